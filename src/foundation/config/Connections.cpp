@@ -1,0 +1,45 @@
+#include "Connections.h"
+
+#include "IniFile.h"
+#include "util/Text.h"
+
+namespace tvx {
+
+QString ConnectionSection(int n) { return QStringLiteral("KONEKSI_") + ZeroPad(n, 2); }
+
+QStringList ListConnections(const QString& iniFile, ListingMode mode)
+{
+    QStringList names;
+    for (int n = 1; n <= kMaxConnections; ++n) {
+        const QString section = ConnectionSection(n);
+        const QString name = ReadIni(iniFile, section, QStringLiteral("Name"), QString());
+        if (!name.isEmpty()) {
+            names << name;
+        } else if (mode == ListingMode::Login) {
+            if (n == 1)
+                names << QStringLiteral("KONEKSI_01 Empty");
+            else
+                EraseIniSection(iniFile, section);
+        }
+    }
+    return names;
+}
+
+QStringList CleanUpConfigurationAtStart(const QString& iniFile)
+{
+    const QStringList list = ListConnections(iniFile, ListingMode::Login);
+    static const char* const oldKeys[] = {"DbKRVN", "DbKRVN_SYS", "VASKO_SYS"};
+    for (int n = 1; n <= kMaxConnections; ++n) {
+        for (const char* key : oldKeys)
+            DeleteIniKey(iniFile, ConnectionSection(n), QString::fromLatin1(key));
+    }
+    const QString configuration = QStringLiteral("Configuration");
+    for (const char* key : oldKeys)
+        DeleteIniKey(iniFile, configuration, QString::fromLatin1(key));
+    DeleteIniKey(iniFile, configuration, QStringLiteral("DatabaseName"));
+    DeleteIniKey(iniFile, configuration, QStringLiteral("Host"));
+    EraseIniSection(iniFile, QStringLiteral("SID"));
+    return list;
+}
+
+} // namespace tvx

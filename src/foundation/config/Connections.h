@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The connection sections "KONEKSI_01" ... "KONEKSI_25" of the configuration
+// file and the clean-up the login form does at every start.
+namespace tvx {
+
+inline constexpr int kMaxConnections = 25;
+
+// "KONEKSI_" + two-digit n; n counts from 1.
+QString ConnectionSection(int n);
+
+enum class ListingMode {
+    Login,  // "KONEKSI_01 Empty" for a nameless first section; erase nameless 02-25
+    Editor, // only the named sections, nothing erased
+};
+
+// The names of the connections in section order.
+QStringList ListConnections(const QString& iniFile, ListingMode mode);
+
+// Login form start-up: list (erasing nameless sections 02-25), drop the keys
+// of older versions from every section and from "Configuration", erase "SID".
+// Returns the login's connection list.
+QStringList CleanUpConfigurationAtStart(const QString& iniFile);
+
+} // namespace tvx

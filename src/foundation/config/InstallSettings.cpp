@@ -1,0 +1,104 @@
+#include "InstallSettings.h"
+
+#include "IniFile.h"
+#include "util/Cipher.h"
+
+namespace tvx {
+namespace {
+
+struct Setting {
+    const char* key;
+    const char* defaultValue;
+    bool secret;
+};
+
+// Every installation value with its default. Hosts and accounts whose real
+// values belong to the bank default to empty or to this PC.
+constexpr Setting kSettings[] = {
+    {"CipherPassPhrase", "tolvex", false},
+    {"UpdateHost", "localhost", false},
+    {"TicketHost", "localhost", false},
+    {"TicketPort", "3404", false},
+    {"TicketUser", "", false},
+    {"TicketPassword", "", true},
+    {"BprHost", "localhost", false},
+    {"BprPort", "3306", false},
+    {"BprUser", "", false},
+    {"BprPassword", "", true},
+    {"BprDatabase", "rwn_online", false},
+    {"TestingHost", "localhost", false},
+    {"TestingPort", "3306", false},
+    {"TestingUser", "", false},
+    {"TestingPassword", "", true},
+    {"TestingDatabase", "rwn_online", false},
+    {"WebAndroid", "", false},
+    {"MailToIt", "", false},
+    {"GatewayHost", "", false},
+    {"StaffAccount", "ujicoba", false},
+    {"StaffPassword", "", true},
+    {"Staff2Account", "", false},
+    {"Staff2Password", "", true},
+    {"CrmAccount", "", false},
+    {"CrmPassword", "", true},
+    {"AppAccount", "", false},
+    {"AppPassword", "", true},
+    {"ReadOnlyAccount", "", false},
+    {"ReadOnlyPassword", "", true},
+    {"SyncAccount", "", false},
+    {"SyncPassword", "", true},
+    {"MaintenanceAccount", "", false},
+    {"MaintenancePassword", "", true},
+    {"ProtectedAccount1", "", false},
+    {"ProtectedAccount2", "", false},
+    {"StaffLogins", "", false},
+};
+
+const Setting* find(const QString& key)
+{
+    for (const Setting& s : kSettings) {
+        if (key.compare(QLatin1String(s.key), Qt::CaseInsensitive) == 0)
+            return &s;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString InstallDefault(const QString& key)
+{
+    const Setting* s = find(key);
+    return s ? QString::fromLatin1(s->defaultValue) : QString();
+}
+
+bool IsInstallSecret(const QString& key)
+{
+    const Setting* s = find(key);
+    return s && s->secret;
+}
+
+QString InstallValue(const QString& iniFile, const QString& key)
+{
+    const Setting* s = find(key);
+    if (!s)
+        return QString();
+    const QString stored =
+        ReadIni(iniFile, kInstallSection, key, QString::fromLatin1(s->defaultValue));
+    if (!s->secret || stored == QLatin1String(s->defaultValue))
+        return stored;
+    return DecryptText(stored);
+}
+
+bool SetInstallValue(const QString& iniFile, const QString& key, const QString& value)
+{
+    const Setting* s = find(key);
+    if (!s)
+        return false;
+    return WriteIni(iniFile, kInstallSection, key, s->secret ? EncryptText(value) : value);
+}
+
+void LoadInstallSettings(const QString& iniFile)
+{
+    SetCredentialPassPhrase(InstallValue(iniFile, QStringLiteral("CipherPassPhrase")));
+}
+
+} // namespace tvx

@@ -1,0 +1,52 @@
+#include "Notices.h"
+
+#include <cstdio>
+
+namespace tvx {
+namespace {
+
+std::unique_ptr<Notifier>& slot()
+{
+    static std::unique_ptr<Notifier> notifier;
+    return notifier;
+}
+
+} // namespace
+
+bool ConsoleNotifier::showNotice(int kind, const QString& text)
+{
+    const char* caption = kind == NoticeWarning ? "Warning"
+                          : kind == NoticeQuestion ? "Konfirmasi"
+                                                   : "Information";
+    std::fprintf(stderr, "[%s] %s\n", caption, qUtf8Printable(text));
+    return false;
+}
+
+bool ConsoleNotifier::inputDialog(const QString& caption, const QString& prompt, QString&)
+{
+    std::fprintf(stderr, "[%s] %s (no answer)\n", qUtf8Printable(caption),
+                 qUtf8Printable(prompt));
+    return false;
+}
+
+Notifier& CurrentNotifier()
+{
+    if (!slot())
+        slot() = std::make_unique<ConsoleNotifier>();
+    return *slot();
+}
+
+void SetNotifier(std::unique_ptr<Notifier> notifier) { slot() = std::move(notifier); }
+
+bool ShowNotice(int kind, const QString& text)
+{
+    const bool answer = CurrentNotifier().showNotice(kind, text);
+    return kind == NoticeQuestion && answer;
+}
+
+bool InputDialog(const QString& caption, const QString& prompt, QString& value)
+{
+    return CurrentNotifier().inputDialog(caption, prompt, value);
+}
+
+} // namespace tvx
