@@ -1,0 +1,41 @@
+#include "SupportRecord.h"
+
+#include "util/Dates.h"
+#include "util/Text.h"
+
+namespace tvx {
+
+QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
+                          const QDateTime& systemDate)
+{
+    const QString eq = QStringLiteral("=");
+    const QString colons = QStringLiteral("::");
+    QStringList lines;
+    lines << QStringLiteral("Transaksi=") + e.transaction
+          << QStringLiteral("Tanggal Transaksi=") + LongDateId(systemDate)
+          << QStringLiteral("Action SQL=") + e.actionWord;
+    if (!e.rfmLine.isEmpty())
+        lines << QStringLiteral("No. RFM=") + e.rfmLine;
+    lines << QStringLiteral("Keterangan=") + e.description
+          << QStringLiteral("Script Audit Trail SQL =") + ReplaceAll(e.auditSql, eq, colons);
+    if (e.listExecuteSql)
+        lines << QStringLiteral("Execute SQL =") + ReplaceAll(e.executeSql, eq, colons);
+    lines << QStringLiteral("Nama User=") + userLogin.toUpper();
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString SupportActivityText(const SupportExecution& e, const QDateTime& systemDate)
+{
+    return e.transaction + QStringLiteral(", Tanggal=") + LongDateId(systemDate) +
+           QStringLiteral(", keterangan=") + e.auditSql;
+}
+
+QStringList SupportScriptList(const SupportExecution& e, const QString& userLogin)
+{
+    QStringList script;
+    script << QStringLiteral("#") + userLogin + QStringLiteral("\r\n ") << e.executeSql;
+    script << e.extraStatements;
+    return script;
+}
+
+} // namespace tvx

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The texts of one authorised execution: the body the approver reads (lines
+// of key=value), the activity-log text and the script list that runs after
+// approval.
+namespace tvx {
+
+struct SupportExecution {
+    QString actionWord;  // "Execute", "Insert", "Update", "Delete" or a comma list
+    QString transaction; // T: one line naming the change
+    QString description; // K: equal to T except on the support table
+    QString auditSql;    // A: the change as it is recorded
+    QString executeSql;  // E: the statements to run, each ending with ";"
+    QString caption;     // C: the request dialog's caption
+    QString memo;        // M: the reason text put into the request dialog
+    QString processName; // P: named in the retry question and the error log
+    QString rfmLine;     // "No. RFM" value: the support table only, else empty
+    bool listExecuteSql = true; // the "Execute SQL" line (all but the support table)
+    QStringList extraStatements; // appended to the script after E
+    QString menuCode;    // the screen's component name, for user_log
+};
+
+inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");
+
+// The request body: lines joined by CR LF, no break after the last line.
+QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
+                          const QDateTime& systemDate);
+
+// The activity text written to user_log: A unchanged.
+QString SupportActivityText(const SupportExecution& e, const QDateTime& systemDate);
+
+// The script list: the comment item naming the user, E, then the extras.
+QStringList SupportScriptList(const SupportExecution& e, const QString& userLogin);
+
+} // namespace tvx
