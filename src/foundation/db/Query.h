@@ -1,0 +1,235 @@
+#pragma once
+
+#include "Field.h"
+#include "RowChange.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QTimer;
+
+namespace tvx {
+
+class Connection;
+class RowStore;
+class ResultStream;
+
+// A query template with &MACRO references over one connection, its result
+// rows, a current row, an optional self-refresh, and cached updates.
+//
+// Macros: "&" followed by letters, digits and underscores. Every reference
+// is replaced by the value of its macro (names without case), exactly as
+// stored; a macro never set, or set to empty text, expands to nothing. A
+// value stays until it is changed.
+//
+// Rows are read either all at open (FetchMode::All) or in blocks as they
+// are asked for (FetchMode::OnDemand). Rows are kept in their wire form and
+// turned into typed values only when read. While rows are still pending the
+// connection is busy; any other use of the same connection first reads the
+// rest of them, so the two never get out of step.
+//
+// Cached updates: edits, new rows and deletions stay in the query. They are
+// never written to the server by the query: the screen turns the posted
+// changes (before-post / before-delete hooks) into its own SQL.
+class Query : public QObject {
+    Q_OBJECT
+
+public:
+    enum class FetchMode { All, OnDemand };
+    enum class EditState { Browse, Edit, Insert };
+    enum class RowState { Unchanged, Inserted, Modified };
+
+    // Returns false to abort the post or delete (the row stays as it was).
+    using RowHook = std::function<bool(const RowChange&)>;
+
+    explicit Query(QObject* parent = nullptr);
+    Query(Connection* connection, const QString& sql, QObject* parent = nullptr);
+    ~Query() override;
+
+    void setConnection(Connection* connection); // closes the query first
+    Connection* connection() const { return m_connection; }
+
+    // --- template -------------------------------------------------------
+    void setSql(const QString& sqlTemplate); // closes the query first
+    QString sql() const { return m_sql; }
+    void setMacro(const QString& name, const QString& value);
+    QString macro(const QString& name) const;
+    void clearMacros();
+    // The text sent to the server.
+    QString expandedSql() const;
+
+    // --- open / close ---------------------------------------------------
+    void setFetchMode(FetchMode mode) { m_fetchMode = mode; }
+    FetchMode fetchMode() const { return m_fetchMode; }
+    // Rows read per block when fetching on demand (default 500).
+    void setFetchBlockSize(int rows);
+    int fetchBlockSize() const { return m_blockSize; }
+
+    // Sends the expanded text and reads the first rows (or all of them).
+    // An open query is closed and opened again. Throws DbError; the query
+    // is then closed.
+    void open();
+    // Runs the query again, keeping the current row position where it can;
+    // opens a closed query. Cached changes are dropped. Throws DbError.
+    void refresh();
+    void close();
+    bool isActive() const { return m_active; }
+    // Runs the expanded text as a statement without result; returns the
+    // rows affected. Throws DbError.
+    qint64 execSql();
+
+    bool canFetchMore() const;
+    // Reads up to maxRows more rows (a block when -1); returns how many.
+    int fetchMore(int maxRows = -1);
+    void fetchAll();
+
+    // --- fields ---------------------------------------------------------
+    int fieldCount() const { return int(m_fields.size()); }
+    const QList<FieldInfo>& fields() const { return m_fields; }
+    const FieldInfo& field(int column) const { return m_fields.at(column); }
+    int fieldIndex(const QString& name) const; // without case; -1 when absent
+    void setFieldReadOnly(int column, bool readOnly);
+
+    // --- rows -----------------------------------------------------------
+    // Rows read so far, without deleted ones, with new ones.
+    int rowCount() const { return int(m_visible.size()); }
+    bool isEmpty() const { return m_visible.empty(); }
+    // Current value (the edit buffer for the row being edited).
+    QVariant value(int row, int column) const;
+    // The value as the server read it; NULL for a new row.
+    QVariant oldValue(int row, int column) const;
+    QString text(int row, int column) const { return FieldText(value(row, column)); }
+    RowState rowState(int row) const;
+
+    // --- current row ----------------------------------------------------
+    int currentRow() const { return m_current; } // -1 when there is no row
+    // Moves to the row; a row in edit is posted first (false when that post
+    // is aborted; the query then stays where it was).
+    bool setCurrentRow(int row);
+    bool first();
+    bool next(); // false at the end (eof() is then true)
+    bool prior();
+    bool last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    QVariant fieldValue(const QString& name) const; // of the current row
+    QString fieldText(const QString& name) const;
+
+    // --- self refresh ---------------------------------------------------
+    // Seconds between automatic refreshes of an open query; 0 = off. A
+    // refresh is skipped while a row is edited or changes are pending.
+    void setRefreshInterval(int seconds);
+    int refreshInterval() const { return m_refreshSeconds; }
+
+    // --- cached updates -------------------------------------------------
+    void setCachedUpdates(bool on) { m_cachedUpdates = on; }
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Edits are possible: open, cached updates on, not read-only.
+    bool canModify() const;
+
+    EditState editState() const { return m_editState; }
+    // Puts the current row in edit; false when nothing to edit.
+    bool edit();
+    // Adds a new row at the end, makes it current and puts it in insert.
+    bool append();
+    // Sets a field of the current row; a browsing row goes into edit first.
+    bool setFieldValue(int column, const QVariant& value);
+    bool setFieldValue(const QString& name, const QVariant& value);
+    // Moves to the row and sets the field (what a grid cell edit does).
+    bool setValue(int row, int column, const QVariant& value);
+    // Posts the row in edit or insert into the cache after the before-post
+    // hook agreed; false when aborted or when nothing was in edit.
+    bool post();
+    // Drops the edit buffer; a new row that was never posted disappears.
+    void cancel();
+    // Deletes the current row into the cache after the before-delete hook.
+    bool deleteRow();
+    // Posted changes or deletions are waiting.
+    bool updatesPending() const;
+    // Forgets every cached change: rows come back as the server read them.
+    void cancelUpdates();
+
+    void setBeforePost(RowHook hook) { m_beforePost = std::move(hook); }
+    void setBeforeDelete(RowHook hook) { m_beforeDelete = std::move(hook); }
+
+    // Used by the connection: reads every pending row so the connection can
+    // take another statement.
+    void finishPendingRows();
+
+signals:
+    void beforeOpen();
+    void afterOpen();
+    void afterRefresh();
+    void afterClose();
+    void afterScroll();
+    // An automatic refresh failed; the query keeps its old rows.
+    void refreshFailed(const QString& message);
+
+    // Row-level notifications for the grid adapter.
+    void aboutToReset();
+    void resetDone();
+    void rowsAboutToBeAdded(int first, int last);
+    void rowsAdded();
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved();
+    void rowChanged(int row);
+    void fieldsChanged(); // read-only flags
+
+private:
+    struct Change; // cached state of one row
+
+    void runQuery(bool keepPosition);
+    void readFields();
+    int readRows(int maxRows);
+    void releaseResult();
+    void resetRows();
+    int rowId(int row) const { return m_visible[size_t(row)]; }
+    QVariant storedValue(int id, int column) const;
+    QVariantList rowValues(int row) const;
+    RowChange makeChange(RowChange::Kind kind, int row) const;
+    void setPosition(int row, bool notify);
+    void onRefreshTimer();
+
+    Connection* m_connection = nullptr;
+    QString m_sql;
+    QHash<QString, QString> m_macros; // upper-case name -> value
+
+    FetchMode m_fetchMode = FetchMode::All;
+    int m_blockSize = 500;
+    bool m_active = false;
+    QList<FieldInfo> m_fields;
+    std::unique_ptr<RowStore> m_store;
+    std::unique_ptr<ResultStream> m_stream; // rows still on the wire
+    std::vector<int> m_visible;             // visible row -> row id (<0 new rows)
+
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+
+    int m_refreshSeconds = 0;
+    QTimer* m_refreshTimer = nullptr;
+
+    bool m_cachedUpdates = false;
+    bool m_readOnly = false;
+    EditState m_editState = EditState::Browse;
+    QVariantList m_editBuffer;
+    QHash<int, std::shared_ptr<Change>> m_changes; // row id -> cached state
+    std::vector<QVariantList> m_newRows;            // values of new rows, id -1-k
+    int m_deletedCount = 0;
+    RowHook m_beforePost;
+    RowHook m_beforeDelete;
+};
+
+// Expands &NAME references of a template with the given values (keys in
+// upper case). Unknown and empty macros expand to nothing.
+QString ExpandMacros(const QString& sqlTemplate, const QHash<QString, QString>& upperCaseValues);
+
+} // namespace tvx

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+namespace tvx {
+
+class Query;
+
+// The one grid adapter over a Query. Columns are the query's fields (header
+// text = field name), rows its visible rows. Rows read on demand are pulled
+// through canFetchMore/fetchMore. Cells are editable only while editing is
+// switched on and the query can be modified (cached updates, not
+// read-only, field not read-only); an edit goes into the query's cache,
+// a new current row posts the previous one.
+//
+// Roles: DisplayRole the value's text (FieldText), EditRole and ValueRole
+// the typed value (null QVariant for NULL), OldValueRole the value as the
+// server read it, RowStateRole the Query::RowState as int, FieldKindRole
+// the FieldKind as int, TextAlignmentRole right for numbers.
+class QueryModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        ValueRole = Qt::UserRole + 1,
+        OldValueRole,
+        RowStateRole,
+        FieldKindRole,
+    };
+
+    explicit QueryModel(Query* query, QObject* parent = nullptr);
+
+    Query* query() const { return m_query; }
+    // Grid editing on or off (the screens switch it with their buttons).
+    void setEditing(bool on);
+    bool editing() const { return m_editing; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    Query* m_query;
+    bool m_editing = false;
+};
+
+} // namespace tvx
