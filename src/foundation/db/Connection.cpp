@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "ResultStream.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -8,17 +10,38 @@
 #include <errmsg.h>
 
 namespace tvx {
+namespace {
+
+constexpr unsigned kConnectionKilled = 1927; // ER_CONNECTION_KILLED
+constexpr unsigned kBinaryCharset = 63;
+
+QString fieldTextOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(u"yyyy-MM-dd");
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss");
+    case QMetaType::QTime:
+        return v.toTime().toString(u"HH:mm:ss");
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
 
 DbError::DbError(unsigned code, const QString& message)
     : std::runtime_error(message.toStdString()), m_code(code)
 {
 }
 
-bool DbError::isConnectionLost() const
+bool IsConnectionLostCode(unsigned code)
 {
-    return m_code == CR_SERVER_GONE_ERROR || m_code == CR_SERVER_LOST ||
-           m_code == 1927 /* ER_CONNECTION_KILLED */;
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == kConnectionKilled;
 }
+
+bool DbError::isConnectionLost() const { return IsConnectionLostCode(m_code); }
 
 int ResultSet::columnIndex(const QString& name) const
 {
@@ -29,55 +52,83 @@ int ResultSet::columnIndex(const QString& name) const
     return -1;
 }
 
-Connection::Connection() = default;
+Connection::Connection(const QString& name) : m_name(name) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection()
+{
+    m_pendingReader = nullptr;
+    close();
+}
 
 void Connection::open(const ConnectionSettings& settings)
 {
-    close();
     m_settings = settings;
+    open();
+}
+
+void Connection::open()
+{
+    close();
+    const ConnectionSettings& s = m_settings;
     MYSQL* h = mysql_init(nullptr);
     if (!h)
         throw DbError(CR_OUT_OF_MEMORY, QStringLiteral("MySQL client out of memory"));
-    const unsigned timeout = unsigned(qMax(settings.connectTimeoutSeconds, 1));
+    const unsigned timeout = unsigned(qMax(s.connectTimeoutSeconds, 1));
     mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (settings.compress)
+    if (s.compress)
         mysql_optionsv(h, MYSQL_OPT_COMPRESS, nullptr);
-    if (settings.tls) {
+    if (s.tls) {
+        // Encrypted link without client certificate, key or CA: the server
+        // is not verified, but the link must be encrypted.
         mysql_ssl_set(h, nullptr, nullptr, nullptr, nullptr, nullptr);
         const my_bool verify = 0;
         mysql_optionsv(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+        const my_bool enforce = 1;
+        mysql_optionsv(h, MYSQL_OPT_SSL_ENFORCE, &enforce);
     }
-    const QByteArray host = settings.host.toUtf8();
-    const QByteArray user = settings.user.toUtf8();
-    const QByteArray pass = settings.password.toUtf8();
-    const QByteArray db = settings.database.toUtf8();
+    const QByteArray host = s.host.toUtf8();
+    const QByteArray user = s.user.toUtf8();
+    const QByteArray pass = s.password.toUtf8();
+    const QByteArray db = s.database.toUtf8();
     const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
     if (!mysql_real_connect(h, host.constData(), user.constData(), pass.constData(),
-                            db.isEmpty() ? nullptr : db.constData(), settings.port, nullptr,
-                            flags)) {
+                            db.isEmpty() ? nullptr : db.constData(), s.port, nullptr, flags)) {
         DbError error(mysql_errno(h), QString::fromUtf8(mysql_error(h)));
         mysql_close(h);
         throw error;
     }
     m_handle = h;
-    m_database = settings.database;
+    m_database = s.database;
+    m_wasOpen = true;
 }
 
 void Connection::close()
 {
+    settle();
+    m_wasOpen = false;
     if (m_handle) {
         mysql_close(m_handle);
         m_handle = nullptr;
     }
 }
 
+void Connection::reconnect()
+{
+    ConnectionSettings s = m_settings;
+    s.database = m_database;
+    try {
+        open(s);
+    } catch (const DbError&) {
+        m_wasOpen = true; // still a lost link, not a closed one
+        throw;
+    }
+}
+
 DbError Connection::lastError() const
 {
     if (!m_handle)
-        return DbError(CR_SERVER_GONE_ERROR, QStringLiteral("Not connected"));
+        return DbError(CR_SERVER_GONE_ERROR, QStringLiteral("MySQL server has gone away"));
     return DbError(mysql_errno(m_handle), QString::fromUtf8(mysql_error(m_handle)));
 }
 
@@ -87,29 +138,88 @@ void Connection::throwIfFailed(int rc) const
         throw lastError();
 }
 
+void Connection::settle()
+{
+    if (m_pendingReader) {
+        const std::function<void()> reader = std::move(m_pendingReader);
+        m_pendingReader = nullptr;
+        reader();
+    }
+}
+
+void Connection::trace(const QString& sql) const
+{
+    if (m_trace)
+        m_trace(sql);
+}
+
+bool Connection::handleLost(bool wasInTransaction)
+{
+    if (!m_lostHandler)
+        return false;
+    const bool repeat = m_lostHandler(*this);
+    return repeat && !wasInTransaction;
+}
+
+template <class Op>
+auto Connection::guarded(Op op) -> decltype(op())
+{
+    while (true) {
+        settle();
+        const bool wasOpen = m_wasOpen;
+        const bool wasInTransaction = inTransaction();
+        try {
+            return op();
+        } catch (const DbError& e) {
+            if (!e.isConnectionLost() || !wasOpen || !handleLost(wasInTransaction))
+                throw;
+        }
+    }
+}
+
 void Connection::selectDatabase(const QString& database)
 {
-    if (!m_handle)
-        throw lastError();
-    throwIfFailed(mysql_select_db(m_handle, database.toUtf8().constData()));
-    m_database = database;
+    guarded([&] {
+        if (!m_handle)
+            throw lastError();
+        trace(QStringLiteral("USE ") + database);
+        throwIfFailed(mysql_select_db(m_handle, database.toUtf8().constData()));
+        m_database = database;
+        return 0;
+    });
 }
 
 ExecResult Connection::execute(const QString& sql)
+{
+    const QByteArray bytes = sql.toUtf8();
+    trace(sql);
+    try {
+        return guarded([&] {
+            ExecResult r = executeOnce(bytes);
+            if (!r.ok && IsConnectionLostCode(r.errorCode))
+                throw DbError(r.errorCode, r.errorMessage);
+            return r;
+        });
+    } catch (const DbError& e) {
+        return {false, e.code(), e.message(), 0};
+    }
+}
+
+ExecResult Connection::executeOnce(const QByteArray& bytes)
 {
     ExecResult result;
     if (!m_handle) {
         const DbError e = lastError();
         return {false, e.code(), e.message(), 0};
     }
-    const QByteArray bytes = sql.toUtf8();
-    int status = mysql_real_query(m_handle, bytes.constData(), bytes.size());
+    int status = mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size());
     while (true) {
         if (status != 0) {
             result.ok = false;
             result.errorCode = mysql_errno(m_handle);
             result.errorMessage = QString::fromUtf8(mysql_error(m_handle));
-            // Drain what the server still sends so the session stays usable.
+            // The server stops at the failing statement; read whatever it
+            // still sends so the session stays usable.
             while (mysql_more_results(m_handle) && mysql_next_result(m_handle) == 0) {
                 if (MYSQL_RES* rest = mysql_store_result(m_handle))
                     mysql_free_result(rest);
@@ -133,63 +243,18 @@ ExecResult Connection::execute(const QString& sql)
     }
 }
 
-QVariant ConvertField(int mysqlType, unsigned fieldFlags, const char* data, unsigned long length)
+ResultSet Connection::select(const QString& sql)
 {
-    if (!data)
-        return QVariant();
-    const QByteArray raw = QByteArray::fromRawData(data, qsizetype(length));
-    switch (mysqlType) {
-    case MYSQL_TYPE_TINY:
-    case MYSQL_TYPE_SHORT:
-    case MYSQL_TYPE_LONG:
-    case MYSQL_TYPE_INT24:
-    case MYSQL_TYPE_LONGLONG:
-    case MYSQL_TYPE_YEAR:
-        if (fieldFlags & UNSIGNED_FLAG)
-            return QVariant::fromValue(raw.toULongLong());
-        return QVariant::fromValue(raw.toLongLong());
-    case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: {
-        const QDate d = QDate::fromString(QString::fromLatin1(raw), u"yyyy-MM-dd");
-        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
-    }
-    case MYSQL_TYPE_DATETIME:
-    case MYSQL_TYPE_TIMESTAMP: {
-        const QString text = QString::fromLatin1(raw);
-        QDateTime dt = QDateTime::fromString(text.left(19), u"yyyy-MM-dd HH:mm:ss");
-        if (dt.isValid() && text.size() > 20)
-            dt = dt.addMSecs(qint64(text.mid(20, 3).leftJustified(3, u'0').toInt()));
-        return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(QMetaType::QDateTime));
-    }
-    case MYSQL_TYPE_TIME: {
-        const QTime t = QTime::fromString(QString::fromLatin1(raw).left(8), u"HH:mm:ss");
-        return t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(raw));
-    }
-    case MYSQL_TYPE_BIT: {
-        quint64 v = 0;
-        for (char c : raw)
-            v = (v << 8) | quint8(c);
-        return QVariant::fromValue(v);
-    }
-    case MYSQL_TYPE_TINY_BLOB:
-    case MYSQL_TYPE_MEDIUM_BLOB:
-    case MYSQL_TYPE_LONG_BLOB:
-    case MYSQL_TYPE_BLOB:
-        if (fieldFlags & BINARY_FLAG)
-            return QVariant(QByteArray(data, qsizetype(length)));
-        return QVariant(QString::fromUtf8(raw));
-    default:
-        // Decimals stay text so that no digit is lost; the grid formats them.
-        return QVariant(QString::fromUtf8(raw));
-    }
+    const QByteArray bytes = sql.toUtf8();
+    trace(sql);
+    return guarded([&] { return selectOnce(bytes); });
 }
 
-ResultSet Connection::select(const QString& sql)
+ResultSet Connection::selectOnce(const QByteArray& bytes)
 {
     if (!m_handle)
         throw lastError();
-    const QByteArray bytes = sql.toUtf8();
-    throwIfFailed(mysql_real_query(m_handle, bytes.constData(), bytes.size()));
+    throwIfFailed(mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size()));
     ResultSet rs;
     MYSQL_RES* res = mysql_store_result(m_handle);
     if (!res && mysql_field_count(m_handle) != 0)
@@ -197,15 +262,18 @@ ResultSet Connection::select(const QString& sql)
     if (res) {
         const unsigned n = mysql_num_fields(res);
         MYSQL_FIELD* fields = mysql_fetch_fields(res);
-        for (unsigned i = 0; i < n; ++i)
+        QList<FieldKind> kinds;
+        for (unsigned i = 0; i < n; ++i) {
             rs.columns << QString::fromUtf8(fields[i].name);
+            kinds << MakeFieldInfo(fields[i]).kind;
+        }
         rs.rows.reserve(qsizetype(mysql_num_rows(res)));
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
             const unsigned long* lengths = mysql_fetch_lengths(res);
             QVariantList values;
             values.reserve(n);
             for (unsigned i = 0; i < n; ++i)
-                values << ConvertField(fields[i].type, fields[i].flags, row[i], lengths[i]);
+                values << ConvertCell(kinds[i], row[i], lengths[i]);
             rs.rows << values;
         }
         mysql_free_result(res);
@@ -228,14 +296,31 @@ QString Connection::scalar(const QString& sql)
     const ResultSet rs = select(sql);
     if (rs.rows.isEmpty() || rs.rows.first().isEmpty() || rs.rows.first().first().isNull())
         return QString();
-    const QVariant v = rs.rows.first().first();
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(u"yyyy-MM-dd");
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss");
-    if (v.typeId() == QMetaType::QTime)
-        return v.toTime().toString(u"HH:mm:ss");
-    return v.toString();
+    return fieldTextOf(rs.rows.first().first());
+}
+
+std::unique_ptr<ResultStream> Connection::stream(const QString& sql)
+{
+    const QByteArray bytes = sql.toUtf8();
+    trace(sql);
+    return guarded([&] { return streamOnce(bytes); });
+}
+
+std::unique_ptr<ResultStream> Connection::streamOnce(const QByteArray& bytes)
+{
+    if (!m_handle)
+        throw lastError();
+    throwIfFailed(mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size()));
+    MYSQL_RES* res = mysql_use_result(m_handle);
+    if (!res && mysql_field_count(m_handle) != 0)
+        throw lastError();
+    auto s = std::make_unique<ResultStream>(m_handle, res);
+    if (!res) {
+        s->finish();
+        if (s->errorCode() != 0)
+            throw DbError(s->errorCode(), s->errorMessage());
+    }
+    return s;
 }
 
 void Connection::startTransaction()
@@ -247,15 +332,19 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
+    settle();
     if (!m_handle)
         throw lastError();
+    trace(QStringLiteral("COMMIT"));
     throwIfFailed(mysql_commit(m_handle) ? 1 : 0);
 }
 
 void Connection::rollback()
 {
+    settle();
     if (!m_handle)
         throw lastError();
+    trace(QStringLiteral("ROLLBACK"));
     throwIfFailed(mysql_rollback(m_handle) ? 1 : 0);
 }
 
@@ -275,17 +364,137 @@ QString Connection::serverVersion() const
 
 unsigned long Connection::threadId() const { return m_handle ? mysql_thread_id(m_handle) : 0; }
 
+QString Connection::tlsCipher() const
+{
+    const char* cipher = m_handle ? mysql_get_ssl_cipher(m_handle) : nullptr;
+    return cipher ? QString::fromLatin1(cipher) : QString();
+}
+
 QString Connection::escape(const QString& text) const
 {
     const QByteArray in = text.toUtf8();
     QByteArray out(in.size() * 2 + 1, Qt::Uninitialized);
     unsigned long n = 0;
     if (m_handle)
-        n = mysql_real_escape_string(m_handle, out.data(), in.constData(), in.size());
+        n = mysql_real_escape_string(m_handle, out.data(), in.constData(), (unsigned long)in.size());
     else
-        n = mysql_escape_string(out.data(), in.constData(), in.size());
+        n = mysql_escape_string(out.data(), in.constData(), (unsigned long)in.size());
     out.truncate(qsizetype(n));
     return QString::fromUtf8(out);
+}
+
+FieldInfo MakeFieldInfo(const MYSQL_FIELD& field)
+{
+    FieldInfo info;
+    info.name = QString::fromUtf8(field.name);
+    info.table = QString::fromUtf8(field.org_table ? field.org_table : field.table);
+    info.mysqlType = int(field.type);
+    info.flags = field.flags;
+    info.length = qint64(field.length);
+    info.decimals = int(field.decimals);
+    info.nullable = !(field.flags & NOT_NULL_FLAG);
+    info.primaryKey = (field.flags & PRI_KEY_FLAG) != 0;
+    info.kind = FieldKindOf(info.mysqlType, info.flags);
+    // Text columns with a binary collation carry BINARY_FLAG too; only the
+    // binary character set makes bytes.
+    if (info.kind == FieldKind::Bytes && field.charsetnr != kBinaryCharset)
+        info.kind = FieldKind::Text;
+    if (info.kind == FieldKind::Text && field.charsetnr == kBinaryCharset &&
+        (field.type == MYSQL_TYPE_STRING || field.type == MYSQL_TYPE_VAR_STRING ||
+         field.type == MYSQL_TYPE_VARCHAR || field.type == MYSQL_TYPE_BLOB ||
+         field.type == MYSQL_TYPE_TINY_BLOB || field.type == MYSQL_TYPE_MEDIUM_BLOB ||
+         field.type == MYSQL_TYPE_LONG_BLOB) &&
+        field.org_table && *field.org_table)
+        info.kind = FieldKind::Bytes;
+    return info;
+}
+
+FieldKind FieldKindOf(int mysqlType, unsigned flags)
+{
+    switch (mysqlType) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        return FieldKind::Integer;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return FieldKind::Decimal;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return FieldKind::Float;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        return FieldKind::Date;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return FieldKind::DateTime;
+    case MYSQL_TYPE_TIME:
+        return FieldKind::Time;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_GEOMETRY:
+        return (flags & BINARY_FLAG) ? FieldKind::Bytes : FieldKind::Text;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length)
+{
+    if (!data)
+        return QVariant();
+    const QByteArray raw = QByteArray::fromRawData(data, qsizetype(length));
+    switch (kind) {
+    case FieldKind::Integer: {
+        bool ok = false;
+        const qlonglong v = raw.toLongLong(&ok);
+        if (ok)
+            return QVariant::fromValue(qint64(v));
+        const qulonglong u = raw.toULongLong(&ok);
+        if (ok)
+            return QVariant::fromValue(quint64(u));
+        // BIT columns come as big-endian bytes.
+        quint64 bits = 0;
+        for (char c : raw)
+            bits = (bits << 8) | quint8(c);
+        return QVariant::fromValue(bits);
+    }
+    case FieldKind::Float:
+        return QVariant(raw.toDouble());
+    case FieldKind::Date: {
+        const QDate d = QDate::fromString(QString::fromLatin1(raw), u"yyyy-MM-dd");
+        return d.isValid() ? QVariant(d) : QVariant(); // zero date reads as NULL
+    }
+    case FieldKind::DateTime: {
+        const QString text = QString::fromLatin1(raw);
+        QDateTime dt = QDateTime::fromString(text.left(19), u"yyyy-MM-dd HH:mm:ss");
+        if (dt.isValid() && text.size() > 20)
+            dt = dt.addMSecs(qint64(text.mid(20, 3).leftJustified(3, u'0').toInt()));
+        return dt.isValid() ? QVariant(dt) : QVariant();
+    }
+    case FieldKind::Time: {
+        const QTime t = QTime::fromString(QString::fromLatin1(raw).left(8), u"HH:mm:ss");
+        // Durations beyond a day (or negative) stay text.
+        return t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(raw));
+    }
+    case FieldKind::Bytes:
+        return QVariant(QByteArray(data, qsizetype(length)));
+    case FieldKind::Decimal: // exact digits, formatted by the grid
+    case FieldKind::Text:
+        break;
+    }
+    return QVariant(QString::fromUtf8(raw));
+}
+
+QVariant ConvertField(int mysqlType, unsigned fieldFlags, const char* data, unsigned long length)
+{
+    return ConvertCell(FieldKindOf(mysqlType, fieldFlags), data, length);
 }
 
 } // namespace tvx

@@ -33,4 +33,9 @@ FieldKind FieldKindOf(int mysqlType, unsigned flags);
 // midnight, times as "HH:mm:ss", numbers and text as they are, NULL empty.
 QString FieldText(const QVariant& value);
 
+// A value typed in (text from an editor, or an already typed value) turned
+// into the field's class. Blank text is NULL except for text fields; ok is
+// false when the text is not a value of the class.
+QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* ok);
+
 } // namespace tvx

@@ -4,6 +4,7 @@
 #include "RowChange.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -172,6 +173,8 @@ signals:
     void afterScroll();
     // An automatic refresh failed; the query keeps its old rows.
     void refreshFailed(const QString& message);
+    // Reading further rows failed (the link broke); the rows end there.
+    void fetchFailed(const QString& message);
 
     // Row-level notifications for the grid adapter.
     void aboutToReset();
@@ -184,18 +187,15 @@ signals:
     void fieldsChanged(); // read-only flags
 
 private:
-    struct Change; // cached state of one row
-
     void runQuery(bool keepPosition);
-    void readFields();
-    int readRows(int maxRows);
+    int readRows(int maxRows, bool announce);
     void releaseResult();
-    void resetRows();
     int rowId(int row) const { return m_visible[size_t(row)]; }
     QVariant storedValue(int id, int column) const;
     QVariantList rowValues(int row) const;
     RowChange makeChange(RowChange::Kind kind, int row) const;
-    void setPosition(int row, bool notify);
+    void moveTo(int row);
+    void removeVisibleRow(int row);
     void onRefreshTimer();
 
     Connection* m_connection = nullptr;
@@ -208,7 +208,9 @@ private:
     QList<FieldInfo> m_fields;
     std::unique_ptr<RowStore> m_store;
     std::unique_ptr<ResultStream> m_stream; // rows still on the wire
-    std::vector<int> m_visible;             // visible row -> row id (<0 new rows)
+    std::vector<int> m_visible;             // visible row -> row id (< 0: new rows)
+    unsigned m_fetchErrorCode = 0;
+    QString m_fetchErrorMessage;
 
     int m_current = -1;
     bool m_eof = true;
@@ -221,9 +223,10 @@ private:
     bool m_readOnly = false;
     EditState m_editState = EditState::Browse;
     QVariantList m_editBuffer;
-    QHash<int, std::shared_ptr<Change>> m_changes; // row id -> cached state
-    std::vector<QVariantList> m_newRows;            // values of new rows, id -1-k
-    int m_deletedCount = 0;
+    QHash<int, QVariantList> m_modified; // store row id -> posted values
+    QHash<int, QVariantList> m_newRows;  // new row id -> posted values
+    QSet<int> m_deleted;                 // store row ids deleted into the cache
+    int m_nextNewId = -1;
     RowHook m_beforePost;
     RowHook m_beforeDelete;
 };

@@ -1,0 +1,588 @@
+#include "Query.h"
+
+#include "Connection.h"
+#include "ResultStream.h"
+#include "RowStore.h"
+
+#include <QTimer>
+
+namespace tvx {
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// Length of the quoted literal or quoted name starting at i (the quote
+// included), honouring doubled quotes and backslash escapes.
+qsizetype quotedLength(const QString& s, qsizetype i)
+{
+    const QChar quote = s.at(i);
+    qsizetype j = i + 1;
+    while (j < s.size()) {
+        const QChar c = s.at(j);
+        if (c == u'\\' && quote != u'`') {
+            j += 2;
+            continue;
+        }
+        if (c == quote) {
+            if (j + 1 < s.size() && s.at(j + 1) == quote) {
+                j += 2;
+                continue;
+            }
+            return j + 1 - i;
+        }
+        ++j;
+    }
+    return s.size() - i;
+}
+
+} // namespace
+
+// The program's templates never put a macro inside a quoted literal or
+// name, so text between quotes is copied as it stands: a value such as
+// 'A&B' in a condition is not mistaken for a macro. A macro name starts
+// with a letter or underscore, so "x&1" and "&&" stay operators.
+QString ExpandMacros(const QString& sqlTemplate, const QHash<QString, QString>& values)
+{
+    QString out;
+    out.reserve(sqlTemplate.size());
+    qsizetype i = 0;
+    while (i < sqlTemplate.size()) {
+        const QChar c = sqlTemplate.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            const qsizetype n = quotedLength(sqlTemplate, i);
+            out += QStringView(sqlTemplate).mid(i, n);
+            i += n;
+            continue;
+        }
+        if (c == u'&' && i + 1 < sqlTemplate.size() && isNameStart(sqlTemplate.at(i + 1))) {
+            qsizetype j = i + 1;
+            while (j < sqlTemplate.size() && isNameChar(sqlTemplate.at(j)))
+                ++j;
+            out += values.value(sqlTemplate.mid(i + 1, j - i - 1).toUpper());
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+Query::Query(QObject* parent) : QObject(parent) {}
+
+Query::Query(Connection* connection, const QString& sql, QObject* parent)
+    : QObject(parent), m_connection(connection), m_sql(sql)
+{
+}
+
+Query::~Query() { releaseResult(); }
+
+void Query::setConnection(Connection* connection)
+{
+    if (connection == m_connection)
+        return;
+    close();
+    m_connection = connection;
+}
+
+void Query::setSql(const QString& sqlTemplate)
+{
+    close();
+    m_sql = sqlTemplate;
+}
+
+void Query::setMacro(const QString& name, const QString& value)
+{
+    m_macros.insert(name.toUpper(), value);
+}
+
+QString Query::macro(const QString& name) const { return m_macros.value(name.toUpper()); }
+
+void Query::clearMacros() { m_macros.clear(); }
+
+QString Query::expandedSql() const { return ExpandMacros(m_sql, m_macros); }
+
+void Query::setFetchBlockSize(int rows) { m_blockSize = qMax(rows, 1); }
+
+void Query::open()
+{
+    emit beforeOpen();
+    runQuery(false);
+    emit afterOpen();
+    emit afterScroll();
+}
+
+void Query::refresh()
+{
+    if (!m_active) {
+        open();
+        return;
+    }
+    runQuery(true);
+    emit afterRefresh();
+    emit afterScroll();
+}
+
+void Query::runQuery(bool keepPosition)
+{
+    const int oldRow = m_current;
+    emit aboutToReset();
+    releaseResult();
+    m_active = false;
+    m_fields.clear();
+    m_store.reset();
+    m_visible.clear();
+    m_modified.clear();
+    m_newRows.clear();
+    m_deleted.clear();
+    m_editState = EditState::Browse;
+    m_editBuffer.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    try {
+        if (!m_connection)
+            throw DbError(0, QStringLiteral("Query has no connection"));
+        m_stream = m_connection->stream(expandedSql());
+        m_fields = m_stream->fields();
+        m_store = std::make_unique<RowStore>(int(m_fields.size()));
+        m_active = true;
+        if (!m_stream->atEnd())
+            m_connection->setPendingReader([this] { finishPendingRows(); });
+        m_fetchErrorCode = 0;
+        if (m_fetchMode == FetchMode::All) {
+            readRows(-1, false);
+        } else {
+            readRows(m_blockSize, false);
+            while (keepPosition && oldRow >= rowCount() && canFetchMore())
+                readRows(m_blockSize, false);
+        }
+        if (m_fetchErrorCode != 0)
+            throw DbError(m_fetchErrorCode, m_fetchErrorMessage);
+    } catch (...) {
+        releaseResult();
+        m_active = false;
+        m_fields.clear();
+        m_store.reset();
+        m_visible.clear();
+        emit resetDone();
+        throw;
+    }
+    if (!m_visible.empty()) {
+        m_current = keepPosition ? qBound(0, oldRow, rowCount() - 1) : 0;
+        m_bof = m_current == 0;
+        m_eof = false;
+    }
+    emit resetDone();
+}
+
+int Query::readRows(int maxRows, bool announce)
+{
+    if (!m_stream || !m_store)
+        return 0;
+    const int first = rowCount();
+    const int before = m_store->size();
+    const int n = m_stream->fetch(*m_store, maxRows);
+    if (n > 0) {
+        // Rows are announced after they are read: the count is known only then.
+        if (announce)
+            emit rowsAboutToBeAdded(first, first + n - 1);
+        m_visible.reserve(m_visible.size() + size_t(n));
+        for (int id = before; id < before + n; ++id)
+            m_visible.push_back(id);
+        if (announce)
+            emit rowsAdded();
+    }
+    if (m_stream->atEnd()) {
+        m_fetchErrorCode = m_stream->errorCode();
+        m_fetchErrorMessage = m_stream->errorMessage();
+        releaseResult();
+    }
+    return n;
+}
+
+void Query::releaseResult()
+{
+    if (m_stream && m_connection)
+        m_connection->clearPendingReader();
+    m_stream.reset();
+}
+
+void Query::close()
+{
+    if (!m_active && !m_stream)
+        return;
+    emit aboutToReset();
+    releaseResult();
+    m_active = false;
+    m_fields.clear();
+    m_store.reset();
+    m_visible.clear();
+    m_modified.clear();
+    m_newRows.clear();
+    m_deleted.clear();
+    m_editState = EditState::Browse;
+    m_editBuffer.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit resetDone();
+    emit afterClose();
+}
+
+qint64 Query::execSql()
+{
+    if (!m_connection)
+        throw DbError(0, QStringLiteral("Query has no connection"));
+    const ExecResult r = m_connection->execute(expandedSql());
+    if (!r.ok)
+        throw DbError(r.errorCode, r.errorMessage);
+    return r.rowsAffected;
+}
+
+bool Query::canFetchMore() const { return m_stream != nullptr; }
+
+int Query::fetchMore(int maxRows)
+{
+    if (!m_stream)
+        return 0;
+    const int n = readRows(maxRows < 0 ? m_blockSize : maxRows, true);
+    if (!m_stream && m_fetchErrorCode != 0)
+        emit fetchFailed(m_fetchErrorMessage);
+    if (m_current < 0 && !m_visible.empty()) {
+        m_current = 0;
+        m_eof = false;
+        m_bof = true;
+    }
+    return n;
+}
+
+void Query::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore(qMax(m_blockSize, 10000));
+}
+
+void Query::finishPendingRows() { fetchAll(); }
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void Query::setFieldReadOnly(int column, bool readOnly)
+{
+    if (column < 0 || column >= m_fields.size())
+        return;
+    m_fields[column].readOnly = readOnly;
+    emit fieldsChanged();
+}
+
+QVariant Query::storedValue(int id, int column) const
+{
+    if (id < 0) {
+        const auto it = m_newRows.constFind(id);
+        return it == m_newRows.cend() ? QVariant() : it->value(column);
+    }
+    const auto it = m_modified.constFind(id);
+    if (it != m_modified.cend())
+        return it->value(column);
+    const char* data = nullptr;
+    unsigned long length = 0;
+    m_store->cell(id, column, &data, &length);
+    return ConvertCell(m_fields.at(column).kind, data, length);
+}
+
+QVariant Query::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= fieldCount())
+        return QVariant();
+    if (row == m_current && m_editState != EditState::Browse)
+        return m_editBuffer.value(column);
+    return storedValue(rowId(row), column);
+}
+
+QVariant Query::oldValue(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= fieldCount())
+        return QVariant();
+    const int id = rowId(row);
+    if (id < 0)
+        return QVariant();
+    const char* data = nullptr;
+    unsigned long length = 0;
+    m_store->cell(id, column, &data, &length);
+    return ConvertCell(m_fields.at(column).kind, data, length);
+}
+
+Query::RowState Query::rowState(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return RowState::Unchanged;
+    const int id = rowId(row);
+    if (id < 0)
+        return RowState::Inserted;
+    return m_modified.contains(id) ? RowState::Modified : RowState::Unchanged;
+}
+
+QVariantList Query::rowValues(int row) const
+{
+    QVariantList values;
+    values.reserve(fieldCount());
+    for (int c = 0; c < fieldCount(); ++c)
+        values << value(row, c);
+    return values;
+}
+
+void Query::moveTo(int row)
+{
+    m_current = row;
+    m_bof = row <= 0;
+    m_eof = row < 0;
+    emit afterScroll();
+}
+
+bool Query::setCurrentRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    if (row == m_current)
+        return true;
+    if (m_editState != EditState::Browse && !post())
+        return false;
+    moveTo(row);
+    return true;
+}
+
+bool Query::first()
+{
+    if (isEmpty())
+        return false;
+    return setCurrentRow(0);
+}
+
+bool Query::next()
+{
+    if (m_current + 1 >= rowCount() && canFetchMore())
+        fetchMore();
+    if (m_current + 1 >= rowCount()) {
+        m_eof = true;
+        return false;
+    }
+    return setCurrentRow(m_current + 1);
+}
+
+bool Query::prior()
+{
+    if (m_current <= 0) {
+        m_bof = true;
+        return false;
+    }
+    return setCurrentRow(m_current - 1);
+}
+
+bool Query::last()
+{
+    fetchAll();
+    if (isEmpty())
+        return false;
+    return setCurrentRow(rowCount() - 1);
+}
+
+QVariant Query::fieldValue(const QString& name) const { return value(m_current, fieldIndex(name)); }
+
+QString Query::fieldText(const QString& name) const { return FieldText(fieldValue(name)); }
+
+void Query::setRefreshInterval(int seconds)
+{
+    m_refreshSeconds = qMax(seconds, 0);
+    if (m_refreshSeconds == 0) {
+        if (m_refreshTimer)
+            m_refreshTimer->stop();
+        return;
+    }
+    if (!m_refreshTimer) {
+        m_refreshTimer = new QTimer(this);
+        connect(m_refreshTimer, &QTimer::timeout, this, &Query::onRefreshTimer);
+    }
+    m_refreshTimer->start(m_refreshSeconds * 1000);
+}
+
+void Query::onRefreshTimer()
+{
+    if (!m_active || m_editState != EditState::Browse || updatesPending())
+        return;
+    try {
+        refresh();
+    } catch (const DbError& e) {
+        emit refreshFailed(e.message());
+    }
+}
+
+bool Query::canModify() const { return m_active && m_cachedUpdates && !m_readOnly; }
+
+bool Query::edit()
+{
+    if (!canModify() || m_current < 0)
+        return false;
+    if (m_editState != EditState::Browse)
+        return true;
+    m_editBuffer = rowValues(m_current);
+    m_editState = EditState::Edit;
+    emit rowChanged(m_current);
+    return true;
+}
+
+bool Query::append()
+{
+    if (!canModify())
+        return false;
+    if (m_editState != EditState::Browse && !post())
+        return false;
+    fetchAll();
+    const int row = rowCount();
+    emit rowsAboutToBeAdded(row, row);
+    m_visible.push_back(m_nextNewId--);
+    emit rowsAdded();
+    m_editBuffer = QVariantList();
+    for (int c = 0; c < fieldCount(); ++c)
+        m_editBuffer << QVariant();
+    m_editState = EditState::Insert;
+    moveTo(row);
+    return true;
+}
+
+bool Query::setFieldValue(int column, const QVariant& value)
+{
+    if (column < 0 || column >= fieldCount() || m_fields.at(column).readOnly)
+        return false;
+    if (m_editState == EditState::Browse && !edit())
+        return false;
+    bool ok = false;
+    const QVariant typed = CoerceFieldValue(m_fields.at(column), value, &ok);
+    if (!ok)
+        return false;
+    m_editBuffer[column] = typed;
+    emit rowChanged(m_current);
+    return true;
+}
+
+bool Query::setFieldValue(const QString& name, const QVariant& value)
+{
+    return setFieldValue(fieldIndex(name), value);
+}
+
+bool Query::setValue(int row, int column, const QVariant& value)
+{
+    return setCurrentRow(row) && setFieldValue(column, value);
+}
+
+RowChange Query::makeChange(RowChange::Kind kind, int row) const
+{
+    RowChange change;
+    change.kind = kind;
+    change.row = row;
+    change.fields = m_fields;
+    for (int c = 0; c < fieldCount(); ++c)
+        change.oldValues << oldValue(row, c);
+    change.newValues = kind == RowChange::Delete ? rowValues(row) : m_editBuffer;
+    return change;
+}
+
+bool Query::post()
+{
+    if (m_editState == EditState::Browse)
+        return false;
+    const RowChange change =
+        makeChange(m_editState == EditState::Insert ? RowChange::Insert : RowChange::Edit, m_current);
+    if (m_beforePost && !m_beforePost(change))
+        return false; // the row stays in edit
+    const int id = rowId(m_current);
+    if (id < 0)
+        m_newRows.insert(id, m_editBuffer);
+    else
+        m_modified.insert(id, m_editBuffer);
+    m_editState = EditState::Browse;
+    m_editBuffer.clear();
+    emit rowChanged(m_current);
+    return true;
+}
+
+void Query::removeVisibleRow(int row)
+{
+    emit rowAboutToBeRemoved(row);
+    m_visible.erase(m_visible.begin() + row);
+    emit rowRemoved();
+    if (m_visible.empty()) {
+        m_current = -1;
+        m_eof = m_bof = true;
+        emit afterScroll();
+    } else {
+        moveTo(qMin(row, rowCount() - 1));
+    }
+}
+
+void Query::cancel()
+{
+    if (m_editState == EditState::Browse)
+        return;
+    const EditState state = m_editState;
+    m_editState = EditState::Browse;
+    m_editBuffer.clear();
+    const int id = rowId(m_current);
+    if (state == EditState::Insert && !m_newRows.contains(id))
+        removeVisibleRow(m_current);
+    else
+        emit rowChanged(m_current);
+}
+
+bool Query::deleteRow()
+{
+    if (!canModify() || m_current < 0)
+        return false;
+    if (m_editState == EditState::Insert && !m_newRows.contains(rowId(m_current))) {
+        cancel(); // a row never posted just goes away
+        return true;
+    }
+    if (m_editState != EditState::Browse && !post())
+        return false;
+    if (m_beforeDelete && !m_beforeDelete(makeChange(RowChange::Delete, m_current)))
+        return false;
+    const int id = rowId(m_current);
+    if (id < 0)
+        m_newRows.remove(id);
+    else
+        m_deleted.insert(id);
+    removeVisibleRow(m_current);
+    return true;
+}
+
+bool Query::updatesPending() const
+{
+    return !m_modified.isEmpty() || !m_newRows.isEmpty() || !m_deleted.isEmpty();
+}
+
+void Query::cancelUpdates()
+{
+    if (!m_active)
+        return;
+    emit aboutToReset();
+    m_editState = EditState::Browse;
+    m_editBuffer.clear();
+    m_modified.clear();
+    m_newRows.clear();
+    m_deleted.clear();
+    m_visible.clear();
+    const int n = m_store ? m_store->size() : 0;
+    m_visible.reserve(size_t(n));
+    for (int id = 0; id < n; ++id)
+        m_visible.push_back(id);
+    const int row = m_visible.empty() ? -1 : qBound(0, m_current, rowCount() - 1);
+    emit resetDone();
+    moveTo(row);
+}
+
+} // namespace tvx

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+namespace tvx {
+
+// Result rows in their wire form, packed into large blocks: per row one
+// pointer, per cell a 4-byte length and the bytes. Cells are turned into
+// values only when read, so a large result costs little more than its raw
+// size.
+class RowStore {
+public:
+    explicit RowStore(int columns);
+
+    int columns() const { return m_columns; }
+    int size() const { return int(m_rows.size()); }
+    // Appends one row; cells[i] == nullptr is NULL.
+    void append(const char* const* cells, const unsigned long* lengths);
+    // The cell's bytes; false for NULL.
+    bool cell(int row, int column, const char** data, unsigned long* length) const;
+    void clear();
+
+private:
+    char* reserve(size_t bytes);
+
+    int m_columns;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockUsed = 0;
+    size_t m_blockSize = 0;
+    std::vector<const char*> m_rows;
+};
+
+} // namespace tvx
