@@ -1,0 +1,251 @@
+#include "Tdm_bpr1.h"
+
+#include "config/Connections.h"
+#include "config/IniFile.h"
+#include "config/InstallSettings.h"
+#include "config/Session.h"
+#include "util/Cipher.h"
+#include "util/Dates.h"
+#include "util/Files.h"
+#include "util/Notices.h"
+#include "util/PcFacts.h"
+#include "util/SqlQuote.h"
+#include "util/Text.h"
+
+#include <memory>
+
+namespace tvx {
+namespace {
+
+std::unique_ptr<Tdm_bpr1>& instance()
+{
+    static std::unique_ptr<Tdm_bpr1> dm;
+    return dm;
+}
+
+const QString kAppSupportColumns = QStringLiteral(
+    "SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, `con_pass`, `con_db_cbs`, "
+    "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
+
+unsigned portOf(const QString& text)
+{
+    bool ok = false;
+    const unsigned port = text.trimmed().toUInt(&ok);
+    if (!ok)
+        throw DbError(0, QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return port;
+}
+
+// Stored credentials fail to decipher only when they were not written by
+// this program; the connect then fails like any other database error.
+QString decipher(const QString& text)
+{
+    try {
+        return DecryptText(text);
+    } catch (const CipherError& e) {
+        throw DbError(0, QString::fromUtf8(e.what()));
+    }
+}
+
+QString install(const QString& key) { return InstallValue(Var().IniFileName, key); }
+
+// The built-in settings a connection has before any preparation.
+ConnectionSettings builtIn(const QString& prefix, bool tls)
+{
+    ConnectionSettings s;
+    s.host = install(prefix + QStringLiteral("Host"));
+    s.port = install(prefix + QStringLiteral("Port")).toUInt();
+    s.user = install(prefix + QStringLiteral("User"));
+    s.password = install(prefix + QStringLiteral("Password"));
+    s.database = install(prefix + QStringLiteral("Database"));
+    // No connect timeout is defined for these two; 15 s is the client
+    // component's usual default.
+    s.connectTimeoutSeconds = 15;
+    s.tls = tls;
+    return s;
+}
+
+} // namespace
+
+Tdm_bpr1* dm_bpr1() { return instance().get(); }
+
+Tdm_bpr1& CreateDataModule()
+{
+    if (!instance())
+        instance() = std::make_unique<Tdm_bpr1>();
+    return *instance();
+}
+
+void FreeDataModule() { instance().reset(); }
+
+bool ReconnectAndNote(Connection& connection)
+{
+    try {
+        connection.reconnect();
+    } catch (const DbError&) {
+        // Still down: the next statement fails and tries again.
+    }
+    const QDateTime now = Now();
+    AppendToFile(Var().AppDir + QStringLiteral("PindaraOnline.err"),
+                 QStringLiteral("Connection Lost") + LongDateId(now) + u' ' +
+                     now.toString(u"HH:mm:ss"));
+    return false; // the interrupted statement fails
+}
+
+bool AskAndReconnect(Connection& connection)
+{
+    if (!ShowNotice(NoticeQuestion,
+                    QStringLiteral("Koneksi id=") + connection.name() + QStringLiteral(" terputus, reconnect ?")))
+        return false;
+    try {
+        connection.reconnect();
+    } catch (const DbError&) {
+        // The repeated operation fails again and asks again.
+    }
+    if (!IsOnline())
+        ShowNotice(NoticeWarning, QStringLiteral("Koneksi ke internet gagal...!"));
+    return true;
+}
+
+Tdm_bpr1::Tdm_bpr1(QObject* parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("dm_bpr1"));
+    MyQLapKodeKantor.setConnection(&MyCon2);
+    MyQLapKodeKantor.setSql(QStringLiteral(
+        "SELECT '*' AS kode_kantor, '*' AS kode_cabang, CONCAT('*',' - ','Konsolidasi') AS nama_kantor, '' AS nama_database\n"
+        "UNION ALL\n"
+        "SELECT kode_kantor, kode_cabang, CONCAT(kode_kantor,' - ',nama_kantor) AS nama_kantor, nama_database\n"
+        "FROM app_kode_kantor\n"
+        "&WHERE\n"
+        "ORDER BY kode_kantor"));
+    MyQkode_kantor.setConnection(&MyCon2);
+    MyQkode_kantor.setSql(QStringLiteral(
+        "SELECT kode_kantor, kode_cabang, kode_area, CONCAT(kode_kantor,\" - \",nama_kantor) AS nama_kantor, nama_database\n"
+        "FROM app_kode_kantor\n"
+        "&WHERE\n"
+        "ORDER BY kode_kantor"));
+
+    MyCon2.setLostHandler(ReconnectAndNote);
+    MyConSurrounding.setLostHandler(ReconnectAndNote);
+    MyConBPR.setLostHandler(AskAndReconnect);
+    MyConTesting.setLostHandler(AskAndReconnect);
+    for (Connection* c : {&MyCon2, &MyConSurrounding, &MyConBPR, &MyConTesting})
+        MySQLMonitor1.attach(*c);
+
+    MyConBPR.setSettings(builtIn(QStringLiteral("Bpr"), true));
+    MyConTesting.setSettings(builtIn(QStringLiteral("Testing"), false));
+}
+
+Tdm_bpr1::~Tdm_bpr1()
+{
+    for (Query* q : {&MyQueryTemp, &MyQuery1, &MyQuery4, &MyQLapKodeKantor, &MyQkode_kantor})
+        q->close();
+}
+
+void Tdm_bpr1::ApplyMonitorSetting(const QString& iniFile)
+{
+    MySQLMonitor1.setActive(ReadIni(iniFile, QStringLiteral("Configuration"), QStringLiteral("MonitorDB"),
+                                    QStringLiteral("0")) == u"1");
+}
+
+void Tdm_bpr1::PrepareCore()
+{
+    const QString ini = Var().IniFileName;
+    const QString s = ConnectionSection(Var().KoneksiIndex + 1);
+    ConnectionSettings settings = MyCon2.settings();
+    settings.host = ReadIni(ini, s, QStringLiteral("Host"), QStringLiteral("localhost"));
+    settings.port = portOf(ReadIni(ini, s, QStringLiteral("Port"), QStringLiteral("3306")));
+    QString user = ReadIni(ini, s, QStringLiteral("UserName"), QString());
+    QString password = ReadIni(ini, s, QStringLiteral("Password"), QString());
+    settings.user = IsBlank(user) ? user : decipher(user);
+    settings.password = IsBlank(password) ? password : decipher(password);
+    settings.database = ReadIni(ini, s, QStringLiteral("DatabaseName"), QString());
+    settings.compress = true;
+    settings.connectTimeoutSeconds = 60;
+    settings.tls = false;
+    MyCon2.setSettings(settings);
+}
+
+void Tdm_bpr1::PrepareSurrounding()
+{
+    ConnectionSettings s;
+    s.host = install(QStringLiteral("TicketHost"));
+    s.port = portOf(install(QStringLiteral("TicketPort")));
+    s.user = install(QStringLiteral("TicketUser"));
+    s.password = install(QStringLiteral("TicketPassword"));
+    s.database = QStringLiteral("ticket_support");
+    s.compress = true;
+    s.connectTimeoutSeconds = 60;
+    MyConSurrounding.setSettings(s);
+}
+
+// Host, port, account (kept when blank), password (kept when blank) and
+// database of the first row of the query.
+void Tdm_bpr1::applyAppSupportRow(Connection& connection, Query& query)
+{
+    ConnectionSettings s = connection.settings();
+    s.host = query.fieldText(QStringLiteral("con_host"));
+    s.port = portOf(query.fieldText(QStringLiteral("con_port")));
+    const QString user = query.fieldText(QStringLiteral("con_user"));
+    const QString password = query.fieldText(QStringLiteral("con_pass"));
+    if (!IsBlank(user))
+        s.user = decipher(user);
+    if (!IsBlank(password))
+        s.password = decipher(password);
+    s.database = query.fieldText(QStringLiteral("con_db_cbs"));
+    s.tls = &connection == &MyConBPR;
+    connection.setSettings(s);
+}
+
+void Tdm_bpr1::PrepareBPR()
+{
+    // A negative position has no row; the statement is not even sent.
+    if (!MyCon2.isOpen() || Var().BprConnectionIndex < 0)
+        return;
+    MyQueryTemp.setSql(kAppSupportColumns + Var().CoreDatabase +
+                       QStringLiteral(".`app_support` WHERE flg_aktif=1  ORDER BY `id` LIMIT ") +
+                       QString::number(Var().BprConnectionIndex) + QStringLiteral(",1"));
+    MyQueryTemp.open();
+    if (!MyQueryTemp.isEmpty())
+        applyAppSupportRow(MyConBPR, MyQueryTemp);
+    MyQueryTemp.close();
+}
+
+void Tdm_bpr1::PrepareTesting()
+{
+    if (!MyCon2.isOpen())
+        return;
+    MyQuery4.setSql(kAppSupportColumns + Var().CoreDatabase +
+                    QStringLiteral(".`app_support` WHERE flg_aktif=2 AND con_db_cbs = ") +
+                    QuotedStr(Var().CoreDatabase));
+    MyQuery4.open();
+    if (!MyQuery4.isEmpty())
+        applyAppSupportRow(MyConTesting, MyQuery4);
+    MyQuery4.close();
+}
+
+void Tdm_bpr1::ConnectCore()
+{
+    PrepareCore();
+    MyCon2.open();
+}
+
+void Tdm_bpr1::ConnectSurrounding()
+{
+    PrepareSurrounding();
+    MyConSurrounding.open();
+}
+
+void Tdm_bpr1::ConnectBPR()
+{
+    PrepareBPR();
+    MyConBPR.open();
+}
+
+void Tdm_bpr1::ConnectTesting()
+{
+    PrepareTesting();
+    MyConTesting.open();
+}
+
+} // namespace tvx

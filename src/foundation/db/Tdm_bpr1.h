@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Command.h"
+#include "Connection.h"
+#include "Query.h"
+#include "SqlMonitor.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+namespace tvx {
+
+// The data module: the program's four connections, their command objects,
+// the shared queries, the SQL trace hook and the HTTP client of the push
+// notification. Created once by the login form, alive until the program
+// ends.
+//
+//   MyCon2            core banking server of the chosen connection section
+//   MyConSurrounding  ticket server (installation settings Ticket*)
+//   MyConBPR          another installation (an active app_support row), TLS
+//   MyConTesting      the test server of the core database (app_support
+//                     row with flg_aktif=2)
+//
+// A lost core or ticket link is reconnected at once and noted in
+// AppDir + "PindaraOnline.err" (the statement fails). A lost BPR or testing
+// link asks "Koneksi id=<name> terputus, reconnect ?"; Yes reconnects and
+// repeats the operation.
+class Tdm_bpr1 : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Tdm_bpr1(QObject* parent = nullptr);
+    ~Tdm_bpr1() override;
+
+    // Each runs its connection's preparation first. Throw DbError.
+    void ConnectCore();
+    void ConnectSurrounding();
+    void ConnectBPR();
+    void ConnectTesting();
+
+    // The preparation steps alone (settings only, nothing opened).
+    void PrepareCore();
+    void PrepareBPR();
+    void PrepareTesting();
+    void PrepareSurrounding();
+
+    // Switches the SQL trace on when "MonitorDB" of the configuration file
+    // is "1".
+    void ApplyMonitorSetting(const QString& iniFile);
+
+    Connection MyCon2{QStringLiteral("MyCon2")};
+    Connection MyConSurrounding{QStringLiteral("MyConSurrounding")};
+    Connection MyConBPR{QStringLiteral("MyConBPR")};
+    Connection MyConTesting{QStringLiteral("MyConTesting")};
+
+    Command MyCommand1{&MyCon2};
+    Command MyCommandSurronding{&MyConSurrounding};
+    Command MyCommandBPR{&MyConBPR};
+    Command MyCommandTesting{&MyConTesting};
+
+    Query MyQueryTemp{&MyCon2, QString()};
+    Query MyQuery1{&MyCon2, QString()};
+    Query MyQuery4{&MyCon2, QString()};
+    Query MyQLapKodeKantor;
+    Query MyQkode_kantor;
+
+    SqlMonitor MySQLMonitor1;
+    QNetworkAccessManager IdHTTP1;
+
+private:
+    void applyAppSupportRow(Connection& connection, Query& query);
+};
+
+// The data module of the process; nullptr before the login form made it.
+Tdm_bpr1* dm_bpr1();
+// Makes the data module when it does not exist yet.
+Tdm_bpr1& CreateDataModule();
+// Ends the data module (end of the program, tests).
+void FreeDataModule();
+
+// Connection-lost rules of the roles (installed by the data module).
+bool ReconnectAndNote(Connection& connection);
+bool AskAndReconnect(Connection& connection);
+
+} // namespace tvx
