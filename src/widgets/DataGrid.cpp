@@ -1,0 +1,277 @@
+#include "DataGrid.h"
+
+#include "DisplayFormat.h"
+#include "FilterHeader.h"
+#include "GridFooter.h"
+#include "GridItemDelegate.h"
+#include "GridTableView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace tvx {
+namespace {
+
+constexpr int kSearchDebounceMs = 250;
+
+// Sum of a column over the shown rows, in long double so that amounts of
+// 100,000 rows keep their cents.
+long double sumOf(const GridFilterModel& model, int col)
+{
+    long double sum = 0;
+    const int rows = model.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        bool ok = false;
+        const QVariant v = model.data(model.index(r, col), Qt::EditRole);
+        const double d = v.toString().toDouble(&ok);
+        if (ok)
+            sum += d;
+    }
+    return sum;
+}
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent)
+    : QWidget(parent), m_filter(new GridFilterModel(this)), m_searchPanel(new QWidget(this)),
+      m_search(new QLineEdit(m_searchPanel)), m_view(new GridTableView(this)),
+      m_footer(new GridFooter(m_view, this))
+{
+    m_view->setObjectName(QStringLiteral("grid"));
+    m_view->setItemDelegate(new GridItemDelegate(m_filter, m_view));
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setPlaceholderText(QStringLiteral("Cari..."));
+
+    auto* searchLayout = new QHBoxLayout(m_searchPanel);
+    searchLayout->setContentsMargins(0, 0, 0, 2);
+    searchLayout->addWidget(new QLabel(QStringLiteral("Cari :"), m_searchPanel));
+    searchLayout->addWidget(m_search, 1);
+    m_searchPanel->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_searchPanel);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+    m_footer->hide();
+
+    m_footerTimer.setSingleShot(true);
+    m_footerTimer.setInterval(0);
+    connect(&m_footerTimer, &QTimer::timeout, this, &DataGrid::updateFooter);
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(kSearchDebounceMs);
+    connect(&m_searchTimer, &QTimer::timeout, this,
+            [this] { m_filter->setSearchText(m_search->text()); });
+    connect(m_search, &QLineEdit::textChanged, &m_searchTimer, qOverload<>(&QTimer::start));
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        m_searchTimer.stop();
+        m_filter->setSearchText(m_search->text());
+    });
+
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &DataGrid::scheduleFooter);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &DataGrid::scheduleFooter);
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, &DataGrid::scheduleFooter);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &DataGrid::scheduleFooter);
+    connect(m_filter, &QAbstractItemModel::dataChanged, this, &DataGrid::scheduleFooter);
+    connect(m_filter, &GridFilterModel::filtersApplied, this, &DataGrid::scheduleFooter);
+    connect(m_view, &QAbstractItemView::activated, this,
+            [this](const QModelIndex& index) { emit sourceRowActivated(sourceRow(index.row())); });
+    setReadOnly(true);
+}
+
+void DataGrid::setModel(QAbstractItemModel* model)
+{
+    m_filter->setSourceModel(model);
+    m_view->setGridModel(m_filter);
+    watchSelection();
+    scheduleFooter();
+}
+
+QAbstractItemModel* DataGrid::sourceModel() const { return m_filter->sourceModel(); }
+
+int DataGrid::columnOf(const QString& title) const
+{
+    const QAbstractItemModel* src = sourceModel();
+    if (!src)
+        return -1;
+    for (int col = 0; col < src->columnCount(); ++col) {
+        if (src->headerData(col, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) ==
+            0)
+            return col;
+    }
+    return -1;
+}
+
+void DataGrid::setColumnTitle(int col, const QString& title)
+{
+    m_filter->column(col).title = title;
+    m_filter->columnChanged(col);
+}
+
+void DataGrid::setColumnFormat(int col, const QString& format)
+{
+    m_filter->column(col).format = format;
+    m_filter->columnChanged(col);
+    scheduleFooter();
+}
+
+void DataGrid::setColumnWidth(int col, int width) { m_view->setColumnWidth(col, width); }
+
+void DataGrid::setColumnVisible(int col, bool visible) { m_view->setColumnHidden(col, !visible); }
+
+void DataGrid::setCheckColumn(int col, const QVariant& checkedValue, const QVariant& uncheckedValue)
+{
+    GridColumn& c = m_filter->column(col);
+    c.check = true;
+    c.checkedValue = checkedValue;
+    c.uncheckedValue = uncheckedValue;
+    m_filter->columnChanged(col);
+}
+
+void DataGrid::setProgressColumn(int col, double maximum)
+{
+    GridColumn& c = m_filter->column(col);
+    c.progress = true;
+    c.progressMax = maximum;
+    m_filter->columnChanged(col);
+}
+
+void DataGrid::setFooter(int col, FooterKind kind, const QString& text)
+{
+    GridColumn& c = m_filter->column(col);
+    c.footer = kind;
+    c.footerText = text;
+    scheduleFooter();
+}
+
+QString DataGrid::footerText(int col) const
+{
+    if (m_footerTimer.isActive())
+        const_cast<DataGrid*>(this)->updateFooter();
+    return m_footer->text(col);
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_filter->setReadOnly(readOnly);
+    m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::DoubleClicked |
+                                           QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed |
+                                           QAbstractItemView::SelectedClicked);
+}
+
+void DataGrid::setFrozenFirstColumn(bool frozen)
+{
+    m_view->setFrozenFirstColumn(frozen);
+    m_footer->setFrozenFirstColumn(frozen);
+}
+
+void DataGrid::setFilterRowVisible(bool visible) { m_view->setFilterRowVisible(visible); }
+
+void DataGrid::setSearchPanelVisible(bool visible) { m_searchPanel->setVisible(visible); }
+
+void DataGrid::setSearchText(const QString& text)
+{
+    {
+        const QSignalBlocker block(m_search);
+        m_search->setText(text);
+    }
+    m_searchTimer.stop();
+    m_filter->setSearchText(text);
+}
+
+void DataGrid::setColumnFilter(int col, const QString& filter)
+{
+    m_filter->setColumnFilter(col, filter);
+}
+
+void DataGrid::sortByColumn(int col, Qt::SortOrder order) { m_view->sortByColumn(col, order); }
+
+int DataGrid::rowCount() const { return m_filter->rowCount(); }
+
+int DataGrid::sourceRow(int shownRow) const
+{
+    const QModelIndex src = m_filter->mapToSource(m_filter->index(shownRow, 0));
+    return src.isValid() ? src.row() : -1;
+}
+
+int DataGrid::currentSourceRow() const
+{
+    const QModelIndex current = m_view->currentIndex();
+    return current.isValid() ? sourceRow(current.row()) : -1;
+}
+
+void DataGrid::setCurrentSourceRow(int row)
+{
+    const QAbstractItemModel* src = sourceModel();
+    if (!src || row < 0 || row >= src->rowCount()) {
+        m_view->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const int col = std::max(0, m_view->currentIndex().column());
+    const QModelIndex shown = m_filter->mapFromSource(src->index(row, col));
+    if (shown.isValid()) {
+        m_view->setCurrentIndex(shown);
+        m_view->scrollTo(shown);
+    }
+}
+
+void DataGrid::fitColumns(int sampleRows)
+{
+    const int cols = m_filter->columnCount();
+    const int rows = std::min(m_filter->rowCount(), sampleRows);
+    const QFontMetrics fm = m_view->fontMetrics();
+    const QFontMetrics header = m_view->horizontalHeader()->fontMetrics();
+    for (int col = 0; col < cols; ++col) {
+        int width = header.horizontalAdvance(m_filter->headerData(col, Qt::Horizontal).toString());
+        for (int r = 0; r < rows; ++r)
+            width = std::max(width, fm.horizontalAdvance(
+                                        m_filter->data(m_filter->index(r, col)).toString()));
+        m_view->setColumnWidth(col, std::clamp(width + 24, 40, 400));
+    }
+}
+
+void DataGrid::scheduleFooter() { m_footerTimer.start(); }
+
+void DataGrid::updateFooter()
+{
+    m_footerTimer.stop();
+    QHash<int, QString> texts;
+    const int cols = m_filter->columnCount();
+    for (int col = 0; col < cols; ++col) {
+        const GridColumn c = m_filter->settings(col);
+        switch (c.footer) {
+        case FooterKind::None:
+            break;
+        case FooterKind::Count:
+            texts.insert(col, FormatDisplayValue(m_filter->rowCount(), QStringLiteral("#,#0")));
+            break;
+        case FooterKind::Sum: {
+            const QString format = c.format.isEmpty() ? QStringLiteral("#,#0.00") : c.format;
+            const QString sum = QString::number(double(sumOf(*m_filter, col)), 'f', 6);
+            texts.insert(col, FormatDisplayValue(sum, format));
+            break;
+        }
+        case FooterKind::Text:
+            texts.insert(col, c.footerText);
+            break;
+        }
+    }
+    m_footer->setTexts(texts);
+}
+
+void DataGrid::watchSelection()
+{
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                emit currentSourceRowChanged(current.isValid() ? sourceRow(current.row()) : -1);
+            });
+}
+
+} // namespace tvx

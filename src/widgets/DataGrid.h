@@ -1,0 +1,83 @@
+#pragma once
+
+#include "GridFilterModel.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class QAbstractItemModel;
+class QLineEdit;
+class QTableView;
+
+namespace tvx {
+
+class GridFooter;
+class GridTableView;
+
+// The program's data grid over any table model (a Query's model in the
+// screens): read-only or editable; clicking a title sorts the loaded rows;
+// a filter row under the titles and a search panel filter them locally;
+// footer cells with the count or sum of the shown rows; progress-bar and
+// check-box cells; an optional frozen first column; display formats
+// "#,#0.00", "#,#0", "dd/MM/yyyy" per column.
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const;
+    GridFilterModel* filterModel() const { return m_filter; }
+    GridTableView* view() const { return m_view; }
+
+    // Column by its title (source title, no case); -1 when absent.
+    int columnOf(const QString& title) const;
+    void setColumnTitle(int col, const QString& title);
+    void setColumnFormat(int col, const QString& format);
+    void setColumnWidth(int col, int width);
+    void setColumnVisible(int col, bool visible);
+    void setCheckColumn(int col, const QVariant& checkedValue = 1,
+                        const QVariant& uncheckedValue = 0);
+    void setProgressColumn(int col, double maximum = 100);
+    void setFooter(int col, FooterKind kind, const QString& text = QString());
+    QString footerText(int col) const;
+
+    bool isReadOnly() const { return m_filter->isReadOnly(); }
+    void setReadOnly(bool readOnly);
+    void setFrozenFirstColumn(bool frozen);
+    void setFilterRowVisible(bool visible);
+    void setSearchPanelVisible(bool visible);
+    QLineEdit* searchEdit() const { return m_search; }
+    void setSearchText(const QString& text);
+    void setColumnFilter(int col, const QString& filter);
+    void sortByColumn(int col, Qt::SortOrder order);
+
+    // Rows shown after filtering.
+    int rowCount() const;
+    // The source row of the current row, -1 when none.
+    int currentSourceRow() const;
+    void setCurrentSourceRow(int row);
+    // Source row of a shown row.
+    int sourceRow(int shownRow) const;
+    // Widths from the titles and the first rows (not all rows: stays quick).
+    void fitColumns(int sampleRows = 200);
+
+signals:
+    void currentSourceRowChanged(int row);
+    void sourceRowActivated(int row);
+
+private:
+    void scheduleFooter();
+    void updateFooter();
+    void watchSelection();
+
+    GridFilterModel* m_filter;
+    QWidget* m_searchPanel;
+    QLineEdit* m_search;
+    GridTableView* m_view;
+    GridFooter* m_footer;
+    QTimer m_footerTimer;
+    QTimer m_searchTimer;
+};
+
+} // namespace tvx

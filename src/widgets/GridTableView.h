@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QTableView>
+
+namespace tvx {
+
+class FilterHeader;
+class GridFilterModel;
+
+// The table of a grid: titles with the filter row, sorting on title clicks,
+// and optionally a frozen first column that stays in place while the other
+// columns scroll sideways (a second view laid over the first column).
+class GridTableView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridTableView(QWidget* parent = nullptr);
+
+    void setGridModel(GridFilterModel* model);
+    FilterHeader* filterHeader() const { return m_header; }
+
+    bool isFirstColumnFrozen() const { return m_frozen != nullptr; }
+    void setFrozenFirstColumn(bool frozen);
+    QTableView* frozenView() const { return m_frozen; }
+    void setFilterRowVisible(bool visible);
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void attachFrozen();
+    void updateFrozenGeometry();
+
+    FilterHeader* m_header;
+    GridFilterModel* m_model = nullptr;
+    QTableView* m_frozen = nullptr;
+    QMetaObject::Connection m_frozenReset;
+};
+
+} // namespace tvx

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+class QPropertyAnimation;
+class QToolButton;
+
+namespace tvx {
+
+// One notification window of ShowNotice kinds 1 and 2: a bold caption and
+// the text, a pin and a close button. It slides into view (the manager
+// places it), disappears by itself after the display time unless pinned or
+// under the mouse, and leaves to the right.
+class NoticeWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMinWidth = 250;
+    static constexpr int kMinHeight = 150;
+
+    NoticeWindow(const QString& caption, const QString& text, int displayTimeMs);
+
+    QString caption() const;
+    QString text() const;
+    bool isPinned() const;
+    bool isLeaving() const { return m_leaving; }
+    bool isCountingDown() const { return m_displayTimer.isActive(); }
+
+    // Slides from start to end (screen coordinates) and starts the count-down.
+    void slideIn(const QPoint& start, const QPoint& end);
+    // Moves to a new resting place (when a window below has gone).
+    void settleAt(const QPoint& pos);
+
+public slots:
+    void setPinned(bool pinned);
+    // Slides out to the right edge of the screen, then closes and frees itself.
+    void leave();
+
+signals:
+    void leaving(tvx::NoticeWindow* window);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void restartCountDown();
+
+    QLabel* m_caption;
+    QLabel* m_text;
+    QToolButton* m_pin;
+    QToolButton* m_close;
+    QTimer m_displayTimer;
+    QPropertyAnimation* m_motion;
+    bool m_leaving = false;
+};
+
+} // namespace tvx

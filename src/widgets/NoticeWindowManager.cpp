@@ -1,0 +1,78 @@
+#include "NoticeWindowManager.h"
+
+#include "NoticeWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tvx {
+namespace {
+
+constexpr int kMargin = 8;
+
+QRect workArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+NoticeWindowManager::NoticeWindowManager(QObject* parent) : QObject(parent) {}
+
+NoticeWindowManager::~NoticeWindowManager()
+{
+    if (!QCoreApplication::instance())
+        return;
+    for (const QPointer<NoticeWindow>& w : m_windows) {
+        if (w)
+            w->close();
+    }
+}
+
+NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& text)
+{
+    auto* window = new NoticeWindow(caption, text, m_displayTimeMs);
+    connect(window, &NoticeWindow::leaving, this, &NoticeWindowManager::forget);
+    connect(window, &QObject::destroyed, this, [this] {
+        m_windows.removeAll(QPointer<NoticeWindow>());
+    });
+    m_windows.append(window);
+    const QPoint end = restingPlace(m_windows.size() - 1, *window);
+    window->slideIn(QPoint(end.x(), workArea().bottom() + 1), end);
+    return window;
+}
+
+QList<NoticeWindow*> NoticeWindowManager::windows() const
+{
+    QList<NoticeWindow*> out;
+    for (const QPointer<NoticeWindow>& w : m_windows) {
+        if (w && !w->isLeaving())
+            out << w.data();
+    }
+    return out;
+}
+
+void NoticeWindowManager::forget(NoticeWindow* window)
+{
+    m_windows.removeAll(QPointer<NoticeWindow>(window));
+    for (int i = 0; i < m_windows.size(); ++i) {
+        if (m_windows[i])
+            m_windows[i]->settleAt(restingPlace(i, *m_windows[i]));
+    }
+}
+
+// Window i rests above windows 0..i-1, starting at the bottom right corner.
+QPoint NoticeWindowManager::restingPlace(int index, const NoticeWindow& window) const
+{
+    const QRect area = workArea();
+    int bottom = area.bottom() - kMargin;
+    for (int i = 0; i < index && i < m_windows.size(); ++i) {
+        if (m_windows[i])
+            bottom -= m_windows[i]->height() + kMargin;
+    }
+    return QPoint(area.right() - kMargin - window.width() + 1, bottom - window.height() + 1);
+}
+
+} // namespace tvx

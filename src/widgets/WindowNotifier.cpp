@@ -1,0 +1,40 @@
+#include "WindowNotifier.h"
+
+#include "InputDialogWindow.h"
+#include "ModalRunner.h"
+#include "NoticeWindowManager.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace tvx {
+
+void MessageBeep(BeepKind) { QApplication::beep(); }
+
+WindowNotifier::WindowNotifier() : m_windows(std::make_unique<NoticeWindowManager>()) {}
+
+WindowNotifier::~WindowNotifier() = default;
+
+bool WindowNotifier::showNotice(int kind, const QString& text)
+{
+    if (kind == NoticeQuestion) {
+        MessageBeep(BeepKind::Plain);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Konfirmasi"), text,
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setObjectName(QStringLiteral("Konfirmasi"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return ExecModal(box) == QMessageBox::Yes;
+    }
+    const bool warning = kind == NoticeWarning;
+    MessageBeep(warning ? BeepKind::Error : BeepKind::Warning);
+    m_windows->show(warning ? QStringLiteral("Warning") : QStringLiteral("Information"), text);
+    return false;
+}
+
+bool WindowNotifier::inputDialog(const QString& caption, const QString& prompt, QString& value)
+{
+    return InputDialogWindow::ask(caption, prompt, value);
+}
+
+} // namespace tvx

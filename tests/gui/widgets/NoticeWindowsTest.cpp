@@ -1,0 +1,155 @@
+#include "NoticeWindow.h"
+#include "NoticeWindowManager.h"
+#include "SaveWindowJpeg.h"
+#include "ScriptedModalRunner.h"
+#include "WindowNotifier.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+
+namespace {
+
+// Installs the window notifier for one test and takes it away again.
+struct WindowNotices {
+    WindowNotices()
+    {
+        auto n = std::make_unique<WindowNotifier>();
+        notifier = n.get();
+        SetNotifier(std::move(n));
+    }
+    ~WindowNotices() { SetNotifier(nullptr); }
+    NoticeWindowManager& windows() { return notifier->windows(); }
+    WindowNotifier* notifier;
+};
+
+} // namespace
+
+TEST(NoticeWindows, KindsOneAndTwoShowCaptionedWindowsAndReturnFalse)
+{
+    WindowNotices notices;
+    EXPECT_FALSE(ShowNotice(NoticeInformation, "Koneksi berhasil...!"));
+    EXPECT_FALSE(ShowNotice(NoticeWarning, "Semua field harap di isi dengan benar...!"));
+
+    const QList<NoticeWindow*> shown = notices.windows().windows();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0]->caption(), "Information");
+    EXPECT_EQ(shown[0]->text(), "Koneksi berhasil...!");
+    EXPECT_EQ(shown[1]->caption(), "Warning");
+    for (NoticeWindow* w : shown) {
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_GE(w->width(), NoticeWindow::kMinWidth);
+        EXPECT_GE(w->height(), NoticeWindow::kMinHeight);
+        const QFont caption = w->findChild<QLabel*>("caption")->font();
+        EXPECT_TRUE(caption.bold());
+        EXPECT_EQ(caption.pointSize(), 14);
+        EXPECT_EQ(w->findChild<QLabel*>("text")->font().pointSize(), 11);
+        EXPECT_TRUE(w->isCountingDown());
+    }
+    // Both are on screen at once, the newer one above the older.
+    QTest::qWait(400);
+    EXPECT_LT(shown[1]->geometry().bottom(), shown[0]->geometry().top());
+}
+
+TEST(NoticeWindows, HeightGrowsWithTheText)
+{
+    WindowNotices notices;
+    ShowNotice(NoticeWarning, "pendek");
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines << QString("Baris ke %1 dari pesan yang panjang").arg(i);
+    ShowNotice(NoticeWarning, lines.join("\r\n"));
+    const QList<NoticeWindow*> shown = notices.windows().windows();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0]->height(), NoticeWindow::kMinHeight);
+    EXPECT_GT(shown[1]->height(), NoticeWindow::kMinHeight + 100);
+}
+
+TEST(NoticeWindows, DisappearByThemselvesUnlessPinned)
+{
+    WindowNotices notices;
+    notices.windows().setDisplayTime(150);
+    ShowNotice(NoticeInformation, "sementara");
+    ShowNotice(NoticeInformation, "disematkan");
+    QPointer<NoticeWindow> passing = notices.windows().windows()[0];
+    QPointer<NoticeWindow> pinned = notices.windows().windows()[1];
+    pinned->findChild<QToolButton*>("pin")->click();
+    EXPECT_TRUE(pinned->isPinned());
+    EXPECT_FALSE(pinned->isCountingDown());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return passing.isNull(); }, 3000));
+    ASSERT_FALSE(pinned.isNull());
+    EXPECT_TRUE(pinned->isVisible());
+
+    // The remaining window moves down into the gap.
+    QTest::qWait(400);
+    const QList<NoticeWindow*> left = notices.windows().windows();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0], pinned.data());
+
+    // Unpinned, it goes after the display time.
+    pinned->setPinned(false);
+    EXPECT_TRUE(pinned->isCountingDown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pinned.isNull(); }, 3000));
+}
+
+TEST(NoticeWindows, CloseButtonSlidesTheWindowOutToTheRight)
+{
+    WindowNotices notices;
+    ShowNotice(NoticeWarning, "tutup");
+    QPointer<NoticeWindow> w = notices.windows().windows()[0];
+    QTest::qWait(400);
+    const int restingX = w->x();
+    w->findChild<QToolButton*>("close")->click();
+    EXPECT_TRUE(w->isLeaving());
+    EXPECT_TRUE(notices.windows().windows().isEmpty());
+    QTest::qWait(100);
+    if (w) {
+        EXPECT_GT(w->x(), restingX);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 3000));
+}
+
+TEST(NoticeWindows, QuestionIsAModalYesNoBoxWithNoAsDefault)
+{
+    WindowNotices notices;
+    test::ModalGuard modal;
+    modal->onNext([](QDialog& d) {
+        auto& box = static_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.windowTitle(), "Konfirmasi");
+        EXPECT_EQ(box.text(), "Simpan Data ?");
+        EXPECT_EQ(box.icon(), QMessageBox::Question);
+        EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::No));
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
+        // Enter presses the default button: No.
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    modal->onNext(test::PressMessageBoxButton(QMessageBox::Yes));
+    EXPECT_FALSE(ShowNotice(NoticeQuestion, "Simpan Data ?"));
+    EXPECT_TRUE(ShowNotice(NoticeQuestion, "Simpan Data ?"));
+    EXPECT_EQ(modal->shown, QStringList({"Konfirmasi", "Konfirmasi"}));
+    EXPECT_TRUE(notices.windows().windows().isEmpty());
+}
+
+TEST(SaveWindowJpeg, WritesAJpegOfTheWindow)
+{
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    const QString path = QDir::currentPath() + "/scratch_window.jpg";
+    QFile::remove(path);
+    ASSERT_TRUE(SaveWindowJpeg(&window, path));
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), window.grab().size());
+    EXPECT_FALSE(SaveWindowJpeg(&window, "/nonexistent-folder/x.jpg"));
+    QFile::remove(path);
+}

@@ -1,0 +1,25 @@
+#include "ModalRunner.h"
+#include "config/InstallSettings.h"
+#include "config/Session.h"
+#include "util/Cipher.h"
+#include "util/Notices.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// Widget test programs run inside a QApplication (offscreen under CTest)
+// with the installation's default cipher pass phrase in force. Notices and
+// modal dialogs are reset before the application goes, so no window outlives
+// it.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    tvx::ApplyProcessFormats();
+    tvx::SetCredentialPassPhrase(tvx::InstallDefault(QStringLiteral("CipherPassPhrase")));
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    tvx::SetNotifier(nullptr);
+    tvx::SetModalRunner(nullptr);
+    return result;
+}
