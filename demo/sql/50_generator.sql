@@ -416,6 +416,10 @@ BEGIN
   INSERT INTO kretrans (no_rekening, tgl_trans, kode_trans, my_kode_trans, angsuran_ke, bunga, keterangan, trans_id)
   SELECT rek, tgl, '500', 500, angsuran_ke, x3, 'PEMBAYARAN BUNGA ACCRUAL', @demo_base + ev_seq
     FROM demo_ev WHERE my_kode_trans = 300 AND x3 > 0;
+  -- the write-off journal forms the allowance it uses
+  INSERT INTO kretrans (no_rekening, tgl_trans, kode_trans, my_kode_trans, ppap, keterangan, trans_id)
+  SELECT rek, tgl, '600', 600, x4, 'PEMBENTUKAN PPAP KHUSUS HAPUS BUKU', @demo_base + ev_seq
+    FROM demo_ev WHERE my_kode_trans = 800;
   TRUNCATE TABLE demo_ev;
 
   -- monthly amortisation of the deferred fees and cost
