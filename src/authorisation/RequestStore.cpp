@@ -1,0 +1,148 @@
+#include "RequestStore.h"
+
+#include "db/Connection.h"
+#include "util/Cipher.h"
+#include "util/Dates.h"
+#include "util/SqlQuote.h"
+#include "util/Text.h"
+
+#include <QCryptographicHash>
+
+namespace tvx {
+
+QString RequestStore::nextId() const
+{
+    const QString db = m_target.database();
+    return m_target.getValue("select " + db + ".get_auto_next_id(" + QuotedStr(db) +
+                             ",'flg_otorisasi') as hasil");
+}
+
+QTime RequestStore::serverTime() const
+{
+    const QString text =
+        m_target.getValue("select " + m_target.database() + ".get_jam() as hasil").trimmed();
+    return QTime::fromString(text.left(8), u"HH:mm:ss");
+}
+
+bool RequestStore::insert(const RequestRow& row, const QString& modulSql, const char* state) const
+{
+    const QString sql = "INSERT INTO " + m_target.database() + ".flg_otorisasi  SET id=" + row.id +
+                        ",user_id=" + QuotedStr(row.userId) + ",modul=" + modulSql +
+                        ",ip=" + QuotedStr(QStringLiteral("NA")) + ",pesan=" + QuotedStr(row.pesan) +
+                        ",subject=" + QuotedStr(row.subject) + ",tgl=" + SqlDate(row.tgl) +
+                        ",jam=" + SqlTime(row.jam) + ",otorisasi=\"" + QLatin1String(state) + "\"";
+    return m_target.execSql(sql);
+}
+
+bool RequestStore::insertPending(const RequestRow& row) const
+{
+    return insert(row, QuotedStr(row.modul), "0");
+}
+
+bool RequestStore::insertApprovedOnTheSpot(const RequestRow& row) const
+{
+    return insert(row, QStringLiteral("\"CTK\""), "1");
+}
+
+Decision RequestStore::poll(const QString& id) const
+{
+    QString v;
+    try {
+        v = m_target.getValue("select otorisasi from " + m_target.database() +
+                              ".flg_otorisasi where id=" + id + " and otorisasi in (1,2)");
+    } catch (const DbError&) {
+        return Decision::Pending;
+    }
+    const int state = v.trimmed().toInt();
+    return state == 1 ? Decision::Approved : state == 2 ? Decision::Rejected : Decision::Pending;
+}
+
+QString RequestStore::rejectionReason(const QString& id) const
+{
+    return m_target.getValue("select keterangan from " + m_target.database() +
+                             ".flg_otorisasi where id=" + id);
+}
+
+bool RequestStore::withdrawQuoted(const QString& id) const
+{
+    return m_target.execSql("DELETE FROM " + m_target.database() + ".flg_otorisasi WHERE id=" +
+                            QuotedStr(id) + " AND otorisasi=0");
+}
+
+bool RequestStore::withdraw(const QString& id) const
+{
+    return m_target.execSql("DELETE FROM " + m_target.database() + ".flg_otorisasi WHERE id=" + id +
+                            " AND otorisasi=0");
+}
+
+QString RequestStore::pendingFor(const QString& userId, const QString& filteredModules,
+                                 const QDateTime& systemDate) const
+{
+    return m_target.getValue("SELECT id FROM " + m_target.database() +
+                             ".flg_otorisasi WHERE modul NOT IN (" + filteredModules +
+                             ") AND user_id=" + userId + " AND tgl=" + SqlDate(systemDate) +
+                             " AND otorisasi=0");
+}
+
+QString RequestStore::body(const QString& id) const
+{
+    return m_target.getValue("SELECT pesan FROM " + m_target.database() +
+                             ".flg_otorisasi WHERE id=" + id);
+}
+
+bool RequestStore::approve(const QString& id) const
+{
+    return m_target.execSql("UPDATE " + m_target.database() +
+                            ".flg_otorisasi SET otorisasi=1 WHERE id=" + id);
+}
+
+bool RequestStore::reject(const QString& id, const QString& reason) const
+{
+    return m_target.execSql("UPDATE " + m_target.database() +
+                            ".flg_otorisasi SET otorisasi=2 , keterangan=" + QuotedStr(reason) +
+                            " WHERE id=" + id);
+}
+
+bool RequestStore::passwordMatches(const QString& approverId, const QString& userLogin,
+                                   const QString& typedPassword) const
+{
+    const QString hash = QuotedStr(PasswordDigest(typedPassword.trimmed(), m_target.isBpr()));
+    const QString db = m_target.database();
+    const QString sql =
+        IsBlank(approverId)
+            ? "select count(*) as hasil from " + db + ".bpr_user where user_name=" +
+                  QuotedStr(userLogin) + " and password=" + hash
+            : "select count(*) as hasil from " + db + ".bpr_user where user_id=" +
+                  QuotedStr(approverId) + " and password=" + hash;
+    try {
+        return m_target.getValue(sql) == u"1";
+    } catch (const DbError&) {
+        return false; // a failing query counts as a wrong password
+    }
+}
+
+QString ConvertForeignBody(const QString& pesan)
+{
+    if (!pesan.startsWith(u'{'))
+        return pesan;
+    QString p = pesan;
+    p = ReplaceAll(p, "{", "");
+    p = ReplaceAll(p, "}", "");
+    // Items are separated by ", "; each becomes a line of its own so that
+    // the approver's list shows one pair per row.
+    p = ReplaceAll(p, ", ", "\r\n");
+    p = ReplaceAll(p, "'", "");
+    p = ReplaceAll(p, ": ", "=");
+    p = ReplaceAll(p, "_", " ");
+    return p;
+}
+
+QString PasswordDigest(const QString& typed, bool bpr)
+{
+    if (!bpr)
+        return Md5Hex(typed);
+    return QString::fromLatin1(
+        QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+} // namespace tvx

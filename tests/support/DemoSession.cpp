@@ -1,0 +1,77 @@
+#include "DemoSession.h"
+
+#include "config/IniFile.h"
+#include "config/InstallSettings.h"
+#include "config/Session.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Cipher.h"
+#include "util/SqlQuote.h"
+
+#include <QDate>
+
+namespace tvx::test {
+
+void DemoSession::SetUp()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    m_dir = ScratchDir(QString::fromLatin1(info->test_suite_name()) + u'_' +
+                       QString::fromLatin1(info->name()));
+    ResetSession();
+    VaskosoftVAR& v = Var();
+    v.AppDir = m_dir;
+    v.IniFileName = m_dir + QStringLiteral("TVXSupport.ini");
+    v.CoreDatabase = QStringLiteral("rwn_online");
+    v.OtorisasiDatabase = v.CoreDatabase;
+    v.TempDatabase = QStringLiteral("test");
+
+    const ConnectionSettings server = ServerSettings();
+    const QString ini = v.IniFileName;
+    const QString s = QStringLiteral("KONEKSI_01");
+    WriteIni(ini, s, QStringLiteral("Name"), QStringLiteral("Demo"));
+    WriteIni(ini, s, QStringLiteral("Host"), server.host);
+    WriteIni(ini, s, QStringLiteral("Port"), QString::number(server.port));
+    WriteIni(ini, s, QStringLiteral("UserName"), EncryptText(server.user));
+    WriteIni(ini, s, QStringLiteral("Password"), EncryptText(server.password));
+    WriteIni(ini, s, QStringLiteral("DatabaseName"), v.CoreDatabase);
+    SetInstallValue(ini, QStringLiteral("TicketHost"), server.host);
+    SetInstallValue(ini, QStringLiteral("TicketPort"), QString::number(server.port));
+    SetInstallValue(ini, QStringLiteral("TicketUser"), server.user);
+    SetInstallValue(ini, QStringLiteral("TicketPassword"), server.password);
+
+    m_admin = OpenServer(v.CoreDatabase);
+    Tdm_bpr1& dm = CreateDataModule();
+    dm.ConnectCore();
+    dm.MyCon2.selectDatabase(v.CoreDatabase);
+}
+
+void DemoSession::TearDown()
+{
+    FreeDataModule();
+    m_admin.reset();
+    ResetSession();
+}
+
+void DemoSession::loginAs(const QString& login)
+{
+    VaskosoftVAR& v = Var();
+    const ResultSet rs = m_admin->select(
+        "SELECT u.user_id, u.kd_cabang, k.kode_cabang, u.email FROM rwn_online.`user` u "
+        "LEFT JOIN rwn_online.app_kode_kantor k ON k.kode_kantor = u.kd_cabang WHERE u.`user` = " +
+        QuotedStr(login));
+    ASSERT_EQ(rs.rows.size(), 1) << login.toStdString();
+    v.UserLogin = login;
+    v.UserId = rs.rows[0][0].toString();
+    v.UserOffice = rs.rows[0][1].toString();
+    v.UserBranch = rs.rows[0][2].toString();
+    v.UserEmail = rs.rows[0][3].toString();
+    const QDate day = QDate::fromString(m_admin->scalar("SELECT rwn_online.get_tgl()"), u"yyyy-MM-dd");
+    v.SystemDate = QDateTime(day.isValid() ? day : QDate::currentDate(), QTime(0, 0));
+}
+
+void DemoSession::run(const QString& sql)
+{
+    const ExecResult r = m_admin->execute(sql);
+    ASSERT_TRUE(r.ok) << r.errorMessage.toStdString() << "\n" << sql.toStdString();
+}
+
+} // namespace tvx::test
