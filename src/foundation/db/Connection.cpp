@@ -38,7 +38,9 @@ DbError::DbError(unsigned code, const QString& message)
 
 bool IsConnectionLostCode(unsigned code)
 {
-    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == kConnectionKilled;
+    // A broken encrypted link shows as a TLS error on the next read.
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == kConnectionKilled ||
+           code == CR_SSL_CONNECTION_ERROR;
 }
 
 bool DbError::isConnectionLost() const { return IsConnectionLostCode(m_code); }

@@ -406,12 +406,12 @@ void Query::setRefreshInterval(int seconds)
     }
     if (!m_refreshTimer) {
         m_refreshTimer = new QTimer(this);
-        connect(m_refreshTimer, &QTimer::timeout, this, &Query::onRefreshTimer);
+        connect(m_refreshTimer, &QTimer::timeout, this, &Query::refreshTick);
     }
     m_refreshTimer->start(m_refreshSeconds * 1000);
 }
 
-void Query::onRefreshTimer()
+void Query::refreshTick()
 {
     if (!m_active || m_editState != EditState::Browse || updatesPending())
         return;

@@ -165,6 +165,10 @@ public:
     // take another statement.
     void finishPendingRows();
 
+public slots:
+    // The self-refresh tick (the timer calls it; tests may too).
+    void refreshTick();
+
 signals:
     void beforeOpen();
     void afterOpen();
@@ -196,7 +200,6 @@ private:
     RowChange makeChange(RowChange::Kind kind, int row) const;
     void moveTo(int row);
     void removeVisibleRow(int row);
-    void onRefreshTimer();
 
     Connection* m_connection = nullptr;
     QString m_sql;
