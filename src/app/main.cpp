@@ -1,13 +1,87 @@
+#include "ApplicationTitle.h"
+#include "DemoConfiguration.h"
+#include "ModalRunner.h"
+#include "NoticeWindowManager.h"
+#include "TemplateForm.h"
+#include "Tfr_LoginBPR.h"
+#include "WindowNotifier.h"
+#include "config/InstallSettings.h"
 #include "config/Session.h"
+#include "db/Tdm_bpr1.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// "--write-demo-config": points the configuration file beside the program
+// at a local demo server and ends (used by scripts/run-demo).
+int writeDemoConfig(const QCommandLineParser& args)
+{
+    tvx::DemoServer server;
+    server.host = args.value(QStringLiteral("host"));
+    server.port = args.value(QStringLiteral("port"));
+    server.user = args.value(QStringLiteral("user"));
+    server.password = args.value(QStringLiteral("password"));
+    const QString ini = tvx::TemplateForm::ConfigurationFile();
+    if (!tvx::WriteDemoConfiguration(ini, server)) {
+        std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(ini));
+        return 1;
+    }
+    std::printf("%s\n", qUtf8Printable(ini));
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TVXSupport"));
-    QApplication::setApplicationDisplayName(
-        QStringLiteral("TVX Support :: Sistem Support BPR Varunesa"));
+    tvx::SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa"));
     tvx::ApplyProcessFormats();
-    return 0;
+    tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
+
+    QCommandLineParser args;
+    args.addHelpOption();
+    args.addOption({QStringLiteral("write-demo-config"),
+                    QStringLiteral("Point the configuration at a local demo server and exit.")});
+    args.addOption({QStringLiteral("host"), QStringLiteral("Demo server host."),
+                    QStringLiteral("host"), QStringLiteral("127.0.0.1")});
+    args.addOption({QStringLiteral("port"), QStringLiteral("Demo server port."),
+                    QStringLiteral("port"), QStringLiteral("33306")});
+    args.addOption({QStringLiteral("user"), QStringLiteral("Demo server account."),
+                    QStringLiteral("user")});
+    args.addOption({QStringLiteral("password"), QStringLiteral("Demo server password."),
+                    QStringLiteral("password")});
+    args.process(app);
+    if (args.isSet(QStringLiteral("write-demo-config")))
+        return writeDemoConfig(args);
+
+    auto notices = std::make_unique<tvx::WindowNotifier>();
+    tvx::NoticeWindowManager& noticeWindows = notices->windows();
+    tvx::SetNotifier(std::move(notices));
+
+    // The login form is the main form: the program ends when it closes,
+    // once the last notice (such as the reason of a refusal) has been seen.
+    QApplication::setQuitOnLastWindowClosed(false);
+    auto* login = new tvx::Tfr_LoginBPR;
+    QTimer waitForNotices;
+    waitForNotices.setInterval(200);
+    QObject::connect(&waitForNotices, &QTimer::timeout, [&] {
+        if (noticeWindows.windows().isEmpty())
+            QApplication::quit();
+    });
+    QObject::connect(login, &tvx::Tfr_LoginBPR::programEnded, &waitForNotices,
+                     qOverload<>(&QTimer::start));
+    login->show();
+    const int result = QApplication::exec();
+
+    tvx::FreeDataModule();
+    tvx::SetNotifier(nullptr);
+    tvx::SetModalRunner(nullptr);
+    return result;
 }

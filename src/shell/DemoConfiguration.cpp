@@ -1,0 +1,33 @@
+#include "DemoConfiguration.h"
+
+#include "config/IniFile.h"
+#include "config/InstallSettings.h"
+#include "util/Cipher.h"
+
+namespace tvx {
+
+bool WriteDemoConfiguration(const QString& iniFile, const DemoServer& server)
+{
+    const QString s = QStringLiteral("KONEKSI_01");
+    bool ok = true;
+    auto write = [&](const QString& section, const char* key, const QString& value) {
+        ok = WriteIni(iniFile, section, QString::fromLatin1(key), value) && ok;
+    };
+    write(s, "Name", QStringLiteral("Demo Lokal"));
+    write(s, "Host", server.host);
+    write(s, "Port", server.port);
+    write(s, "UserName", EncryptText(server.user));
+    write(s, "Password", EncryptText(server.password));
+    write(s, "DatabaseName", QStringLiteral("rwn_online"));
+    write(s, "DatabaseTemp", QStringLiteral("test"));
+    write(s, "Id", QStringLiteral("DEMO"));
+    write(s, "Online", QStringLiteral("N"));
+    write(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0"));
+    ok = SetInstallValue(iniFile, QStringLiteral("TicketHost"), server.host) && ok;
+    ok = SetInstallValue(iniFile, QStringLiteral("TicketPort"), server.port) && ok;
+    ok = SetInstallValue(iniFile, QStringLiteral("TicketUser"), server.user) && ok;
+    ok = SetInstallValue(iniFile, QStringLiteral("TicketPassword"), server.password) && ok;
+    return ok;
+}
+
+} // namespace tvx

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tvx {
+
+// Points the configuration file at a local server holding the demo
+// databases: KONEKSI_01 "Demo Lokal" on host:port with the account
+// enciphered, the ticket server on the same server, and KoneksiDefault 0.
+// Other sections and keys are kept.
+struct DemoServer {
+    QString host = QStringLiteral("127.0.0.1");
+    QString port = QStringLiteral("33306");
+    QString user;
+    QString password;
+};
+
+bool WriteDemoConfiguration(const QString& iniFile, const DemoServer& server);
+
+} // namespace tvx

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+
+class QKeyEvent;
+class QLineEdit;
+class QMouseEvent;
+
+namespace tvx {
+
+// What both base forms give every window of the program: the start-up of
+// the process settings, keyboard preview (Enter moves to the next control,
+// Esc closes), the required-field check Cek_Validasi, the port key filter,
+// dragging the window by its background, and release on close.
+//
+// A control is marked required with Tag 1 (SetControlTag / SetRequired);
+// its Hint (the tool tip) names it in the check's messages.
+//
+// The template's creation runs in this constructor, before a derived form
+// builds its controls, so a derived FormCreate always follows it.
+class TemplateForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TemplateForm(QWidget* parent = nullptr);
+
+    // The configuration file: the program's directory and name + ".ini".
+    static QString ConfigurationFile();
+
+    int Tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Tags and hints of controls.
+    static int ControlTag(const QObject* control);
+    static void SetControlTag(QWidget* control, int tag);
+    static void SetRequired(QWidget* control, const QString& hint);
+
+    // The required-field check: every control with Tag 1, in creation
+    // order; failing controls turn yellow and the last one takes the focus;
+    // the collected messages are shown as one warning. True when all pass.
+    bool Cek_Validasi();
+
+    // Number fields such as ports: digits, ".", Backspace, Enter and Esc.
+    void InstallPortKeyFilter(QLineEdit* edit);
+    // True when the key may reach a number field.
+    static bool log_portKeyPress(const QKeyEvent* event);
+
+    // The form as the content of a tab page: no border, filling the page.
+    void EmbedIn(QWidget* page);
+
+    // Windows can be dragged by their background and by these surfaces.
+    void AddDragSurface(QWidget* surface);
+    bool FAllowDrag = true;
+    bool FDragging = false;
+    QPoint FDownPoint;
+
+    // Keyboard preview: sees keys before the focused control. Returns true
+    // when the key was used.
+    virtual bool FormKeyPress(QKeyEvent* event);
+
+public slots:
+    void reject() override;
+
+protected:
+    // Asked before closing; false keeps the form open.
+    virtual bool FormCloseQuery();
+    // The form is released and freed once closed.
+    virtual void FormClose();
+
+    void bgMouseDown(QMouseEvent* event);
+    void bgMouseMove(QMouseEvent* event);
+    void bgMouseUp(QMouseEvent* event);
+
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Centres the window on the screen.
+    void centreOnScreen();
+
+private:
+    void FormCreate();
+
+    int m_tag = 0;
+    bool m_closing = false;
+};
+
+// Paints a control's input background yellow (required fields).
+void MarkYellow(QWidget* control);
+bool IsMarkedYellow(const QWidget* control);
+
+} // namespace tvx

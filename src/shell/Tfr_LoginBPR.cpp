@@ -1,0 +1,627 @@
+#include "Tfr_LoginBPR.h"
+
+#include "ApplicationTitle.h"
+#include "MessageBox.h"
+#include "ModalRunner.h"
+#include "OpenConnectionSettings.h"
+#include "Skin.h"
+#include "Tfr_TVXSupport.h"
+#include "config/Connections.h"
+#include "config/IniFile.h"
+#include "config/Session.h"
+#include "db/LockRegistry.h"
+#include "db/SqlExec.h"
+#include "db/SqlLookups.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Cipher.h"
+#include "util/Dates.h"
+#include "util/Files.h"
+#include "util/Notices.h"
+#include "util/PcFacts.h"
+#include "util/SqlQuote.h"
+#include "util/Text.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvx {
+namespace {
+
+const QString kConfiguration = QStringLiteral("Configuration");
+
+QString ini(const QString& section, const QString& key, const QString& def)
+{
+    return ReadIni(Var().IniFileName, section, key, def);
+}
+
+void writeIni(const QString& section, const QString& key, const QString& value)
+{
+    WriteIni(Var().IniFileName, section, key, value);
+}
+
+QString osUserUpper() { return GetOsUserName().trimmed().toUpper(); }
+
+// The program's mark when no "logoRWNLS.png" lies beside the program.
+QPixmap drawnLogo(int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(255, 255, 255, 40));
+    p.setPen(QPen(Qt::white, 3));
+    p.drawEllipse(QRectF(3, 3, side - 6, side - 6));
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(side * 36 / 100);
+    p.setFont(f);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("TVX"));
+    return pixmap;
+}
+
+QLineEdit* edit(QWidget* parent, const QString& name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& text,
+                    const QString& hint)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(92);
+    return b;
+}
+
+} // namespace
+
+bool VersionSortsBefore(const QString& version, const QString& other)
+{
+    return version.compare(other, Qt::CaseSensitive) < 0;
+}
+
+Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent) : Tfr_template(parent)
+{
+    setObjectName(QStringLiteral("fr_LoginBPR"));
+    setWindowTitle(QStringLiteral("Login"));
+
+    // Left: the product panel.
+    auto* brand = new QWidget(this);
+    brand->setObjectName(QStringLiteral("PanelBrand"));
+    brand->setAutoFillBackground(true);
+    QPalette navy = brand->palette();
+    navy.setColor(QPalette::Window, QColor(0x1b, 0x4f, 0x72));
+    navy.setColor(QPalette::WindowText, Qt::white);
+    brand->setPalette(navy);
+    brand->setFixedWidth(210);
+    ProgramIcon = new QLabel(brand);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    ProgramIcon->setAlignment(Qt::AlignCenter);
+    ProgramIcon->setPixmap(drawnLogo(96));
+    ProductName = new QLabel(QStringLiteral("TVX Support"), brand);
+    ProductName->setObjectName(QStringLiteral("ProductName"));
+    ProductName->setAlignment(Qt::AlignCenter);
+    QFont big = ProductName->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    ProductName->setFont(big);
+    Version = new QLabel(brand);
+    Version->setObjectName(QStringLiteral("Version"));
+    Version->setAlignment(Qt::AlignCenter);
+    Notice = new QLabel(brand);
+    Notice->setObjectName(QStringLiteral("Notice"));
+    Notice->setAlignment(Qt::AlignCenter);
+    Notice->setWordWrap(true);
+    QFont small = Notice->font();
+    small.setPointSize(std::max(7, small.pointSize() - 1));
+    Notice->setFont(small);
+    auto* brandLayout = new QVBoxLayout(brand);
+    brandLayout->setContentsMargins(12, 18, 12, 12);
+    brandLayout->addWidget(ProgramIcon);
+    brandLayout->addSpacing(6);
+    brandLayout->addWidget(ProductName);
+    brandLayout->addWidget(Version);
+    brandLayout->addStretch(1);
+    brandLayout->addWidget(Notice);
+
+    // Right: the login panel.
+    PanelLogin = new QWidget(this);
+    PanelLogin->setObjectName(QStringLiteral("PanelLogin"));
+    auto* heading = new QLabel(QStringLiteral("Login"), PanelLogin);
+    QFont headingFont = heading->font();
+    headingFont.setPointSize(14);
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    cb_db = new QComboBox(PanelLogin);
+    cb_db->setObjectName(QStringLiteral("cb_db"));
+    cb_db->setEditable(false);
+    log_user = edit(PanelLogin, QStringLiteral("log_user"));
+    log_password = edit(PanelLogin, QStringLiteral("log_password"));
+    log_password->setEchoMode(QLineEdit::Password);
+    log_password->setToolTip(QStringLiteral("Password Case Sensitif"));
+    log_server = edit(PanelLogin, QStringLiteral("log_server"));
+    log_port = edit(PanelLogin, QStringLiteral("log_port"));
+    for (QLineEdit* hidden : {log_server, log_port}) {
+        hidden->setReadOnly(true);
+        hidden->hide();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(cb_db), static_cast<QWidget*>(log_user),
+                       static_cast<QWidget*>(log_password)})
+        w->setMinimumWidth(250);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setHorizontalSpacing(12);
+    form->setVerticalSpacing(10);
+    form->addRow(QStringLiteral("Koneksi"), cb_db);
+    form->addRow(QStringLiteral("User ID"), log_user);
+    form->addRow(QStringLiteral("Password"), log_password);
+
+    bt_ok = button(PanelLogin, QStringLiteral("bt_ok"), QStringLiteral("Login"),
+                   QStringLiteral("Login"));
+    bt_cancel = button(PanelLogin, QStringLiteral("bt_cancel"), QStringLiteral("Cancel"),
+                       QStringLiteral("Cancel"));
+    bt_config = button(PanelLogin, QStringLiteral("bt_config"), QStringLiteral("Setting"),
+                       QStringLiteral("Setting"));
+    bt_config->hide();
+    bt_cek_update = button(PanelLogin, QStringLiteral("bt_cek_update"),
+                           QStringLiteral("Check Update"), QStringLiteral("Check Update"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bt_config);
+    buttons->addWidget(bt_cek_update);
+    buttons->addStretch(1);
+    buttons->addWidget(bt_ok);
+    buttons->addWidget(bt_cancel);
+
+    auto* loginLayout = new QVBoxLayout(PanelLogin);
+    loginLayout->setContentsMargins(24, 20, 24, 16);
+    loginLayout->addWidget(heading);
+    loginLayout->addSpacing(8);
+    loginLayout->addLayout(form);
+    loginLayout->addStretch(1);
+    loginLayout->addLayout(buttons);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(brand);
+    layout->addWidget(PanelLogin, 1);
+
+    connect(cb_db, &QComboBox::currentIndexChanged, this, &Tfr_LoginBPR::cb_dbChange);
+    for (QLineEdit* e : {log_server, log_port, log_user, log_password})
+        connect(e, &QLineEdit::textChanged, this, &Tfr_LoginBPR::log_passwordChange);
+    connect(log_user, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString lower = text.toLower();
+        if (lower != text) {
+            const int cursor = log_user->cursorPosition();
+            log_user->setText(lower);
+            log_user->setCursorPosition(cursor);
+        }
+    });
+    connect(bt_ok, &QPushButton::clicked, this, &Tfr_LoginBPR::bt_okClick);
+    connect(bt_cancel, &QPushButton::clicked, this, &Tfr_LoginBPR::bt_cancelClick);
+    connect(bt_config, &QPushButton::clicked, this, &Tfr_LoginBPR::bt_configClick);
+    connect(bt_cek_update, &QPushButton::clicked, this, &Tfr_LoginBPR::bt_cek_updateClick);
+
+    FormCreate();
+    setFixedSize(620, 320);
+    centreOnScreen();
+}
+
+void Tfr_LoginBPR::FormCreate()
+{
+    VaskosoftVAR& var = Var();
+    Version->setText(QStringLiteral("Versi ") + GetFileVersion());
+    // The maker's notice.
+    Notice->setText(QStringLiteral("\u00a9 %1 TVX Support\nHak cipta dilindungi undang-undang")
+                        .arg(Now().date().year()));
+    Skin::Load(var.IniFileName);
+    const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
+                          .trimmed();
+    fillConnections(CleanUpConfigurationAtStart(var.IniFileName));
+    bool ok = false;
+    const int position = d.toInt(&ok);
+    if (!IsBlank(d) && ok && position >= 0 && position < cb_db->count())
+        cb_db->setCurrentIndex(position);
+    cb_dbChange();
+    var.LoginFailCount = 0;
+    const QString logo = var.AppDir + QStringLiteral("logoRWNLS.png");
+    if (QFile::exists(logo))
+        ProgramIcon->setPixmap(QPixmap(logo).scaled(120, 120, Qt::KeepAspectRatio,
+                                                    Qt::SmoothTransformation));
+    SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa") +
+                        QStringLiteral(" Ver.") + GetFileVersion());
+    setWindowTitle(ApplicationTitle());
+    writeIni(kConfiguration, QStringLiteral("Location"), var.AppDir);
+    CreateDataModule().ApplyMonitorSetting(var.IniFileName);
+    var.ScriptList.clear();
+}
+
+void Tfr_LoginBPR::fillConnections(const QStringList& names)
+{
+    const QSignalBlocker block(cb_db);
+    cb_db->clear();
+    cb_db->addItems(names);
+    cb_db->setCurrentIndex(names.isEmpty() ? -1 : 0);
+}
+
+void Tfr_LoginBPR::FormActivate()
+{
+    Tfr_template::FormActivate();
+    if (log_user->text().isEmpty())
+        log_user->setFocus();
+    if (log_password->text().isEmpty())
+        log_password->setFocus();
+}
+
+void Tfr_LoginBPR::cb_dbChange()
+{
+    const int i = cb_db->currentIndex();
+    if (i < 0)
+        return;
+    const QString s = ConnectionSection(i + 1);
+    log_server->setText(ini(s, QStringLiteral("Host"), QStringLiteral("localhost")));
+    log_port->setText(ini(s, QStringLiteral("Port"), QStringLiteral("3306")));
+    log_user->setText(ini(s, QStringLiteral("User"), GetWindowsUserName()));
+}
+
+void Tfr_LoginBPR::log_passwordChange()
+{
+    const bool ready = !IsBlank(log_server->text()) && !IsBlank(log_port->text()) &&
+                       !IsBlank(log_user->text()) && !IsBlank(log_password->text());
+    bt_ok->setDefault(ready);
+}
+
+bool Tfr_LoginBPR::FormKeyPress(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F6 && (event->modifiers() & Qt::ControlModifier)) {
+        bt_config->setVisible(!bt_config->isVisible());
+        return true;
+    }
+    return Tfr_template::FormKeyPress(event);
+}
+
+void Tfr_LoginBPR::bt_okClick()
+{
+    if (IsBlank(log_password->text()) &&
+        !ShowNotice(NoticeQuestion, QStringLiteral("Password masih kosong, lanjutkan ?")))
+        return;
+    setCursor(Qt::WaitCursor);
+    try {
+        loginSteps();
+    } catch (const std::exception& e) {
+        // A server error inside a look-up ends the attempt with its message.
+        ShowMessageBox(QStringLiteral("Perhatian"), QString::fromUtf8(e.what()));
+    }
+    unsetCursor();
+}
+
+void Tfr_LoginBPR::loginSteps()
+{
+    VaskosoftVAR& var = Var();
+    const int i = cb_db->currentIndex();
+    const QString s = ConnectionSection(i + 1);
+    if (i >= 0) {
+        var.KoneksiIndex = i;
+        const QString database =
+            ini(s, QStringLiteral("DatabaseName"), QStringLiteral("rwn_online"));
+        var.CoreDatabase = database;
+        var.OtorisasiDatabase = database;
+        var.TempDatabase = ini(s, QStringLiteral("DatabaseTemp"), QStringLiteral("test"));
+    }
+    const QString db = var.CoreDatabase;
+
+    Tdm_bpr1& dm = CreateDataModule();
+    try {
+        dm.ConnectCore();
+        dm.ConnectSurrounding();
+    } catch (const DbError&) {
+        ShowMessageBox(QStringLiteral("Perhatian"),
+                       QStringLiteral("Maaf, tidak dapat terhubung ke database !\r\nPeriksa kembali "
+                                      "seting user dan password database anda !"));
+        return;
+    }
+    if (!dm.MyCon2.isOpen()) {
+        ShowMessageBox(QStringLiteral("Perhatian"),
+                       QStringLiteral("Maaf, tidak dapat terhubung ke database !"));
+        return;
+    }
+
+    var.UserLogin = log_user->text().trimmed();
+    const QString key = QStringLiteral("LOGIN_TVX_SUPPORT_") + var.UserLogin.toUpper().trimmed();
+    if (LockKey(key)) {
+        ShowNotice(NoticeWarning,
+                   QStringLiteral("Penggunaan Aplikasi melebihi jumlah yang ditetapkan (max ") +
+                       GetParam(QStringLiteral("MAX_LIMIT_PC"), QStringLiteral("2")) +
+                       QStringLiteral("/PC)...!"));
+        return;
+    }
+    // From here every refusal gives the lock row back; so does an error.
+    try {
+        if (ini(s, QStringLiteral("Online"), QStringLiteral("N")) == u"Y")
+            writeIni(s, QStringLiteral("Host"), log_server->text());
+        dm.MyCon2.selectDatabase(db);
+        writeIni(kConfiguration, QStringLiteral("User"), log_user->text());
+        writeIni(kConfiguration, QStringLiteral("Host"), log_server->text());
+        var.AppVersion = GetFileVersion();
+        writeIni(kConfiguration, QStringLiteral("Version"), var.AppVersion);
+        if (i >= 0) {
+            writeIni(kConfiguration, QStringLiteral("KoneksiDefault"), QString::number(i));
+            writeIni(s, QStringLiteral("User"), log_user->text());
+        }
+        var.UserLogin = log_user->text().trimmed();
+        const QString hash = Md5Hex(log_password->text().trimmed());
+        var.LocalIP = GetLocalIP();
+        const bool passwordOk =
+            GetValueCore(QStringLiteral("SELECT COUNT(*) AS hasil FROM ") + db +
+                         QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin) +
+                         QStringLiteral(" AND password=") + QuotedStr(hash)) == u"1";
+
+        Query& user = dm.MyQueryTemp;
+        user.setSql(QStringLiteral("SELECT user_id, password, nama, level, kd_cabang, flg_block, "
+                                   "tgl_expired,    user_id_induk, reg_id_gcm, email, "
+                                   "kode_perk_kas, kode_perk_kas_utama FROM ") +
+                    db + QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin));
+        user.open();
+        if (user.isEmpty()) {
+            user.close();
+            ShowNotice(NoticeWarning, QStringLiteral("Maaf User Name tidak ditemukan...!"));
+            UnlockKey(key);
+            endProgram();
+            return;
+        }
+        var.UserId = user.fieldText(QStringLiteral("user_id"));
+        var.UserOffice = user.fieldText(QStringLiteral("kd_cabang"));
+        var.UserEmail = user.fieldText(QStringLiteral("email"));
+        var.UserCashAccount = user.fieldText(QStringLiteral("kode_perk_kas"));
+        var.UserMainCashAccount = user.fieldText(QStringLiteral("kode_perk_kas_utama"));
+        const QString blocked = user.fieldText(QStringLiteral("flg_block"));
+        const QVariant expiry = user.fieldValue(QStringLiteral("tgl_expired"));
+        user.close();
+        var.UserBranch = GetValueCore(
+            QStringLiteral("SELECT kode_cabang FROM ") + db +
+            QStringLiteral(".app_kode_kantor WHERE kode_kantor=") + QuotedStr(var.UserOffice));
+
+        if (blocked == u"Y") {
+            ShowNotice(NoticeWarning,
+                       QStringLiteral("Maaf, User anda sudah di Blokir, \r\nanda tidak berhak "
+                                      "menggunakan Aplikasi ini...!"));
+            UnlockKey(key);
+            endProgram();
+            return;
+        }
+        ExecSQLCore(QStringLiteral("SET CHARACTER SET utf8mb4, NAMES utf8mb4, "
+                                   "collation_connection = 'utf8mb4_general_ci', lc_messages = "
+                                   "'en_US', time_zone = '+07:00';"));
+        var.SystemDate = GetDailyCloseDate(var.UserBranch).addDays(1);
+        // An empty expiry counts as the zero date, so such a user is refused.
+        const QDate expires = expiry.isNull() ? ZeroDate() : expiry.toDate();
+        if (var.SystemDate.date() >= expires) {
+            ShowNotice(NoticeWarning,
+                       QStringLiteral("Maaf, User anda telah expired, \r\nanda tidak berhak lagi "
+                                      "menggunakan Aplikasi ini...!"));
+            UnlockKey(key);
+            endProgram();
+            return;
+        }
+        var.ItUserId = GetValueCore(QStringLiteral("SELECT `user_id` FROM ") + db +
+                                    QStringLiteral(".`user`  WHERE user_code=\"3\" AND "
+                                                   "group_menu=\"IT\" LIMIT 1"));
+        var.OtorisasiAndroid = GetParam(QStringLiteral("OTORISASI_ANDROID"), QStringLiteral("TIDAK"));
+        if (!passwordOk)
+            failurePath(key);
+        else
+            successPath(key, db);
+    } catch (...) {
+        try {
+            UnlockKey(key);
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void Tfr_LoginBPR::failurePath(const QString& key)
+{
+    VaskosoftVAR& var = Var();
+    const int count = ++var.LoginFailCount;
+    log_user->clear();
+    log_password->clear();
+    QString m = QStringLiteral("Maaf, user dan password yang anda masukkan salah...!\r\nPeriksa "
+                               "kembali penulisan user dan password anda !\r\n");
+    if (count == 2)
+        m += QStringLiteral("Anda sudah melakukan kesalahan 2 kali...\r\nUntuk ke 3 kali User ID "
+                            "anda akan kami block...\r\nTerima kasih...");
+    const QString where = QStringLiteral(" Tanggal System : ") + LongDateId(var.SystemDate) +
+                          QStringLiteral(" IP : ") + GetLocalIP() + QStringLiteral(" OS User : ") +
+                          osUserUpper();
+    if (count < 3) {
+        WriteUserLog(QStringLiteral("fr_LoginBPR"), QStringLiteral("Login Failed, ke : ") +
+                                                        QString::number(count) +
+                                                        QStringLiteral(" : ") + var.UserLogin +
+                                                        where);
+    } else {
+        m = QStringLiteral("Maaf User ID anda kami block...!\r\nKejadian ini telah kami catat di "
+                           "log\r\nHarap hubungi Administrator\r\nTerima kasih...");
+        ExecSQLCore(QStringLiteral("UPDATE ") + var.CoreDatabase +
+                    QStringLiteral(".user SET flg_block = \"Y\" WHERE user=") +
+                    QuotedStr(var.UserLogin));
+        WriteUserLog(QStringLiteral("fr_LoginBPR"),
+                     QStringLiteral("Login Failed > 2, Block User : ") + var.UserLogin + where);
+    }
+    ShowNotice(NoticeWarning, m);
+    UnlockKey(key);
+    if (count < 3)
+        log_password->setFocus();
+    else
+        endProgram();
+}
+
+// The password's own expiry (user_password): a user without a row valid on
+// the session date is refused with a message, and the login form stays.
+bool Tfr_LoginBPR::passwordStillValid()
+{
+    const VaskosoftVAR& var = Var();
+    const QString valid = GetValueCore(
+        QStringLiteral("select tgl_expired from ") + var.CoreDatabase +
+        QStringLiteral(".user_password where user=") + QuotedStr(var.UserLogin) +
+        QStringLiteral(" and tgl_expired>=") + SqlDate(var.SystemDate));
+    return !IsBlank(valid);
+}
+
+void Tfr_LoginBPR::successPath(const QString& key, const QString& db)
+{
+    VaskosoftVAR& var = Var();
+    WriteUserLog(QStringLiteral("fr_LoginBPR"),
+                 QStringLiteral("Login Tgl System Sukses : ") + var.UserLogin +
+                     QStringLiteral(" Tgl System : ") + LongDateId(Now()) + QStringLiteral(" IP : ") +
+                     GetLocalIP() + QStringLiteral(" OS User : ") + GetOsUserName().toUpper());
+    var.SystemDate = QDateTime(Now().date(), QTime(0, 0));
+    if (!passwordStillValid()) {
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, Password anda sudah expired...!\r\nHarap "
+                                                 "ganti password anda terlebih dahulu...!"));
+        UnlockKey(key);
+        return;
+    }
+
+    if (GetParam(QStringLiteral("LOCK_SYSTEM"), QStringLiteral("TIDAK")) == u"YA") {
+        ShowNotice(NoticeWarning,
+                   QStringLiteral("Maaf, Untuk sementara system tidak dapat diakses...!\r\n") +
+                       GetParam(QStringLiteral("LOCK_SYSTEM_MESSAGE"),
+                                QStringLiteral("Sedang Proses Maintenance Database")));
+        if (!GetUserLevel(var.UserLogin)) {
+            UnlockKey(key);
+            return;
+        }
+        if (ShowNotice(NoticeQuestion, QStringLiteral("Non Aktifkan LOCK SYSTEM Sekarang ?")))
+            SetParam(QStringLiteral("LOCK_SYSTEM"), QStringLiteral("TIDAK"));
+    }
+
+    const QString fileVersion = GetFileVersion();
+    if (GetParam(QStringLiteral("CEK_LAST_VERSION_TVX_SUPPORT"), QStringLiteral("YA")) == u"YA") {
+        var.AppVersion = GetParam(QStringLiteral("LAST_VERSION_TVX_SUPPORT"),
+                                  QStringLiteral("1.0.0.0"));
+        if (VersionSortsBefore(fileVersion, var.AppVersion)) {
+            ShowNotice(NoticeWarning, QStringLiteral("Harap Update System ke Versi ") +
+                                          var.AppVersion + QStringLiteral("...!"));
+            UnlockKey(key);
+            return;
+        }
+    }
+    if (VersionSortsBefore(var.AppVersion, fileVersion))
+        SetParam(QStringLiteral("LAST_VERSION_TVX_SUPPORT"), fileVersion);
+
+    var.OtorisasiTick = 0;
+    GetParam(QStringLiteral("MAX_LIMIT_ROW"), QStringLiteral("25"));
+
+    const QString profileColumns = QStringLiteral(
+        "select concat_ws(\";\",user_id,nama,kd_cabang,penerimaan,pengeluaran,kode_perk_kas,"
+        "penerimaan_ob,pengeluaran_ob,ip_address) as hasil from ");
+    var.ApproverProfile =
+        GetValueCore(profileColumns + db + QStringLiteral(".user where user_code in (2,3) and user_id=") +
+                     QuotedStr(var.UserId));
+    if (var.UserId == u"2090")
+        var.ApproverProfile = GetValueCore(profileColumns + db + QStringLiteral(".user where user_id=") +
+                                           QuotedStr(var.UserId));
+    ExecSQLCore(QStringLiteral("update ") + db + QStringLiteral(".user set flag=1, ip_address=") +
+                QuotedStr(GetLocalIP()) + QStringLiteral(" where user_id=") + QuotedStr(var.UserId));
+
+    Query& bank = dm_bpr1()->MyQueryTemp;
+    bank.setSql(QStringLiteral("SELECT nama, alamat, kota,  CONCAT(if(telp=\"\",\"\",concat(\"Telp. "
+                               "\",telp)), if(fax=\"\",\"\",concat(\", Fax. \",fax))) AS telp_fax "
+                               "FROM ") +
+                db + QStringLiteral(".setup LIMIT 1"));
+    bank.open();
+    var.CompanyName = bank.fieldText(QStringLiteral("nama"));
+    bank.close();
+
+    log_password->clear();
+    hide();
+    WriteUserLog(QStringLiteral("fr_LoginBPR"),
+                 QStringLiteral("Login Sukses : ") + var.UserLogin +
+                     QStringLiteral(" Tanggal System : ") + LongDateId(var.SystemDate) +
+                     QStringLiteral(" IP : ") + GetLocalIP() + QStringLiteral(" OS User : ") +
+                     osUserUpper());
+    PanelLogin->setEnabled(false);
+    bt_ok->setEnabled(false);
+    bt_cancel->setEnabled(false);
+
+    Tfr_TVXSupport& main = mainWindow();
+    main.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + var.CompanyName +
+                        QStringLiteral(" (") + db + QStringLiteral(")"));
+    ExecModal(main);
+    delete m_main.data();
+    Skin::Save(var.IniFileName);
+    endProgram();
+}
+
+Tfr_TVXSupport* Tfr_LoginBPR::MainWindow() const { return m_main.data(); }
+
+Tfr_TVXSupport& Tfr_LoginBPR::mainWindow()
+{
+    if (!m_main)
+        m_main = new Tfr_TVXSupport(nullptr);
+    return *m_main;
+}
+
+void Tfr_LoginBPR::bt_configClick()
+{
+    const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
+                          .trimmed();
+    OpenConnectionSettings(this, false);
+    fillConnections(ListConnections(Var().IniFileName, ListingMode::Login));
+    bool ok = false;
+    const int position = d.toInt(&ok);
+    if (ok && position >= 0 && position < cb_db->count())
+        cb_db->setCurrentIndex(position);
+    cb_dbChange();
+}
+
+void Tfr_LoginBPR::bt_cek_updateClick()
+{
+    VaskosoftVAR& var = Var();
+    const int i = cb_db->currentIndex();
+    if (i >= 0) {
+        var.UserLogin = QStringLiteral("x");
+        var.KoneksiIndex = i;
+        var.CoreDatabase = ini(ConnectionSection(i + 1), QStringLiteral("DatabaseName"),
+                               QStringLiteral("rwn_online"));
+    }
+    try {
+        CreateDataModule().ConnectCore();
+    } catch (const DbError&) {
+        ShowMessageBox(QStringLiteral("Perhatian"),
+                       QStringLiteral("Maaf, tidak dapat terhubung ke database !"));
+        return;
+    }
+    Tfr_TVXSupport& main = mainWindow();
+    main.TimerUpdater->setInterval(1000);
+    main.TimerUpdater->start();
+}
+
+void Tfr_LoginBPR::bt_cancelClick() { close(); }
+
+void Tfr_LoginBPR::endProgram() { close(); }
+
+void Tfr_LoginBPR::FormClose()
+{
+    if (!m_programEnded) {
+        m_programEnded = true;
+        emit programEnded();
+    }
+    Tfr_template::FormClose();
+}
+
+} // namespace tvx

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Tfr_template.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tvx {
+
+class Tfr_TVXSupport;
+
+// The login form, the program's first window: closing it ends the program.
+// It checks the user against the core system's user table (blocking after
+// the third wrong password, the per-PC session limit, expiry, maintenance
+// lock, minimum program version), fills the session and shows the main
+// window modally.
+class Tfr_LoginBPR : public Tfr_template {
+    Q_OBJECT
+public:
+    explicit Tfr_LoginBPR(QWidget* parent = nullptr);
+
+    QWidget* PanelLogin;
+    QComboBox* cb_db;
+    QLineEdit* log_user;
+    QLineEdit* log_password;
+    QLineEdit* log_server;
+    QLineEdit* log_port;
+    QPushButton* bt_ok;
+    QPushButton* bt_cancel;
+    QPushButton* bt_config;
+    QPushButton* bt_cek_update;
+    QLabel* Version;
+    QLabel* ProductName;
+    QLabel* Notice;
+    QLabel* ProgramIcon;
+
+    // The main window while it exists.
+    Tfr_TVXSupport* MainWindow() const;
+    // The login ended the program (refusal, cancel or after the main window).
+    bool ProgramEnded() const { return m_programEnded; }
+
+    bool FormKeyPress(QKeyEvent* event) override;
+
+public slots:
+    void FormActivate() override;
+    void cb_dbChange();
+    void log_passwordChange();
+    void bt_okClick();
+    void bt_configClick();
+    void bt_cek_updateClick();
+    void bt_cancelClick();
+
+signals:
+    // Emitted once when the form closes: the program ends.
+    void programEnded();
+
+protected:
+    void FormClose() override;
+
+private:
+    void FormCreate();
+    void fillConnections(const QStringList& names);
+    void loginSteps();
+    void failurePath(const QString& key);
+    void successPath(const QString& key, const QString& db);
+    bool passwordStillValid();
+    void endProgram();
+    QString pcFacts() const;
+    Tfr_TVXSupport& mainWindow();
+
+    QPointer<Tfr_TVXSupport> m_main;
+    bool m_programEnded = false;
+};
+
+// The version gate compares versions as text, character by character
+// ("1.0.10.0" sorts before "1.0.9.0").
+bool VersionSortsBefore(const QString& version, const QString& other);
+
+} // namespace tvx

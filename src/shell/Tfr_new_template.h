@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TemplateForm.h"
+
+class QLabel;
+class QPushButton;
+
+namespace tvx {
+
+// The newer base form of the screens: a hidden system bar with a close
+// mark, a hidden header, the content and a footer with "Refresh" on the
+// left and "Batal", "Keluar" on the right. Tag is 1 after creation: while
+// it is 1 the form asks "Yakin keluar dari aplikasi ?" before closing
+// (openers that embed it in a tab set it to 0).
+class Tfr_new_template : public TemplateForm {
+    Q_OBJECT
+public:
+    explicit Tfr_new_template(QWidget* parent = nullptr);
+
+    QWidget* PanelTopSystem;
+    QLabel* IconClose;
+    QWidget* PanelHeader;
+    QWidget* PanelContent;
+    QWidget* PanelFooter;
+    QPushButton* btlb_Refresh;
+    QPushButton* btlb_Cancel;
+    QPushButton* btlb_Close;
+    QLabel* lbl_view_only;
+
+    // Adds a screen's own button to the footer, left or right of the spacer.
+    void AddFooterButton(QPushButton* button, bool right = true);
+
+public slots:
+    virtual void IconCloseClick();
+    virtual void btlb_CancelClick();
+    virtual void btlb_CloseClick();
+
+protected:
+    bool FormCloseQuery() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace tvx
