@@ -18,10 +18,14 @@ TEST(RowStore, KeepsCellsNullsAndLargeRows)
     const unsigned long len1[] = {1, 0, 0};
     const char* row2[] = {big.constData(), "a\0b", "z"};
     const unsigned long len2[] = {(unsigned long)big.size(), 3, 1};
-    for (int i = 0; i < 1000; ++i) {
+    const char* row3[] = {"x", "a\0b", "z"};
+    const unsigned long len3[] = {1, 3, 1};
+    for (int i = 0; i < 999; ++i) {
         store.append(row1, len1);
-        store.append(row2, len2);
+        store.append(row3, len3);
     }
+    store.append(row1, len1);
+    store.append(row2, len2); // larger than a block
     ASSERT_EQ(store.size(), 2000);
     const char* data = nullptr;
     unsigned long n = 0;
@@ -30,6 +34,8 @@ TEST(RowStore, KeepsCellsNullsAndLargeRows)
     EXPECT_FALSE(store.cell(0, 1, &data, &n));
     EXPECT_TRUE(store.cell(0, 2, &data, &n));
     EXPECT_EQ(n, 0u);
+    EXPECT_TRUE(store.cell(1997, 1, &data, &n));
+    EXPECT_EQ(QByteArray(data, qsizetype(n)), QByteArray("a\0b", 3));
     EXPECT_TRUE(store.cell(1999, 1, &data, &n));
     EXPECT_EQ(QByteArray(data, qsizetype(n)), QByteArray("a\0b", 3));
     EXPECT_TRUE(store.cell(1999, 0, &data, &n));
