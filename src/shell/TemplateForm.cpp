@@ -28,6 +28,17 @@ namespace tvx {
 namespace {
 
 const char* const kTagProperty = "Tag";
+
+struct ProgramLocation {
+    QString appDir;
+    QString iniFile;
+};
+
+ProgramLocation& programLocation()
+{
+    static ProgramLocation location;
+    return location;
+}
 const QColor kRequiredYellow(Qt::yellow);
 
 // Gives the innermost template form under the focused control the first
@@ -103,8 +114,15 @@ TemplateForm::TemplateForm(QWidget* parent) : QDialog(parent) { FormCreate(); }
 
 QString TemplateForm::ConfigurationFile()
 {
+    if (!programLocation().iniFile.isEmpty())
+        return programLocation().iniFile;
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     return GetAppDir() + exe.completeBaseName() + QStringLiteral(".ini");
+}
+
+void TemplateForm::SetProgramLocation(const QString& appDir, const QString& iniFile)
+{
+    programLocation() = {appDir, iniFile};
 }
 
 // The template's creation: process settings, program directory, the
@@ -114,7 +132,7 @@ void TemplateForm::FormCreate()
     FAllowDrag = true;
     KeyPreview::install();
     VaskosoftVAR& var = Var();
-    var.AppDir = GetAppDir();
+    var.AppDir = programLocation().appDir.isEmpty() ? GetAppDir() : programLocation().appDir;
     var.IniFileName = ConfigurationFile();
     ApplyProcessFormats();
     QDir::setCurrent(var.AppDir);

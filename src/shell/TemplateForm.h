@@ -26,6 +26,10 @@ public:
 
     // The configuration file: the program's directory and name + ".ini".
     static QString ConfigurationFile();
+    // Tests place the program in a folder of their own: every form created
+    // afterwards takes AppDir and IniFileName from here. Empty = the real
+    // program folder.
+    static void SetProgramLocation(const QString& appDir, const QString& iniFile);
 
     int Tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }

@@ -1,0 +1,379 @@
+#include "ApplicationTitle.h"
+#include "ShellFixture.h"
+#include "Skin.h"
+#include "Tfr_LoginBPR.h"
+#include "Tfr_TVXSupport.h"
+#include "config/IniFile.h"
+#include "config/Session.h"
+#include "util/Dates.h"
+#include "util/Files.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tvx;
+
+namespace {
+
+const QString kKey = "LOGIN_TVX_SUPPORT_UJILOGIN";
+
+// Login on the demo bank with two users of the test's own: ujilogin (staff,
+// password "rahasia1") and ujiadmin (level 1, "admin1"). Every parameter
+// and row the login touches is put back afterwards.
+class Login : public test::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        for (const char* id : {"LOCK_SYSTEM", "CEK_LAST_VERSION_TVX_SUPPORT",
+                               "LAST_VERSION_TVX_SUPPORT", "MAX_LIMIT_PC"})
+            m_params[id] = scalar(QString("SELECT value FROM parameter WHERE id='%1'").arg(id));
+        cleanUp();
+        run("INSERT INTO `user` (user_id, `user`, `password`, nama, `level`, kd_cabang, flg_block, "
+            "tgl_expired, user_code, group_menu) VALUES "
+            "(9101, 'ujilogin', MD5('rahasia1'), 'UJI LOGIN', '3', '001', 'N', '2099-12-31', '1', 'IT'),"
+            "(9102, 'ujiadmin', MD5('admin1'), 'UJI ADMIN', '1', '001', 'N', '2099-12-31', '3', 'IT')");
+        run("INSERT INTO user_password (`user`, `password`, tgl_ganti, tgl_expired) VALUES "
+            "('ujilogin', MD5('rahasia1'), '2024-01-01', '2099-12-31'),"
+            "('ujiadmin', MD5('admin1'), '2024-01-01', '2099-12-31')");
+        m_branch = scalar("SELECT kode_cabang FROM app_kode_kantor WHERE kode_kantor='001'");
+        const QString closed = scalar(
+            "SELECT value FROM parameter WHERE id='SYS_TANGGAL_TUTUP_TRANSAKSI" + m_branch + "'");
+        m_closeDay = QDate::fromString(closed, "dd/MM/yyyy");
+        ASSERT_TRUE(m_closeDay.isValid()) << closed.toStdString();
+        m_lockRowsBefore = lockRows();
+    }
+    void TearDown() override
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cleanUp();
+        for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+            run(QString("UPDATE parameter SET value='%1' WHERE id='%2'").arg(it.value(), it.key()));
+        Skin::Apply(Skin::kDefaultName, true);
+        ShellFixture::TearDown();
+    }
+    void cleanUp()
+    {
+        run("DELETE FROM `user` WHERE user_id IN (9101, 9102)");
+        run("DELETE FROM user_password WHERE `user` IN ('ujilogin', 'ujiadmin')");
+        run("DELETE FROM user_log WHERE `user` IN ('ujilogin', 'ujiadmin', 'tidakada', 'teller02', "
+            "'cs03')");
+        run("DELETE FROM daftar_dblock WHERE key_name LIKE 'LOGIN_TVX_SUPPORT_%' AND "
+            "computer_name='PC-SUPPORT-01'");
+    }
+    int lockRows(const QString& key = kKey)
+    {
+        return scalar("SELECT COUNT(*) FROM daftar_dblock WHERE key_name='" + key + "'").toInt();
+    }
+    QStringList userLog(const QString& user)
+    {
+        QStringList out;
+        const ResultSet rs = admin().select(
+            "SELECT ket FROM user_log WHERE `user`='" + user + "' AND kd_menu='fr_LoginBPR' "
+            "ORDER BY waktu, id");
+        for (const QVariantList& row : rs.rows)
+            out << row[0].toString();
+        return out;
+    }
+    void setParam(const QString& id, const QString& value)
+    {
+        run(QString("INSERT INTO parameter (id, value) VALUES ('%1','%2') "
+                    "ON DUPLICATE KEY UPDATE value='%2'").arg(id, value));
+    }
+    // A fresh login form, as the program starts it.
+    QPointer<Tfr_LoginBPR> startLogin()
+    {
+        QPointer<Tfr_LoginBPR> form = new Tfr_LoginBPR;
+        form->show();
+        QApplication::setActiveWindow(form);
+        return form;
+    }
+    void type(Tfr_LoginBPR& form, const QString& user, const QString& password)
+    {
+        form.log_user->setText(user);
+        form.log_password->setText(password);
+    }
+    // The main window the login shows: checked by the action, then closed.
+    void expectMainWindow(std::function<void(Tfr_TVXSupport&)> check)
+    {
+        m_modal->onNext([this, check](QDialog& d) {
+            auto& main = static_cast<Tfr_TVXSupport&>(d);
+            EXPECT_EQ(main.objectName(), "fr_TVXSupport");
+            check(main);
+            m_notifier->answerNext(true); // "Keluar dari aplikasi ?"
+            main.close();
+        });
+    }
+    QString suffix(const QDate& day) const
+    {
+        return " Tanggal System : " + LongDateId(day) + " IP : 10.1.1.21 OS User : OFFICER";
+    }
+
+    QHash<QString, QString> m_params;
+    QString m_branch;
+    QDate m_closeDay;
+    int m_lockRowsBefore = 0;
+};
+
+} // namespace
+
+TEST_F(Login, SuccessFillsTheSessionLogsAndOpensTheMainWindow)
+{
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    EXPECT_EQ(form->windowTitle(), "TVX Support :: Sistem Support BPR Varunesa Ver." + GetFileVersion());
+    EXPECT_EQ(form->Version->text(), "Versi " + GetFileVersion());
+    EXPECT_EQ(form->cb_db->currentText(), "Demo");
+    type(*form, "ujilogin", "rahasia1");
+    EXPECT_TRUE(form->bt_ok->isDefault());
+    QString caption;
+    int locksWhileOpen = -1;
+    expectMainWindow([&](Tfr_TVXSupport& main) {
+        caption = main.windowTitle();
+        locksWhileOpen = lockRows();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(form->bt_ok->isEnabled());
+    });
+    QTest::keyClick(form->log_password, Qt::Key_Return); // Enter presses Login
+
+    const VaskosoftVAR& v = Var();
+    EXPECT_EQ(caption, ApplicationTitle() + " - PT BPR VARUNESA (rwn_online)");
+    EXPECT_EQ(v.UserLogin, "ujilogin");
+    EXPECT_EQ(v.UserId, "9101");
+    EXPECT_EQ(v.UserOffice, "001");
+    EXPECT_EQ(v.UserBranch, m_branch);
+    EXPECT_EQ(v.CoreDatabase, "rwn_online");
+    EXPECT_EQ(v.OtorisasiDatabase, "rwn_online");
+    EXPECT_EQ(v.CompanyName, "PT BPR VARUNESA");
+    EXPECT_EQ(v.SystemDate, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    EXPECT_EQ(v.LocalIP, "10.1.1.21");
+    EXPECT_EQ(v.ApproverProfile, ""); // not an official
+    EXPECT_EQ(v.ItUserId, scalar("SELECT user_id FROM `user` WHERE user_code='3' AND "
+                                 "group_menu='IT' LIMIT 1"));
+    EXPECT_EQ(locksWhileOpen, m_lockRowsBefore + 1);
+    EXPECT_EQ(lockRows(), m_lockRowsBefore + 1); // the lock row stays
+    EXPECT_EQ(userLog("ujilogin"),
+              QStringList({"Login Tgl System Sukses : ujilogin Tgl System : " +
+                               LongDateId(QDate::currentDate()) + " IP : 10.1.1.21 OS User : OFFICER",
+                           "Login Sukses : ujilogin" + suffix(QDate::currentDate())}));
+    EXPECT_EQ(scalar("SELECT CONCAT(flag, '/', ip_address) FROM `user` WHERE user_id=9101"),
+              "1/10.1.1.21");
+    EXPECT_EQ(iniValue("Configuration", "KoneksiDefault"), "0");
+    EXPECT_EQ(iniValue("Configuration", "User"), "ujilogin");
+    EXPECT_EQ(iniValue("Configuration", "Version"), GetFileVersion());
+    EXPECT_EQ(iniValue("KONEKSI_01", "User"), "ujilogin");
+    EXPECT_EQ(iniValue("Configuration", "Skin"), "WLM (internal)");
+    EXPECT_EQ(iniValue("Configuration", "SkinAktif"), "1");
+    EXPECT_TRUE(form.isNull() || form->ProgramEnded());
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+}
+
+TEST_F(Login, ThirdWrongPasswordBlocksTheUserWhoeverTheFirstTwoNamed)
+{
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    const QString wrong = "Maaf, user dan password yang anda masukkan salah...!\r\nPeriksa kembali "
+                          "penulisan user dan password anda !\r\n";
+    const QDate systemDay = m_closeDay.addDays(1);
+
+    type(*form, "ujiadmin", "salah");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList({wrong}));
+    EXPECT_EQ(form->log_user->text(), "");
+    EXPECT_EQ(form->log_password->text(), "");
+    EXPECT_TRUE(form->log_password->hasFocus());
+    EXPECT_EQ(userLog("ujiadmin"), QStringList({"Login Failed, ke : 1 : ujiadmin" + suffix(systemDay)}));
+    EXPECT_EQ(lockRows("LOGIN_TVX_SUPPORT_UJIADMIN"), 0);
+
+    type(*form, "ujilogin", "salah juga");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(1),
+              wrong + "Anda sudah melakukan kesalahan 2 kali...\r\nUntuk ke 3 kali User ID anda "
+                      "akan kami block...\r\nTerima kasih...");
+    EXPECT_EQ(lockRows(), m_lockRowsBefore);
+    EXPECT_FALSE(form->ProgramEnded());
+
+    type(*form, "ujilogin", "masih salah");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(2),
+              "Maaf User ID anda kami block...!\r\nKejadian ini telah kami catat di log\r\nHarap "
+              "hubungi Administrator\r\nTerima kasih...");
+    EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9101"), "Y");
+    EXPECT_EQ(userLog("ujilogin"),
+              QStringList({"Login Failed, ke : 2 : ujilogin" + suffix(systemDay),
+                           "Login Failed > 2, Block User : ujilogin" + suffix(systemDay)}));
+    EXPECT_EQ(lockRows(), m_lockRowsBefore);
+    EXPECT_TRUE(form.isNull() || form->ProgramEnded());
+    EXPECT_EQ(Var().LoginFailCount, 3);
+}
+
+TEST_F(Login, UnknownBlockedAndExpiredUsersAreRefusedAndTheProgramEnds)
+{
+    // ujilogin expires on the day after the branch's last closed day.
+    run("UPDATE `user` SET tgl_expired='" + m_closeDay.addDays(1).toString("yyyy-MM-dd") +
+        "' WHERE user_id=9101");
+    struct Case {
+        QString user;
+        QString password;
+        QString message;
+    };
+    const Case cases[] = {
+        {"tidakada", "apa saja", "Maaf User Name tidak ditemukan...!"},
+        {"teller02", "teller02123",
+         "Maaf, User anda sudah di Blokir, \r\nanda tidak berhak menggunakan Aplikasi ini...!"},
+        {"cs03", "cs03123",
+         "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!"},
+        {"ujilogin", "rahasia1",
+         "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        m_notifier->notices.clear();
+        const QString key = "LOGIN_TVX_SUPPORT_" + c.user.toUpper();
+        const int before = lockRows(key);
+        QPointer<Tfr_LoginBPR> form = startLogin();
+        type(*form, c.user, c.password);
+        form->bt_okClick();
+        EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList({c.message}));
+        EXPECT_EQ(lockRows(key), before);
+        EXPECT_TRUE(form.isNull() || form->ProgramEnded());
+        EXPECT_TRUE(userLog(c.user).isEmpty());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE `user`='cs03'"), "N");
+}
+
+TEST_F(Login, MaintenanceLockStopsStaffAndLetsAnAdministratorInWhoAnswersNo)
+{
+    setParam("LOCK_SYSTEM", "YA");
+    const QString locked = "Maaf, Untuk sementara system tidak dapat diakses...!\r\n" +
+                           scalar("SELECT value FROM parameter WHERE id='LOCK_SYSTEM_MESSAGE'");
+
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    type(*form, "ujilogin", "rahasia1");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList({locked}));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_FALSE(form->ProgramEnded());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(lockRows(), m_lockRowsBefore);
+    EXPECT_EQ(Var().ApproverProfile, "");
+
+    m_notifier->answerNext(false); // "Non Aktifkan LOCK SYSTEM Sekarang ?"
+    bool mainShown = false;
+    expectMainWindow([&](Tfr_TVXSupport&) { mainShown = true; });
+    type(*form, "ujiadmin", "admin1");
+    form->bt_okClick();
+    EXPECT_TRUE(mainShown);
+    EXPECT_EQ(m_notifier->questions.first(), "Non Aktifkan LOCK SYSTEM Sekarang ?");
+    EXPECT_EQ(scalar("SELECT value FROM parameter WHERE id='LOCK_SYSTEM'"), "YA");
+    EXPECT_EQ(lockRows("LOGIN_TVX_SUPPORT_UJIADMIN"), 1);
+    // An official (user_code 3) gets an approver profile.
+    EXPECT_TRUE(Var().ApproverProfile.startsWith("9102;UJI ADMIN;001;"));
+}
+
+TEST_F(Login, VersionGateComparesVersionsAsText)
+{
+    setParam("CEK_LAST_VERSION_TVX_SUPPORT", "YA");
+    ASSERT_EQ(GetFileVersion(), "1.0.3.5");
+    struct Case {
+        QString lastVersion;
+        bool logsIn;
+        QString storedAfter;
+    };
+    // "1.0.3.5" sorts after "1.0.10.0" as text, so the login goes on and the
+    // parameter takes the program's version; "1.0.4.0" asks for an update.
+    const Case cases[] = {
+        {"1.0.10.0", true, "1.0.3.5"},
+        {"1.0.4.0", false, "1.0.4.0"},
+        {"1.0.3.5", true, "1.0.3.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastVersion.toStdString());
+        m_notifier->notices.clear();
+        run("DELETE FROM daftar_dblock WHERE key_name='" + kKey + "'");
+        setParam("LAST_VERSION_TVX_SUPPORT", c.lastVersion);
+        bool mainShown = false;
+        if (c.logsIn)
+            expectMainWindow([&](Tfr_TVXSupport&) { mainShown = true; });
+        QPointer<Tfr_LoginBPR> form = startLogin();
+        type(*form, "ujilogin", "rahasia1");
+        form->bt_okClick();
+        EXPECT_EQ(mainShown, c.logsIn);
+        EXPECT_EQ(scalar("SELECT value FROM parameter WHERE id='LAST_VERSION_TVX_SUPPORT'"),
+                  c.storedAfter);
+        if (!c.logsIn) {
+            EXPECT_EQ(m_notifier->texts(NoticeWarning),
+                      QStringList({"Harap Update System ke Versi 1.0.4.0...!"}));
+            EXPECT_EQ(lockRows(), 0);
+            EXPECT_FALSE(form->ProgramEnded());
+            delete form.data();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(VersionSortsBefore("1.0.10.0", "1.0.9.0"));
+}
+
+TEST_F(Login, ConnectionFailureShowsPerhatianAndWritesNothing)
+{
+    WriteIni(Var().IniFileName, "KONEKSI_01", "Port", "1");
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    type(*form, "ujilogin", "rahasia1");
+    m_modal->onNext([](QDialog& d) {
+        auto& box = static_cast<QMessageBox&>(d);
+        EXPECT_EQ(box.windowTitle(), "Perhatian");
+        EXPECT_EQ(box.icon(), QMessageBox::Warning);
+        EXPECT_EQ(box.text(), "Maaf, tidak dapat terhubung ke database !\r\nPeriksa kembali seting "
+                              "user dan password database anda !");
+        box.accept();
+    });
+    form->bt_okClick();
+    EXPECT_FALSE(form->ProgramEnded());
+    EXPECT_EQ(iniValue("Configuration", "User"), "");
+    EXPECT_EQ(lockRows(), m_lockRowsBefore);
+}
+
+TEST_F(Login, FormStartAndKeys)
+{
+    writeConnection(2, "Cabang", "10.20.0.5", "3307");
+    writeConnection(3, "Kas", "10.30.0.5", "");
+    WriteIni(Var().IniFileName, "KONEKSI_05", "Host", "tanpa nama");
+    WriteIni(Var().IniFileName, "Configuration", "KoneksiDefault", "7");
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    EXPECT_EQ(form->cb_db->count(), 3);
+    EXPECT_EQ(form->cb_db->currentIndex(), 0); // "7" names no connection
+    EXPECT_EQ(iniValue("KONEKSI_05", "Host"), ""); // nameless sections are erased
+    EXPECT_EQ(iniValue("Configuration", "Location"), Var().AppDir);
+    form->cb_db->setCurrentIndex(2);
+    EXPECT_EQ(form->log_server->text(), "10.30.0.5");
+    EXPECT_EQ(form->log_port->text(), "3306"); // empty reads as the default
+    EXPECT_EQ(form->log_user->text(), "officer"); // the OS user
+
+    // The user name is typed in lower case; the password is masked.
+    form->log_user->clear();
+    form->log_user->setFocus();
+    QTest::keyClicks(form->log_user, "UjiLogin");
+    EXPECT_EQ(form->log_user->text(), "ujilogin");
+    EXPECT_EQ(form->log_password->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(form->bt_ok->isDefault());
+
+    // Ctrl+F6 shows and hides the Setting button.
+    EXPECT_FALSE(form->bt_config->isVisible());
+    QTest::keyClick(form->log_user, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_TRUE(form->bt_config->isVisible());
+    QTest::keyClick(form->log_user, Qt::Key_F6, Qt::ControlModifier);
+    EXPECT_FALSE(form->bt_config->isVisible());
+
+    // An empty password needs a Yes; No ends the click.
+    m_notifier->answerNext(false);
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->questions, QStringList({"Password masih kosong, lanjutkan ?"}));
+    EXPECT_EQ(lockRows(), m_lockRowsBefore);
+
+    // Cancel ends the program.
+    form->bt_cancel->click();
+    EXPECT_TRUE(form.isNull() || form->ProgramEnded());
+}

@@ -1,0 +1,186 @@
+#include "OpenConnectionSettings.h"
+#include "ShellFixture.h"
+#include "Tfr_SettingKoneksi.h"
+#include "config/IniFile.h"
+#include "config/Session.h"
+#include "util/Cipher.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tvx;
+
+namespace {
+
+// Three connections: KONEKSI_01 is the throwaway server (from the demo
+// session), 02 and 03 two more.
+class SettingKoneksi : public test::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        writeConnection(2, "Cabang Klaten", "10.20.0.5", "3307");
+        writeConnection(3, "Kantor Kas", "10.30.0.5", "3308");
+        WriteIni(Var().IniFileName, "KONEKSI_03", "UserName", EncryptText("kas_user"));
+        WriteIni(Var().IniFileName, "KONEKSI_03", "DatabaseName", "rwn_kas");
+        WriteIni(Var().IniFileName, "KONEKSI_03", "Id", "KAS");
+        WriteIni(Var().IniFileName, "KONEKSI_03", "Online", "Y");
+    }
+    QString decrypted(const QString& section, const QString& key)
+    {
+        return DecryptText(iniValue(section, key));
+    }
+};
+
+} // namespace
+
+TEST_F(SettingKoneksi, TambahThenSimpanAddsKoneksi04ThroughTheMainWindowOpener)
+{
+    WriteIni(Var().IniFileName, "Configuration", "KoneksiDefault", "2");
+    m_modal->onNext([this](QDialog& d) {
+        auto& editor = static_cast<Tfr_SettingKoneksi&>(d);
+        EXPECT_EQ(editor.windowTitle(), "Setting Koneksi Database");
+        EXPECT_EQ(editor.con_name->count(), 3);
+        EXPECT_EQ(editor.con_name->currentText(), "Kantor Kas");
+        EXPECT_EQ(editor.db_host->text(), "10.30.0.5");
+        EXPECT_EQ(editor.db_username->text(), ""); // never shown
+        EXPECT_EQ(editor.Tag(), 0);
+
+        editor.btlb_Insert->click();
+        EXPECT_EQ(editor.Tag(), 1);
+        EXPECT_FALSE(editor.con_name->isVisibleTo(&editor));
+        EXPECT_TRUE(editor.db_con_name->isVisibleTo(&editor));
+        EXPECT_EQ(editor.db_con_name->text(), "KONEKSI_03"); // the default is the model
+        EXPECT_EQ(editor.db_name1->text(), "rwn_kas");
+        editor.db_con_name->setText("Kantor Baru");
+        editor.db_host->setText("10.40.0.9");
+        editor.db_username->setText("baru_user");
+        editor.db_password->setText("baru pass");
+        m_notifier->answerNext(true); // "Simpan Data ?"
+        editor.btlb_Save->click();
+    });
+    EXPECT_TRUE(OpenConnectionSettings(nullptr, true));
+    EXPECT_EQ(m_notifier->questions, QStringList({"Simpan Data ?"}));
+    EXPECT_EQ(KoneksiSection(), "KONEKSI_04");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Name"), "Kantor Baru");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Host"), "10.40.0.9");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Port"), "3308");
+    EXPECT_EQ(iniValue("KONEKSI_04", "DatabaseName"), "rwn_kas");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Id"), "KAS");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Online"), "Y");
+    EXPECT_NE(iniValue("KONEKSI_04", "UserName"), "baru_user");
+    EXPECT_EQ(decrypted("KONEKSI_04", "UserName"), "baru_user");
+    EXPECT_EQ(decrypted("KONEKSI_04", "Password"), "baru pass");
+    // The connection it was modelled on is untouched.
+    EXPECT_EQ(iniValue("KONEKSI_03", "Name"), "Kantor Kas");
+    EXPECT_EQ(decrypted("KONEKSI_03", "UserName"), "kas_user");
+}
+
+TEST_F(SettingKoneksi, SavingWithEmptyAccountFieldsKeepsTheStoredAccount)
+{
+    const QString storedUser = iniValue("KONEKSI_01", "UserName");
+    const QString storedPassword = iniValue("KONEKSI_01", "Password");
+    QPointer<Tfr_SettingKoneksi> editor = new Tfr_SettingKoneksi;
+    editor->con_nameClick(0);
+    EXPECT_EQ(KoneksiSection(), "KONEKSI_01");
+    EXPECT_EQ(editor->db_username->text(), "");
+    editor->db_host_id->setText("PUSAT");
+    editor->db_name5->setText("obox_pusat");
+    m_notifier->answerNext(true);
+    editor->bt_saveClick();
+    EXPECT_EQ(iniValue("KONEKSI_01", "UserName"), storedUser);
+    EXPECT_EQ(iniValue("KONEKSI_01", "Password"), storedPassword);
+    EXPECT_EQ(iniValue("KONEKSI_01", "DatabaseObox"), "obox_pusat");
+    EXPECT_EQ(iniValue("KONEKSI_01", "Id"), "PUSAT");
+    EXPECT_EQ(iniValue("KONEKSI_01", "Online"), "N");
+    EXPECT_EQ(iniValue("KONEKSI_01", "Name"), "Demo");
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible());
+}
+
+TEST_F(SettingKoneksi, NoToSimpanAfterTambahAsksBeforeClosing)
+{
+    QPointer<Tfr_SettingKoneksi> editor = new Tfr_SettingKoneksi;
+    editor->con_nameClick(0);
+    editor->show();
+    editor->btlb_InsertClick();
+    editor->db_con_name->setText("Tidak Jadi");
+    editor->db_host_id->setText("X");
+    m_notifier->answerNext(false); // "Simpan Data ?"
+    m_notifier->answerNext(false); // "Batalkan perubahan data ?": stay
+    editor->bt_saveClick();
+    EXPECT_EQ(m_notifier->questions, QStringList({"Simpan Data ?", "Batalkan perubahan data ?"}));
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Tag(), 1);
+    EXPECT_EQ(iniValue("KONEKSI_04", "Name"), "");
+
+    m_notifier->answerNext(true);
+    editor->btlb_Cancel->click();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(iniValue("KONEKSI_04", "Name"), "");
+}
+
+TEST_F(SettingKoneksi, MissingFieldsAreRefusedAndNothingIsWritten)
+{
+    Tfr_SettingKoneksi editor;
+    editor.con_nameClick(1);
+    editor.db_host_id->clear();
+    editor.db_host->setText("10.99.0.1");
+    editor.bt_saveClick();
+    ASSERT_EQ(m_notifier->notices.size(), 1);
+    EXPECT_EQ(m_notifier->notices[0].kind, NoticeWarning);
+    EXPECT_EQ(m_notifier->notices[0].text, "Semua field harap di isi dengan benar...!");
+    EXPECT_EQ(iniValue("KONEKSI_02", "Host"), "10.20.0.5");
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+}
+
+TEST_F(SettingKoneksi, TestUsesTheStoredAccountWhenTheFieldsAreEmpty)
+{
+    Tfr_SettingKoneksi editor;
+    editor.con_nameClick(0);
+    editor.db_name1->setText("rwn_online");
+    editor.bt_testClick();
+    editor.db_port->setText("1");
+    editor.bt_testClick();
+    editor.db_port->setText(QString::number(test::ServerSettings().port));
+    editor.db_password->setText("salah");
+    editor.bt_testClick();
+    editor.db_port->setText("33.06");
+    editor.db_password->clear();
+    editor.bt_testClick();
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              QStringList({"Koneksi berhasil...!", "Koneksi gagal, harap periksa kembali...!",
+                           "Koneksi gagal, harap periksa kembali...!",
+                           "Koneksi gagal, harap periksa kembali...!"}));
+}
+
+TEST_F(SettingKoneksi, AFailedTestDuringSaveWritesNothing)
+{
+    Tfr_SettingKoneksi editor;
+    editor.con_nameClick(1);
+    editor.db_name1->setText("rwn_online");
+    editor.db_host_id->setText("KLT");
+    editor.db_host->setText("127.0.0.1");
+    editor.db_port->setText("1");
+    editor.chk_test_koneksi->setChecked(true);
+    editor.bt_saveClick();
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              QStringList({"Koneksi gagal, harap periksa kembali...!"}));
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+    EXPECT_EQ(iniValue("KONEKSI_02", "Host"), "10.20.0.5");
+}
+
+TEST_F(SettingKoneksi, PortFieldRefusesLetters)
+{
+    Tfr_SettingKoneksi editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    editor.db_port->clear();
+    editor.db_port->setFocus();
+    QTest::keyClicks(editor.db_port, "33o6.x6");
+    EXPECT_EQ(editor.db_port->text(), "336.6");
+}
