@@ -98,7 +98,7 @@ INSERT INTO tmp_rfm VALUES
 (10, 2, 4, 2015,'001', 'Koreksi jurnal salah kode perkiraan',                            'CONFIRMED', '3', 2090, '2',   4, 1),
 (11, 2, 2, 102, '003', 'Koreksi angsuran ganda',                                         'DONE',      '3', 5,    '2',   6, 1),
 (12, 2, 5, 101, '002', 'Pembukaan blokir user teller',                                   'DONE',      '6', 4,    '2',   6, 1),
-(13, 2, 3, 103, '001', 'Hapus deposito yang sudah dicairkan',                            'REJECT',    NULL, 0,   '2',   3, 1),
+(13, 2, 3, 102, '003', 'Hapus deposito yang sudah dicairkan',                            'REJECT',    NULL, 0,   '2',   3, 1),
 (14, 2, 2, 101, '002', 'Perubahan suku bunga kredit lama',                               'ASSIGNED',  NULL, 5,   '2',   2, 1),
 (15, 2, 4, 102, '003', 'Koreksi saldo antar kantor',                                     'ASSIGNED',  NULL, 2090,'2',   0, 0);
 
