@@ -17,7 +17,7 @@ char* RowStore::reserve(size_t bytes)
     if (m_blocks.empty() || m_blockUsed + bytes > m_blockSize) {
         // A row larger than a block gets a block of its own.
         m_blockSize = bytes > kBlockBytes ? bytes : kBlockBytes;
-        m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+        m_blocks.push_back(std::unique_ptr<char[]>(new char[m_blockSize])); // not zeroed
         m_blockUsed = 0;
     }
     char* at = m_blocks.back().get() + m_blockUsed;
