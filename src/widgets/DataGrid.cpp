@@ -5,6 +5,8 @@
 #include "GridFooter.h"
 #include "GridItemDelegate.h"
 #include "GridTableView.h"
+#include "db/Query.h"
+#include "db/QueryModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -94,6 +96,47 @@ void DataGrid::setModel(QAbstractItemModel* model)
 
 QAbstractItemModel* DataGrid::sourceModel() const { return m_filter->sourceModel(); }
 
+void DataGrid::setQuery(Query* query)
+{
+    QueryModel* old = m_queryModel;
+    if (m_query) {
+        disconnect(m_query, nullptr, this, nullptr);
+        disconnect(this, nullptr, m_query, nullptr);
+    }
+    m_query = query;
+    m_queryModel = query ? new QueryModel(query, this) : nullptr;
+    if (m_queryModel)
+        m_queryModel->setEditing(!isReadOnly());
+    setModel(m_queryModel);
+    delete old;
+    if (query)
+        followQuery();
+}
+
+// Keeps the grid's current row and the query's current row together.
+void DataGrid::followQuery()
+{
+    connect(this, &DataGrid::currentSourceRowChanged, m_query, [this](int row) {
+        if (m_syncing || row < 0 || row == m_query->currentRow())
+            return;
+        m_syncing = true;
+        if (!m_query->setCurrentRow(row))
+            setCurrentSourceRow(m_query->currentRow()); // the post of the old row was refused
+        m_syncing = false;
+    });
+    auto toGrid = [this] {
+        if (m_syncing)
+            return;
+        m_syncing = true;
+        if (m_query->currentRow() != currentSourceRow())
+            setCurrentSourceRow(m_query->currentRow());
+        m_syncing = false;
+    };
+    connect(m_query, &Query::afterScroll, this, toGrid);
+    connect(m_query, &Query::afterOpen, this, toGrid);
+    connect(m_query, &Query::afterRefresh, this, toGrid);
+}
+
 int DataGrid::columnOf(const QString& title) const
 {
     const QAbstractItemModel* src = sourceModel();
@@ -159,6 +202,8 @@ QString DataGrid::footerText(int col) const
 void DataGrid::setReadOnly(bool readOnly)
 {
     m_filter->setReadOnly(readOnly);
+    if (m_queryModel)
+        m_queryModel->setEditing(!readOnly);
     m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                      : QAbstractItemView::DoubleClicked |
                                            QAbstractItemView::EditKeyPressed |

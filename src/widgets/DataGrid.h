@@ -13,6 +13,8 @@ namespace tvx {
 
 class GridFooter;
 class GridTableView;
+class Query;
+class QueryModel;
 
 // The program's data grid over any table model (a Query's model in the
 // screens): read-only or editable; clicking a title sorts the loaded rows;
@@ -27,6 +29,12 @@ public:
 
     void setModel(QAbstractItemModel* model);
     QAbstractItemModel* sourceModel() const;
+    // Shows a query through the grid model adapter. The query's current row
+    // follows the grid's and the grid's follows the query's; an editable
+    // grid edits into the query's cached updates.
+    void setQuery(Query* query);
+    Query* query() const { return m_query; }
+    QueryModel* queryModel() const { return m_queryModel; }
     GridFilterModel* filterModel() const { return m_filter; }
     GridTableView* view() const { return m_view; }
 
@@ -70,6 +78,7 @@ private:
     void scheduleFooter();
     void updateFooter();
     void watchSelection();
+    void followQuery();
 
     GridFilterModel* m_filter;
     QWidget* m_searchPanel;
@@ -78,6 +87,9 @@ private:
     GridFooter* m_footer;
     QTimer m_footerTimer;
     QTimer m_searchTimer;
+    Query* m_query = nullptr;
+    QueryModel* m_queryModel = nullptr;
+    bool m_syncing = false;
 };
 
 } // namespace tvx

@@ -7,6 +7,8 @@
 namespace tvx {
 namespace {
 
+const QString kDefaultDateFormat = QStringLiteral("dd/MM/yyyy");
+
 bool isNumberType(const QVariant& v)
 {
     switch (v.typeId()) {
@@ -117,12 +119,20 @@ void GridFilterModel::clearFilters()
 QString GridFilterModel::displayText(const QModelIndex& sourceIndex) const
 {
     const auto it = m_columns.constFind(sourceIndex.column());
-    const QVariant raw = sourceModel()->data(sourceIndex, Qt::DisplayRole);
-    if (it == m_columns.cend())
-        return raw.toString();
-    if (it->check)
+    if (it != m_columns.cend() && it->check)
         return QString();
-    return FormatDisplayValue(raw, it->format);
+    const QVariant raw = sourceModel()->data(sourceIndex, Qt::EditRole);
+    if (it != m_columns.cend() && !it->format.isEmpty())
+        return FormatDisplayValue(raw, it->format);
+    // Dates show in the program's display format unless the screen says
+    // otherwise; a date-time shows its time when it has one.
+    if (raw.typeId() == QMetaType::QDate)
+        return FormatDisplayValue(raw, kDefaultDateFormat);
+    if (raw.typeId() == QMetaType::QDateTime)
+        return FormatDisplayValue(raw, raw.toDateTime().time() == QTime(0, 0)
+                                           ? kDefaultDateFormat
+                                           : kDefaultDateFormat + QStringLiteral(" HH:mm:ss"));
+    return sourceModel()->data(sourceIndex, Qt::DisplayRole).toString();
 }
 
 bool GridFilterModel::isChecked(int col, const QVariant& value) const
@@ -140,12 +150,12 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (role == Qt::DisplayRole)
+        return displayText(mapToSource(index));
     const auto it = m_columns.constFind(index.column());
     if (it != m_columns.cend()) {
         const QModelIndex src = mapToSource(index);
         switch (role) {
-        case Qt::DisplayRole:
-            return displayText(src);
         case Qt::CheckStateRole:
             if (it->check)
                 return isChecked(index.column(), sourceModel()->data(src, Qt::EditRole))
