@@ -6,59 +6,35 @@
 #include "util/Cipher.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QThread>
 
 namespace tvx::test {
 namespace {
 
-QString coreSchema(const QString& db)
+// Builds db from the demo's core schema and routines with the command-line
+// client (the files use its DELIMITER syntax).
+void loadCoreSchema(Connection& c, const QString& db)
 {
-    return QStringLiteral(R"sql(
-DROP DATABASE IF EXISTS %1;
-CREATE DATABASE %1;
-CREATE TABLE %1.parameter (
-  id VARCHAR(60) NOT NULL PRIMARY KEY, `value` VARCHAR(255) NULL,
-  keterangan VARCHAR(255) NOT NULL DEFAULT '');
-CREATE TABLE %1.hari_libur (
-  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, tgl DATE NOT NULL,
-  keterangan VARCHAR(50) NOT NULL DEFAULT '', KEY k_tgl (tgl));
-CREATE TABLE %1.user_log (
-  id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY, `user` VARCHAR(30) NOT NULL,
-  kd_menu VARCHAR(60) NOT NULL DEFAULT '', waktu DATETIME NOT NULL, ket TEXT NULL,
-  ip VARCHAR(50) NULL, AppVer VARCHAR(20) NULL);
-CREATE TABLE %1.vasko_logbin (
-  id BIGINT NOT NULL AUTO_INCREMENT PRIMARY KEY, waktu VARCHAR(20) NOT NULL DEFAULT '',
-  source_bin LONGTEXT NULL, AppVer VARCHAR(20) NULL, error_msg TEXT NULL);
-CREATE TABLE %1.daftar_dblock (
-  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY, key_name VARCHAR(100) NOT NULL,
-  status CHAR(1) NOT NULL DEFAULT 'Y', user_id VARCHAR(20) NOT NULL DEFAULT '',
-  waktu DATETIME NULL, computer_name VARCHAR(100) NOT NULL DEFAULT '',
-  computer_ip VARCHAR(50) NOT NULL DEFAULT '', computer_user VARCHAR(100) NOT NULL DEFAULT '',
-  connection_id INT NOT NULL DEFAULT 0, KEY k_key (key_name));
-CREATE TABLE %1.app_support (
-  id INT NOT NULL PRIMARY KEY, con_name VARCHAR(50) NOT NULL DEFAULT '',
-  con_host VARCHAR(100) NOT NULL DEFAULT '', con_port VARCHAR(10) NOT NULL DEFAULT '3306',
-  con_user VARCHAR(255) NOT NULL DEFAULT '', con_pass VARCHAR(255) NOT NULL DEFAULT '',
-  con_db_cbs VARCHAR(64) NOT NULL DEFAULT '', con_db_slik VARCHAR(64) NOT NULL DEFAULT '',
-  con_db_apolo VARCHAR(64) NOT NULL DEFAULT '', con_db_obox VARCHAR(64) NOT NULL DEFAULT '',
-  con_db_report VARCHAR(64) NOT NULL DEFAULT '', flg_aktif TINYINT NOT NULL DEFAULT 1);
-CREATE TABLE %1.`user` (
-  user_id VARCHAR(20) NOT NULL PRIMARY KEY, `user` VARCHAR(30) NOT NULL, nama VARCHAR(100) NOT NULL DEFAULT '',
-  `level` VARCHAR(2) NOT NULL DEFAULT '0', group_menu VARCHAR(30) NOT NULL DEFAULT '',
-  user_id_induk VARCHAR(20) NOT NULL DEFAULT '', reg_id_gcm VARCHAR(255) NULL,
-  sound VARCHAR(50) NULL, fcm_token VARCHAR(255) NULL);
-CREATE TABLE %1.app_kode_kantor (
-  kode_kantor VARCHAR(5) NOT NULL PRIMARY KEY, kode_cabang VARCHAR(5) NOT NULL,
-  kode_area VARCHAR(5) NOT NULL DEFAULT '', nama_kantor VARCHAR(100) NOT NULL DEFAULT '',
-  nama_database VARCHAR(64) NOT NULL DEFAULT '', sandi_cabang VARCHAR(5) NOT NULL DEFAULT '');
-CREATE TABLE %1.neraca_saldo (
-  kode_kantor VARCHAR(5) NOT NULL, kode_perk VARCHAR(20) NOT NULL, tgl_laporan DATE NOT NULL,
-  saldo DECIMAL(18,2) NOT NULL DEFAULT 0, PRIMARY KEY (kode_kantor, kode_perk, tgl_laporan));
-CREATE FUNCTION %1.get_tgl() RETURNS VARCHAR(10) NOT DETERMINISTIC NO SQL
-  RETURN DATE_FORMAT(CURDATE(), '%Y-%m-%d');
-CREATE FUNCTION %1.get_jam() RETURNS VARCHAR(8) NOT DETERMINISTIC NO SQL
-  RETURN DATE_FORMAT(NOW(), '%H:%i:%s');
-)sql").arg(db);
+    ASSERT_TRUE(c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(db)).ok);
+    const QString dir = qEnvironmentVariable("TVX_SOURCE_DIR") + QStringLiteral("/demo/sql/");
+    QByteArray script;
+    for (const char* name : {"10_core_schema.sql", "20_core_routines.sql"}) {
+        QFile f(dir + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(f.fileName());
+        script += f.readAll() + '\n';
+    }
+    const ConnectionSettings s = ServerSettings();
+    QProcess client;
+    client.start(QStringLiteral("mariadb"),
+                 {QStringLiteral("--host=") + s.host, QStringLiteral("--port=") + QString::number(s.port),
+                  QStringLiteral("--protocol=TCP"), QStringLiteral("--user=") + s.user,
+                  QStringLiteral("--password=") + s.password, QStringLiteral("--default-character-set=utf8mb4"), db});
+    ASSERT_TRUE(client.waitForStarted());
+    client.write(script);
+    client.closeWriteChannel();
+    ASSERT_TRUE(client.waitForFinished(120000));
+    ASSERT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
 }
 
 void run(Connection& c, const QString& sql)
@@ -71,9 +47,14 @@ void run(Connection& c, const QString& sql)
 
 void CoreFixture::SetUpTestSuite()
 {
+    // Built once per test program; each test empties what it uses.
+    static bool built = false;
+    if (built)
+        return;
+    built = true;
     auto c = OpenServer();
-    run(*c, coreSchema(kCoreDb));
-    run(*c, coreSchema(kBprDb));
+    loadCoreSchema(*c, kCoreDb);
+    loadCoreSchema(*c, kBprDb);
     run(*c, QStringLiteral("CREATE DATABASE IF NOT EXISTS ticket_support;"
                            "CREATE DATABASE IF NOT EXISTS sync_cbs;"
                            "CREATE TABLE IF NOT EXISTS sync_cbs.vasko_logbin ("

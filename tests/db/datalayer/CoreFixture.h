@@ -16,7 +16,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace tvx::test {
 
-// Scratch databases in the shape of the core schema: dl_core (the core
+// Scratch databases built from the demo core schema and routines: dl_core (the core
 // database of the session) and dl_bpr (the database of another
 // installation reached through the BPR connection), plus ticket_support and
 // sync_cbs for the ticket connection.

@@ -205,8 +205,8 @@ TEST_F(DataModule, TheSqlTraceSeesEveryStatementWhenMonitorDbIsOne)
 
 TEST_F(DataModule, SharedOfficeQueriesExpandTheirWhereMacro)
 {
-    admin().execute("INSERT INTO dl_core.app_kode_kantor (kode_kantor,kode_cabang,nama_kantor) VALUES "
-                    "('001','01','Pusat'),('002','01','Kas'),('101','02','Cabang')");
+    admin().execute("INSERT INTO dl_core.app_kode_kantor (kode_kantor,kode_cabang,sandi_cabang,nama_kantor) VALUES "
+                    "('001','01','001','Pusat'),('002','01','002','Kas'),('101','02','101','Cabang')");
     dm().MyQLapKodeKantor.setMacro("WHERE", "WHERE kode_cabang='01'");
     dm().MyQLapKodeKantor.open();
     ASSERT_EQ(dm().MyQLapKodeKantor.rowCount(), 3);

@@ -54,7 +54,8 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        admin().execute("INSERT INTO dl_core.`user` (user_id,`user`,fcm_token) VALUES ('30','boss','tok+1/x y'),('31','nophone','  ')");
+        admin().execute("INSERT INTO dl_core.`user` (user_id,`user`,`password`,nama,kd_cabang,fcm_token) VALUES "
+                        "(30,'boss','','Boss','001','tok+1/x y'),(31,'nophone','','Staff','001','  ')");
         admin().execute("INSERT INTO dl_core.parameter (id,`value`) VALUES ('NEW_NOTIF_OTORISASI','" + m_http.url() + "')");
     }
     RecordingHttpServer m_http;

@@ -269,11 +269,11 @@ TEST_F(SqlHelpers, PrimaryKeyColumnsComeLowerCaseInTableOrder)
 TEST_F(SqlHelpers, LookUpsOfUsersOfficesAndDates)
 {
     admin().execute(
-        "INSERT INTO dl_core.`user` (user_id,`user`,nama,`level`,group_menu,user_id_induk) VALUES "
-        "('21','officer1','Officer One','0','IT',''),('30','boss','Big Boss','1','DIREKSI','');"
-        "UPDATE dl_core.`user` SET user_id_induk='30' WHERE user_id='21';"
-        "INSERT INTO dl_core.app_kode_kantor (kode_kantor,kode_cabang,sandi_cabang) VALUES "
-        "('001','01','001'),('002','01','002'),('101','02','101');"
+        "INSERT INTO dl_core.`user` (user_id,`user`,`password`,nama,kd_cabang,`level`,group_menu) VALUES "
+        "(21,'officer1','','Officer One','001','0','IT'),(30,'boss','','Big Boss','001','1','DIREKSI');"
+        "UPDATE dl_core.`user` SET user_id_induk=30 WHERE user_id=21;"
+        "INSERT INTO dl_core.app_kode_kantor (kode_kantor,kode_cabang,sandi_cabang,nama_kantor) VALUES "
+        "('001','01','001','Pusat'),('002','01','002','Kas'),('101','02','101','Cabang');"
         "INSERT INTO dl_core.neraca_saldo (kode_kantor,kode_perk,tgl_laporan) VALUES "
         "('001','1','2024-01-02'),('101','1','2024-01-04'),('001','1','2024-01-10')");
     EXPECT_TRUE(GetUserLevel("boss"));
