@@ -155,12 +155,12 @@ void Connection::trace(const QString& sql) const
         m_trace(sql);
 }
 
-bool Connection::handleLost(bool wasInTransaction)
+bool Connection::handleLost(bool mustNotRepeat)
 {
     if (!m_lostHandler)
         return false;
     const bool repeat = m_lostHandler(*this);
-    return repeat && !wasInTransaction;
+    return repeat && !mustNotRepeat;
 }
 
 template <class Op>
@@ -170,10 +170,12 @@ auto Connection::guarded(Op op) -> decltype(op())
         settle();
         const bool wasOpen = m_wasOpen;
         const bool wasInTransaction = inTransaction();
+        m_partlyDone = false;
         try {
             return op();
         } catch (const DbError& e) {
-            if (!e.isConnectionLost() || !wasOpen || !handleLost(wasInTransaction))
+            // Statements that already ran must not run twice.
+            if (!e.isConnectionLost() || !wasOpen || !handleLost(wasInTransaction || m_partlyDone))
                 throw;
         }
     }
@@ -217,6 +219,7 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
     int status = mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size());
     while (true) {
         if (status != 0) {
+            m_partlyDone = result.statements > 0;
             result.ok = false;
             result.errorCode = mysql_errno(m_handle);
             result.errorMessage = QString::fromUtf8(mysql_error(m_handle));
@@ -238,6 +241,7 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
             status = 1;
             continue;
         }
+        ++result.statements;
         const int next = mysql_next_result(m_handle);
         if (next == -1)
             return result;

@@ -52,6 +52,7 @@ struct ExecResult {
     unsigned errorCode = 0;
     QString errorMessage;
     qint64 rowsAffected = 0; // summed over the statements that ran
+    int statements = 0;      // statements that succeeded
 };
 
 // A fully read result set. Values are typed as FieldKind describes; NULL is
@@ -68,7 +69,8 @@ struct ResultSet {
 // Lost connection: when an operation fails because the link is gone and a
 // lost handler is set, the handler decides (it may reconnect); when it
 // returns true the operation runs once more. An operation that was inside
-// a transaction is never repeated: the transaction died with the link.
+// a transaction is never repeated (the transaction died with the link), nor
+// a text of several statements of which some already ran.
 class Connection {
 public:
     using LostHandler = std::function<bool(Connection&)>;
@@ -136,7 +138,7 @@ private:
     void throwIfFailed(int rc) const;
     void settle();
     void trace(const QString& sql) const;
-    bool handleLost(bool wasInTransaction);
+    bool handleLost(bool mustNotRepeat);
     ExecResult executeOnce(const QByteArray& sql);
     ResultSet selectOnce(const QByteArray& sql);
     std::unique_ptr<ResultStream> streamOnce(const QByteArray& sql);
@@ -148,6 +150,7 @@ private:
     ConnectionSettings m_settings;
     QString m_database;
     bool m_wasOpen = false; // opened and not closed on purpose
+    bool m_partlyDone = false; // the last text failed after some statements ran
     LostHandler m_lostHandler;
     TraceHook m_trace;
     std::function<void()> m_pendingReader;

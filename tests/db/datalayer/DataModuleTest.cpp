@@ -188,6 +188,17 @@ TEST_F(DataModule, ALostBprScriptIsNotRepeatedHalfwayButRetriedWhole)
     EXPECT_EQ(GetValueBPR("SELECT 1"), "1");
 }
 
+TEST_F(DataModule, StatementsThatAlreadyRanAreNotRepeatedAfterAReconnect)
+{
+    addRow(1, "Cabang", 1, kBprDb, "tvx", "tvx");
+    dm().ConnectBPR();
+    Var().BprDatabase = kBprDb;
+    m_notifier->answerNext(true);
+    EXPECT_FALSE(ExecSQLBPR("INSERT INTO dl_bpr.parameter SET id='ONCE';\r\nKILL CONNECTION_ID()"));
+    EXPECT_EQ(m_notifier->questions, QStringList{"Koneksi id=MyConBPR terputus, reconnect ?"});
+    EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_bpr.parameter WHERE id='ONCE'"), "1");
+}
+
 TEST_F(DataModule, TheSqlTraceSeesEveryStatementWhenMonitorDbIsOne)
 {
     QSignalSpy spy(&dm().MySQLMonitor1, &SqlMonitor::statementSent);
