@@ -105,10 +105,13 @@ BEGIN
          IF(DAYOFWEEK(p_dari + INTERVAL (s.seq - 1) DAY) IN (1, 7)
             OR EXISTS (SELECT 1 FROM hari_libur h WHERE h.tgl = p_dari + INTERVAL (s.seq - 1) DAY), 0, 1)
     FROM seq_1_to_10000 s WHERE s.seq <= DATEDIFF(p_sampai, p_dari) + 1;
-  UPDATE demo_kalender c
-     SET c.next_bd = (SELECT MIN(b.tgl) FROM demo_kalender b WHERE b.is_bd = 1 AND b.tgl >= c.tgl),
-         c.lbd = (SELECT MAX(b.tgl) FROM demo_kalender b WHERE b.is_bd = 1
-                   AND b.tgl BETWEEN DATE_FORMAT(c.tgl, '%Y-%m-01') AND LAST_DAY(c.tgl));
+  -- next business day on or after each day, last business day of its month
+  UPDATE demo_kalender c JOIN (
+      SELECT tgl,
+             MIN(IF(is_bd = 1, tgl, NULL)) OVER (ORDER BY tgl ROWS BETWEEN CURRENT ROW AND UNBOUNDED FOLLOWING) AS nb,
+             MAX(IF(is_bd = 1, tgl, NULL)) OVER (PARTITION BY DATE_FORMAT(tgl, '%Y-%m')) AS lb
+        FROM demo_kalender) x ON x.tgl = c.tgl
+     SET c.next_bd = x.nb, c.lbd = x.lb;
 END$$
 
 -- Clears the books of the installation (products, journal, reports).
