@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QRegularExpression>
 
 namespace tvx {
 namespace {
@@ -69,13 +68,23 @@ bool IsNumericFormat(const QString& format)
 
 QString FormatDecimalText(const QString& number, int decimals, bool grouped)
 {
-    static const QRegularExpression plain(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch m = plain.match(number);
-    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+    // Parsed by hand: this runs for every cell a grid shows or filters.
+    qsizetype i = 0;
+    const qsizetype n = number.size();
+    bool negative = false;
+    if (i < n && (number[i] == u'-' || number[i] == u'+'))
+        negative = number[i++] == u'-';
+    QString integer;
+    QString fraction;
+    while (i < n && number[i].isDigit() && number[i].unicode() < 128)
+        integer += number[i++];
+    if (i < n && number[i] == u'.') {
+        ++i;
+        while (i < n && number[i].isDigit() && number[i].unicode() < 128)
+            fraction += number[i++];
+    }
+    if (i != n || (integer.isEmpty() && fraction.isEmpty()))
         return QString();
-    const bool negative = m.captured(1) == u"-";
-    QString integer = m.captured(2);
-    QString fraction = m.captured(3);
     if (integer.isEmpty())
         integer = QStringLiteral("0");
 
@@ -87,10 +96,14 @@ QString FormatDecimalText(const QString& number, int decimals, bool grouped)
         integer = all.left(all.size() - decimals);
         fraction = all.right(decimals);
     }
-    while (integer.size() > 1 && integer[0] == u'0')
-        integer.remove(0, 1);
+    qsizetype lead = 0;
+    while (lead < integer.size() - 1 && integer[lead] == u'0')
+        ++lead;
+    integer.remove(0, lead);
 
-    const bool zero = !QString(integer + fraction).contains(QRegularExpression(QStringLiteral("[1-9]")));
+    bool zero = true;
+    for (const QChar c : integer + fraction)
+        zero = zero && c == u'0';
     QString out = negative && !zero ? QStringLiteral("-") : QString();
     out += grouped ? groupThousands(integer) : integer;
     if (decimals > 0)

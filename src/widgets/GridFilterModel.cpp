@@ -1,6 +1,8 @@
 #include "GridFilterModel.h"
 
 #include "DisplayFormat.h"
+#include "db/Field.h"
+#include "db/QueryModel.h"
 
 #include <QDateTime>
 
@@ -43,23 +45,39 @@ bool asNumber(const QVariant& v, double& out)
 
 } // namespace
 
-bool GridValueLess(const QVariant& left, const QVariant& right)
+GridFilterModel::SortKey GridFilterModel::sortKeyOf(const QVariant& v)
 {
-    const bool leftNull = left.isNull() || !left.isValid();
-    const bool rightNull = right.isNull() || !right.isValid();
-    if (leftNull || rightNull)
-        return leftNull && !rightNull;
-    double a = 0;
-    double b = 0;
-    if (asNumber(left, a) && asNumber(right, b))
-        return a < b;
-    if (left.typeId() == QMetaType::QDate && right.typeId() == QMetaType::QDate)
-        return left.toDate() < right.toDate();
-    if (left.typeId() == QMetaType::QDateTime && right.typeId() == QMetaType::QDateTime)
-        return left.toDateTime() < right.toDateTime();
-    if (left.typeId() == QMetaType::QTime && right.typeId() == QMetaType::QTime)
-        return left.toTime() < right.toTime();
-    return left.toString().compare(right.toString(), Qt::CaseInsensitive) < 0;
+    SortKey key;
+    if (v.isNull() || !v.isValid())
+        return key;
+    key.rank = 1;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        key.number = double(v.toDate().toJulianDay());
+        return key;
+    case QMetaType::QDateTime:
+        key.number = double(v.toDateTime().toMSecsSinceEpoch());
+        return key;
+    case QMetaType::QTime:
+        key.number = v.toTime().msecsSinceStartOfDay();
+        return key;
+    default:
+        break;
+    }
+    if (asNumber(v, key.number))
+        return key;
+    key.rank = 2;
+    key.text = v.toString().toCaseFolded();
+    return key;
+}
+
+bool GridFilterModel::SortKey::operator<(const SortKey& other) const
+{
+    if (rank != other.rank)
+        return rank < other.rank;
+    if (rank == 1)
+        return number < other.number;
+    return text < other.text;
 }
 
 GridFilterModel::GridFilterModel(QObject* parent) : QSortFilterProxyModel(parent)
@@ -83,6 +101,10 @@ void GridFilterModel::setReadOnly(bool readOnly)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+// The rows are mapped anew in one layout change: removing thousands of
+// scattered rows one range at a time would keep the views busy for seconds.
+void GridFilterModel::refilter() { invalidate(); }
+
 void GridFilterModel::setColumnFilter(int col, const QString& text)
 {
     if (m_filters.value(col) == text)
@@ -91,7 +113,7 @@ void GridFilterModel::setColumnFilter(int col, const QString& text)
         m_filters.remove(col);
     else
         m_filters.insert(col, text);
-    invalidateRowsFilter();
+    refilter();
     emit columnFilterChanged(col, text);
     emit filtersApplied();
 }
@@ -101,7 +123,7 @@ void GridFilterModel::setSearchText(const QString& text)
     if (m_search == text)
         return;
     m_search = text;
-    invalidateRowsFilter();
+    refilter();
     emit filtersApplied();
 }
 
@@ -110,7 +132,7 @@ void GridFilterModel::clearFilters()
     const QList<int> cols = m_filters.keys();
     m_filters.clear();
     m_search.clear();
-    invalidateRowsFilter();
+    refilter();
     for (int col : cols)
         emit columnFilterChanged(col, QString());
     emit filtersApplied();
@@ -132,6 +154,9 @@ QString GridFilterModel::displayText(const QModelIndex& sourceIndex) const
         return FormatDisplayValue(raw, raw.toDateTime().time() == QTime(0, 0)
                                            ? kDefaultDateFormat
                                            : kDefaultDateFormat + QStringLiteral(" HH:mm:ss"));
+    // A query model shows its value's text: no second read of the cell.
+    if (m_fromQuery)
+        return FieldText(raw);
     return sourceModel()->data(sourceIndex, Qt::DisplayRole).toString();
 }
 
@@ -234,8 +259,39 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
 
 bool GridFilterModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    return GridValueLess(sourceModel()->data(left, Qt::EditRole),
-                         sourceModel()->data(right, Qt::EditRole));
+    if (m_sortKeyColumn != left.column() ||
+        m_sortKeys.size() != size_t(sourceModel()->rowCount()))
+        buildSortKeys(left.column());
+    return m_sortKeys[size_t(left.row())] < m_sortKeys[size_t(right.row())];
+}
+
+void GridFilterModel::buildSortKeys(int column) const
+{
+    const QAbstractItemModel* src = sourceModel();
+    const int rows = src->rowCount();
+    m_sortKeys.clear();
+    m_sortKeys.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r)
+        m_sortKeys.push_back(sortKeyOf(src->data(src->index(r, column), Qt::EditRole)));
+    m_sortKeyColumn = column;
+}
+
+void GridFilterModel::setSourceModel(QAbstractItemModel* model)
+{
+    if (sourceModel())
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    dropSortKeys();
+    m_fromQuery = qobject_cast<QueryModel*>(model) != nullptr;
+    QSortFilterProxyModel::setSourceModel(model);
+    if (!model)
+        return;
+    // Any change of the rows makes the keys stale; they are made again at
+    // the next sort.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { dropSortKeys(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { dropSortKeys(); });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { dropSortKeys(); });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { dropSortKeys(); });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { dropSortKeys(); });
 }
 
 } // namespace tvx

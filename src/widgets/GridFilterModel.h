@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSortFilterProxyModel>
 
+#include <vector>
+
 namespace tvx {
 
 // What a grid's footer shows under a column.
@@ -53,6 +55,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    void setSourceModel(QAbstractItemModel* model) override;
 
 signals:
     void columnFilterChanged(int col, const QString& text);
@@ -63,14 +66,28 @@ protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
+    // Sort keys of the sort column, one per source row, made once per sort
+    // so that a sort of 100,000 rows reads every value once. Numbers (also
+    // decimals held as text) order by value, dates and times by time, the
+    // rest as text without case; NULL first.
+    struct SortKey {
+        int rank = 0; // 0 NULL, 1 number or time, 2 text
+        double number = 0;
+        QString text;
+        bool operator<(const SortKey& other) const;
+    };
+    static SortKey sortKeyOf(const QVariant& value);
+    void buildSortKeys(int column) const;
+    void refilter();
+    void dropSortKeys() { m_sortKeys.clear(); }
+
+    mutable std::vector<SortKey> m_sortKeys;
+    mutable int m_sortKeyColumn = -1;
     QHash<int, GridColumn> m_columns;
     QHash<int, QString> m_filters;
     QString m_search;
     bool m_readOnly = true;
+    bool m_fromQuery = false;
 };
-
-// Orders two raw values: numbers (also decimals held as text) by value,
-// dates and times by time, the rest as text without case; NULL first.
-bool GridValueLess(const QVariant& left, const QVariant& right);
 
 } // namespace tvx

@@ -47,7 +47,10 @@ void GridFooter::paintEvent(QPaintEvent*)
     p.drawLine(rect().topLeft(), rect().topRight());
 
     const QHeaderView* header = m_view->horizontalHeader();
-    const int originX = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+    // The footer and the view's viewport are siblings: compare both in the
+    // window's coordinates.
+    const int originX = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() -
+                        mapTo(window(), QPoint(0, 0)).x();
     auto drawCell = [&](int col, int x) {
         const QString text = m_texts.value(col);
         const QRect cell(x, 1, header->sectionSize(col), height() - 1);

@@ -71,7 +71,13 @@ void GridTableView::setFrozenFirstColumn(bool frozen)
     m_frozen->setSelectionBehavior(selectionBehavior());
     m_frozen->setSelectionMode(selectionMode());
     m_frozen->setWordWrap(false);
-    m_frozen->setSortingEnabled(true);
+    // The frozen title sorts through the main view, so each sort runs once.
+    m_frozen->horizontalHeader()->setSectionsClickable(true);
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        const bool again = horizontalHeader()->sortIndicatorSection() == col &&
+                           horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
+        sortByColumn(col, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
     m_frozen->setStyleSheet(QStringLiteral("QTableView#frozen { border: none; }"));
