@@ -14,19 +14,36 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // "--write-demo-config": points the configuration file beside the program
-// at a local demo server and ends (used by scripts/run-demo).
-int writeDemoConfig(const QCommandLineParser& args)
+// at a local demo server and ends (used by scripts/run-demo). Runs without
+// a display.
+int writeDemoConfig(int argc, char* argv[])
 {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("TVXSupport"));
+    QCommandLineParser args;
+    args.addOption({QStringLiteral("write-demo-config"),
+                    QStringLiteral("Point the configuration at a local demo server and exit.")});
+    args.addOption({QStringLiteral("host"), QStringLiteral("Demo server host."),
+                    QStringLiteral("host"), QStringLiteral("127.0.0.1")});
+    args.addOption({QStringLiteral("port"), QStringLiteral("Demo server port."),
+                    QStringLiteral("port"), QStringLiteral("33306")});
+    args.addOption({QStringLiteral("user"), QStringLiteral("Demo server account."),
+                    QStringLiteral("user")});
+    args.addOption({QStringLiteral("password"), QStringLiteral("Demo server password."),
+                    QStringLiteral("password")});
+    args.process(app);
+    const QString ini = tvx::TemplateForm::ConfigurationFile();
+    tvx::LoadInstallSettings(ini);
     tvx::DemoServer server;
     server.host = args.value(QStringLiteral("host"));
     server.port = args.value(QStringLiteral("port"));
     server.user = args.value(QStringLiteral("user"));
     server.password = args.value(QStringLiteral("password"));
-    const QString ini = tvx::TemplateForm::ConfigurationFile();
     if (!tvx::WriteDemoConfiguration(ini, server)) {
         std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(ini));
         return 1;
@@ -39,27 +56,16 @@ int writeDemoConfig(const QCommandLineParser& args)
 
 int main(int argc, char* argv[])
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--write-demo-config") == 0)
+            return writeDemoConfig(argc, argv);
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TVXSupport"));
     tvx::SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa"));
     tvx::ApplyProcessFormats();
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
-
-    QCommandLineParser args;
-    args.addHelpOption();
-    args.addOption({QStringLiteral("write-demo-config"),
-                    QStringLiteral("Point the configuration at a local demo server and exit.")});
-    args.addOption({QStringLiteral("host"), QStringLiteral("Demo server host."),
-                    QStringLiteral("host"), QStringLiteral("127.0.0.1")});
-    args.addOption({QStringLiteral("port"), QStringLiteral("Demo server port."),
-                    QStringLiteral("port"), QStringLiteral("33306")});
-    args.addOption({QStringLiteral("user"), QStringLiteral("Demo server account."),
-                    QStringLiteral("user")});
-    args.addOption({QStringLiteral("password"), QStringLiteral("Demo server password."),
-                    QStringLiteral("password")});
-    args.process(app);
-    if (args.isSet(QStringLiteral("write-demo-config")))
-        return writeDemoConfig(args);
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

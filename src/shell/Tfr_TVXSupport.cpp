@@ -158,6 +158,11 @@ Tfr_TVXSupport::Tfr_TVXSupport(QWidget* parent) : Tfr_template(parent)
 
     connect(sTreeViewMenu, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { sTreeViewMenuClick(item); });
+    // Enter on a leaf opens it too, for the keyboard.
+    connect(sTreeViewMenu, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        if (item && item->childCount() == 0)
+            OpenMenu(item->text(0));
+    });
     connect(sPageControl1, &QTabWidget::tabCloseRequested, this,
             &Tfr_TVXSupport::sPageControl1CloseBtnClick);
     connect(bt_close, &QPushButton::clicked, this, &Tfr_TVXSupport::bt_closeClick);
