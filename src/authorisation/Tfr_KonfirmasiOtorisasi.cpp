@@ -1,0 +1,203 @@
+#include "Tfr_KonfirmasiOtorisasi.h"
+
+#include "AuthorisationTarget.h"
+#include "RequestStore.h"
+
+#include "KeyValueList.h"
+#include "MessageBox.h"
+#include "config/Session.h"
+#include "db/SqlLookups.h"
+#include "util/Notices.h"
+#include "util/Text.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvx {
+
+QString OtorisasiApproverId;
+int OtorisasiCountdown = 0;
+QString OtorisasiBprApproverId;
+int OtorisasiBprCountdown = 0;
+
+Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(QWidget* parent)
+    : Tfr_KonfirmasiOtorisasi(false, parent)
+{
+}
+
+Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(bool bpr, QWidget* parent)
+    : Tfr_new_template(parent), m_bpr(bpr)
+{
+    setObjectName(bpr ? QStringLiteral("fr_KonfirmasiOtorisasiBPR")
+                      : QStringLiteral("fr_KonfirmasiOtorisasi"));
+    setWindowTitle(QStringLiteral("Form Konfirmasi Otorisasi"));
+    resize(900, 520);
+
+    group = new QGroupBox(QStringLiteral("Konfirmasi Otorisasi"), PanelContent);
+    lst_data_konfirmasi = new KeyValueList(group);
+    lst_data_konfirmasi->setObjectName(QStringLiteral("lst_data_konfirmasi"));
+    lst_data_konfirmasi->setHorizontalHeaderLabels(
+        {QStringLiteral("Nama Field"), QStringLiteral("Nilai Field")});
+    lst_data_konfirmasi->setColumnWidth(0, 150);
+    lst_data_konfirmasi->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    lst_data_konfirmasi->horizontalHeader()->setStretchLastSection(true);
+    lst_data_konfirmasi->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lst_data_konfirmasi->setWordWrap(true);
+    lst_data_konfirmasi->viewport()->installEventFilter(this);
+
+    lbl_alasan = new QLabel(QStringLiteral("Alasan Penolakan"), group);
+    alasan = new QPlainTextEdit(group);
+    alasan->setObjectName(QStringLiteral("alasan"));
+    alasan->setMaximumHeight(80);
+    alasan->installEventFilter(this);
+
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(lst_data_konfirmasi, 1);
+    groupLayout->addWidget(lbl_alasan);
+    groupLayout->addWidget(alasan);
+    auto* content = new QVBoxLayout(PanelContent);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->addWidget(group);
+
+    btlb_Refresh->hide();
+    btlb_Cancel->setText(QStringLiteral("Ditolak"));
+    btlb_Cancel->setToolTip(QStringLiteral("Ditolak"));
+    btlb_Save = new QPushButton(QStringLiteral("Confirm"));
+    btlb_Save->setObjectName(QStringLiteral("btlb_Save"));
+    btlb_Save->setToolTip(QStringLiteral("Confirm"));
+    AddFooterButton(btlb_Save);
+    // Footer order: "Ditolak", "Keluar", "Confirm".
+    auto* footer = static_cast<QHBoxLayout*>(PanelFooter->layout());
+    footer->removeWidget(btlb_Save);
+    footer->addWidget(btlb_Save);
+    connect(btlb_Save, &QPushButton::clicked, this, &Tfr_KonfirmasiOtorisasi::btlb_SaveClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &Tfr_KonfirmasiOtorisasi::Timer1Timer);
+    FormCreate();
+}
+
+Tfr_KonfirmasiOtorisasiBPR::Tfr_KonfirmasiOtorisasiBPR(QWidget* parent)
+    : Tfr_KonfirmasiOtorisasi(true, parent)
+{
+}
+
+QString& Tfr_KonfirmasiOtorisasi::approverId() const
+{
+    return m_bpr ? OtorisasiBprApproverId : OtorisasiApproverId;
+}
+
+int& Tfr_KonfirmasiOtorisasi::countdown() const
+{
+    return m_bpr ? OtorisasiBprCountdown : OtorisasiCountdown;
+}
+
+void Tfr_KonfirmasiOtorisasi::FormCreate()
+{
+    setTag(1);
+    approverId().clear();
+    QString start;
+    try {
+        start = GetParam(QStringLiteral("AUTO_CLOSE_OTORISASI"), QStringLiteral("10"));
+    } catch (const DbError&) {
+        // Without the parameter table the default applies.
+    }
+    if (IsBlank(start))
+        start = QStringLiteral("10");
+    countdown() = start.trimmed().toInt();
+}
+
+void Tfr_KonfirmasiOtorisasi::SetRequestText(const QString& text)
+{
+    lst_data_konfirmasi->setText(text);
+    lst_data_konfirmasi->resizeRowsToContents();
+}
+
+void Tfr_KonfirmasiOtorisasi::Timer1Timer()
+{
+    btlb_Close->setText(QStringLiteral("Keluar (") + QString::number(countdown()) +
+                        QStringLiteral(")"));
+    if (countdown() == 0) {
+        Timer1->stop();
+        btlb_CloseClick();
+    }
+    --countdown();
+}
+
+void Tfr_KonfirmasiOtorisasi::FormMouseEnter()
+{
+    Timer1->stop();
+    btlb_Close->setText(QStringLiteral("Keluar"));
+}
+
+bool Tfr_KonfirmasiOtorisasi::PasswordIsRight()
+{
+    QString typed;
+    if (!InputDialog(QStringLiteral("Password Otorisasi"), QStringLiteral("Password"), typed))
+        typed.clear();
+    RequestStore store(m_bpr ? AuthorisationTarget::Bpr() : AuthorisationTarget::Core());
+    const bool right = store.passwordMatches(approverId(), Var().UserLogin, typed);
+    if (!right)
+        ShowMessageBox(QStringLiteral("Salah Password"), QStringLiteral("Password salah !"),
+                       QMessageBox::Warning);
+    return right;
+}
+
+void Tfr_KonfirmasiOtorisasi::btlb_SaveClick()
+{
+    if (PasswordIsRight())
+        setTag(2);
+    if (Tag() == 2)
+        close();
+}
+
+void Tfr_KonfirmasiOtorisasi::btlb_CancelClick()
+{
+    // "Ditolak" always ends the dialog: rejected with the right password,
+    // undecided with a wrong one.
+    if (PasswordIsRight())
+        setTag(3);
+    close();
+}
+
+void Tfr_KonfirmasiOtorisasi::btlb_CloseClick() { close(); }
+
+bool Tfr_KonfirmasiOtorisasi::FormCloseQuery() { return true; }
+
+// While the reason memo has the focus, Enter makes a new line in it and
+// Esc closes the dialog.
+bool Tfr_KonfirmasiOtorisasi::FormKeyPress(QKeyEvent* event)
+{
+    if (alasan && alasan->hasFocus()) {
+        if (event->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        return false;
+    }
+    return Tfr_new_template::FormKeyPress(event);
+}
+
+bool Tfr_KonfirmasiOtorisasi::eventFilter(QObject* watched, QEvent* event)
+{
+    if (lst_data_konfirmasi && watched == lst_data_konfirmasi->viewport() &&
+        event->type() == QEvent::Enter)
+        FormMouseEnter();
+    return Tfr_new_template::eventFilter(watched, event);
+}
+
+void Tfr_KonfirmasiOtorisasi::enterEvent(QEnterEvent* event)
+{
+    FormMouseEnter();
+    Tfr_new_template::enterEvent(event);
+}
+
+} // namespace tvx

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Tfr_new_template.h"
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+
+namespace tvx {
+
+class KeyValueList;
+
+// Shared with the callers of the confirmation dialogs. The approver id is
+// emptied when a dialog is made; only the on-the-spot approval fills it
+// (then the password asked for is that user's, else the logged-in user's).
+extern QString OtorisasiApproverId;
+extern int OtorisasiCountdown;
+extern QString OtorisasiBprApproverId;
+extern int OtorisasiBprCountdown;
+
+// "Form Konfirmasi Otorisasi": the approver reads the request as a
+// name/value list and approves ("Confirm") or rejects ("Ditolak") with
+// their own password. Writes nothing itself: Tag tells the caller
+// 1 undecided, 2 approved, 3 rejected. Opened by the inbox it counts down
+// from AUTO_CLOSE_OTORISASI and closes undecided unless the mouse comes by.
+class Tfr_KonfirmasiOtorisasi : public Tfr_new_template {
+    Q_OBJECT
+public:
+    explicit Tfr_KonfirmasiOtorisasi(QWidget* parent = nullptr);
+
+    QGroupBox* group = nullptr;
+    KeyValueList* lst_data_konfirmasi = nullptr;
+    QLabel* lbl_alasan = nullptr;
+    QPlainTextEdit* alasan = nullptr;
+    QPushButton* btlb_Save = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // The request body as name=value lines.
+    void SetRequestText(const QString& text);
+    bool IsBpr() const { return m_bpr; }
+
+public slots:
+    void Timer1Timer();
+    void FormMouseEnter();
+    void btlb_SaveClick();
+    void btlb_CancelClick() override;
+    void btlb_CloseClick() override;
+
+protected:
+    Tfr_KonfirmasiOtorisasi(bool bpr, QWidget* parent);
+    bool FormCloseQuery() override;
+    // The caller frees the dialog after reading Tag.
+    void FormClose() override {}
+    bool FormKeyPress(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+
+private:
+    void FormCreate();
+    bool PasswordIsRight();
+    QString& approverId() const;
+    int& countdown() const;
+
+    bool m_bpr;
+};
+
+// The twin for requests stored in the database of another installation.
+class Tfr_KonfirmasiOtorisasiBPR : public Tfr_KonfirmasiOtorisasi {
+    Q_OBJECT
+public:
+    explicit Tfr_KonfirmasiOtorisasiBPR(QWidget* parent = nullptr);
+};
+
+} // namespace tvx

@@ -1,0 +1,351 @@
+#include "Tfr_OtorisasiCetak.h"
+
+#include "Tfr_KonfirmasiOtorisasi.h"
+
+#include "ModalRunner.h"
+#include "config/Session.h"
+#include "db/Connection.h"
+#include "db/Tdm_bpr1.h"
+#include "net/PushNotification.h"
+#include "util/Notices.h"
+#include "util/SqlQuote.h"
+#include "util/Text.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvx {
+namespace {
+
+const QString kWarningOnShow = QStringLiteral(
+    "Maaf, Transaksi tidak dapat dilanjutkan..!\r\nTransaksi ini membutuhkan otoritasi pihak "
+    "berwenang !");
+
+} // namespace
+
+Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(QWidget* parent) : Tfr_OtorisasiCetak(false, parent) {}
+
+Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(bool bpr, QWidget* parent)
+    : Tfr_new_template(parent), m_bpr(bpr)
+{
+    setObjectName(bpr ? QStringLiteral("fr_OtorisasiCetakBPR") : QStringLiteral("fr_OtorisasiCetak"));
+    setWindowTitle(bpr ? QStringLiteral("Form Permintaan Otorisasi Cetak Ulang BPR")
+                       : QStringLiteral("Form Permintaan Otorisasi Cetak Ulang"));
+    resize(620, 400);
+
+    group = new QGroupBox(QStringLiteral("Otorisasi"), PanelContent);
+    lbl_otorisator = new QLabel(QStringLiteral("Nama User Otorisator"), group);
+    cb_otorisator = new QComboBox(group);
+    cb_otorisator->setObjectName(QStringLiteral("cb_otorisator"));
+    SetRequired(cb_otorisator, QStringLiteral("Nama User Otorisator"));
+    Label2 = new QLabel(QStringLiteral("Alasan Cetak Ulang"), group);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    alasan = new QPlainTextEdit(group);
+    alasan->setObjectName(QStringLiteral("alasan"));
+    alasan->setReadOnly(true);
+    SetRequired(alasan, QStringLiteral("Alasan Otorisasi"));
+    lbl_status = new QLabel(QStringLiteral("Status Otorisasi"), group);
+    status = new QLineEdit(group);
+    status->setObjectName(QStringLiteral("status"));
+    status->setReadOnly(true);
+
+    auto* form = new QFormLayout(group);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->addRow(lbl_otorisator, cb_otorisator);
+    form->addRow(Label2, alasan);
+    form->addRow(lbl_status, status);
+    auto* content = new QVBoxLayout(PanelContent);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->addWidget(group);
+
+    btlb_Print = new QPushButton(QStringLiteral("Otorisasi"));
+    btlb_Print->setObjectName(QStringLiteral("btlb_Print"));
+    btlb_Save = new QPushButton(QStringLiteral("Kirim"));
+    btlb_Save->setObjectName(QStringLiteral("btlb_Save"));
+    btlb_Close->hide();
+    // Footer, left to right: "Refresh", "Otorisasi", "Kirim", "Batal"; the
+    // twin: "Refresh", "Kirim", "Otorisasi", "Batal".
+    AddFooterButton(bpr ? btlb_Save : btlb_Print);
+    AddFooterButton(bpr ? btlb_Print : btlb_Save);
+    connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_RefreshClick);
+    connect(btlb_Save, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_SaveClick);
+    connect(btlb_Print, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_PrintClick);
+    connect(cb_otorisator, &QComboBox::currentIndexChanged, this,
+            &Tfr_OtorisasiCetak::cb_otorisatorChange);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(5000);
+    connect(Timer1, &QTimer::timeout, this, &Tfr_OtorisasiCetak::Timer1Timer);
+
+    Tdm_bpr1& dm = CreateDataModule();
+    MyQDaftarOtorisasi.setConnection(bpr ? &dm.MyConBPR : &dm.MyCon2);
+    MyQDaftarOtorisasi.setSql(kDaftarOtorisasiSql);
+    FormCreate();
+}
+
+Tfr_OtorisasiCetakBPR::Tfr_OtorisasiCetakBPR(QWidget* parent) : Tfr_OtorisasiCetak(true, parent) {}
+
+void Tfr_OtorisasiCetak::FormCreate()
+{
+    OtorisasiAmountFlag = false;
+    OtorisasiAmount = 0;
+    OtorisasiModul.clear();
+}
+
+RequestStore Tfr_OtorisasiCetak::store() const
+{
+    return RequestStore(m_bpr ? AuthorisationTarget::Bpr() : AuthorisationTarget::Core());
+}
+
+void Tfr_OtorisasiCetak::showEvent(QShowEvent* event)
+{
+    Tfr_new_template::showEvent(event);
+    if (!MyQDaftarOtorisasi.isActive())
+        FormShow();
+}
+
+void Tfr_OtorisasiCetak::FormShow()
+{
+    if (MyQDaftarOtorisasi.isActive())
+        return;
+    const QString db = store().target().database();
+    const QString restriction =
+        IsBlank(OtorisasiModul)
+            ? QString()
+            : " AND `user_id` IN (SELECT `user_id` FROM " + db +
+                  ".bpr_user_otorisasi WHERE jenis=" + QuotedStr(OtorisasiModul) + ") ";
+    const VaskosoftVAR& v = Var();
+    const QString office =
+        " AND kode_kantor IN (SELECT kode_kantor FROM " + db +
+        ".app_kode_kantor WHERE kode_cabang=" + QuotedStr(v.UserBranch) +
+        (v.UserOffice == v.UserBranch ? QStringLiteral(" AND kode_kantor=kode_cabang") : QString()) +
+        ") ";
+    if (m_bpr) {
+        MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), restriction);
+        MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), office + restriction);
+    } else {
+        const QString limit = " AND pengeluaran_ob >= " + QString::number(OtorisasiAmount, 'f', 2)
+                                                              .remove(QRegularExpression("\\.?0+$"));
+        MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), limit + restriction);
+        MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), limit + office + restriction);
+    }
+    try {
+        MyQDaftarOtorisasi.open();
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, e.message());
+    }
+    fillApprovers();
+    cIDCetak = QStringLiteral("0");
+    setTag(0);
+    if (!OtorisasiAmountFlag)
+        ShowNotice(NoticeWarning, kWarningOnShow);
+}
+
+void Tfr_OtorisasiCetak::fillApprovers()
+{
+    const QSignalBlocker block(cb_otorisator);
+    cb_otorisator->clear();
+    if (!MyQDaftarOtorisasi.isActive())
+        return;
+    MyQDaftarOtorisasi.fetchAll();
+    const int id = MyQDaftarOtorisasi.fieldIndex(QStringLiteral("user_id"));
+    const int name = MyQDaftarOtorisasi.fieldIndex(QStringLiteral("user_name"));
+    for (int row = 0; row < MyQDaftarOtorisasi.rowCount(); ++row)
+        cb_otorisator->addItem(MyQDaftarOtorisasi.text(row, name), MyQDaftarOtorisasi.text(row, id));
+    cb_otorisator->setCurrentIndex(-1);
+}
+
+void Tfr_OtorisasiCetak::cb_otorisatorChange(int index)
+{
+    if (index >= 0)
+        MyQDaftarOtorisasi.setCurrentRow(index);
+}
+
+QString Tfr_OtorisasiCetak::ChosenApproverId() const
+{
+    return MyQDaftarOtorisasi.isActive() ? MyQDaftarOtorisasi.fieldText(QStringLiteral("user_id"))
+                                         : QString();
+}
+
+void Tfr_OtorisasiCetak::btlb_RefreshClick()
+{
+    try {
+        if (MyQDaftarOtorisasi.isActive())
+            MyQDaftarOtorisasi.refresh();
+        else
+            MyQDaftarOtorisasi.open();
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, e.message());
+    }
+    fillApprovers();
+    cIDCetak = QStringLiteral("0");
+}
+
+bool Tfr_OtorisasiCetak::InputsAreFilled()
+{
+    if (IsBlank(cb_otorisator->currentText())) {
+        ShowNotice(NoticeWarning, "Maaf, " + cb_otorisator->toolTip() + " masih kosong...!");
+        return false;
+    }
+    if (IsBlank(alasan->toPlainText())) {
+        ShowNotice(NoticeWarning, "Maaf, " + alasan->toolTip() + " masih kosong...!");
+        return false;
+    }
+    return true;
+}
+
+RequestRow Tfr_OtorisasiCetak::newRow(const QString& approverId, const QString& pesan) const
+{
+    const RequestStore s = store();
+    RequestRow row;
+    row.id = s.nextId();
+    row.jam = s.serverTime();
+    row.userId = approverId;
+    row.modul = OtorisasiModul;
+    row.pesan = pesan;
+    row.subject = OtorisasiTitle;
+    row.tgl = Var().SystemDate;
+    return row;
+}
+
+void Tfr_OtorisasiCetak::setWaiting(bool waiting)
+{
+    cb_otorisator->setEnabled(!waiting);
+    btlb_Save->setEnabled(!waiting);
+    btlb_Refresh->setEnabled(!waiting);
+    btlb_Print->setEnabled(!waiting);
+}
+
+void Tfr_OtorisasiCetak::decided(int tag, const QString& statusText)
+{
+    setTag(tag);
+    status->setText(statusText);
+    btlb_Cancel->setText(QStringLiteral("Lanjut"));
+    btlb_Cancel->setEnabled(true);
+}
+
+void Tfr_OtorisasiCetak::btlb_SaveClick()
+{
+    if (!InputsAreFilled())
+        return;
+    const QString approver = cb_otorisator->currentData().toString();
+    RequestRow row;
+    try {
+        row = newRow(approver, OtorisasiBody + QStringLiteral("\r\nAlasan=") + alasan->toPlainText());
+    } catch (const DbError& e) {
+        // Without an id or the server's time no request can be written.
+        ShowNotice(NoticeWarning, e.message());
+        return;
+    }
+    cIDCetak = row.id;
+    cIdOtorisatorCetak = approver;
+    store().insertPending(row);
+    if (Var().OtorisasiAndroid == u"YA") {
+        const QStringList fields{QStringLiteral("title=") + OtorisasiTitle,
+                                 QStringLiteral("body=") + OtorisasiBody,
+                                 QStringLiteral("id_otorisasi=") + cIDCetak};
+        SendPushNotification(fields, approver, cIDCetak);
+    }
+    setTag(1);
+    status->setText(QStringLiteral("Menunggu Otorisasi..."));
+    setWaiting(true);
+    Timer1->start();
+}
+
+void Tfr_OtorisasiCetak::Timer1Timer()
+{
+    Timer1->stop();
+    cAlasanTolakCetak.clear();
+    const RequestStore s = store();
+    switch (s.poll(cIDCetak)) {
+    case Decision::Approved:
+        decided(2, QStringLiteral("Otorisasi DISETUJUI..."));
+        return;
+    case Decision::Rejected:
+        try {
+            cAlasanTolakCetak = s.rejectionReason(cIDCetak);
+        } catch (const DbError&) {
+            cAlasanTolakCetak.clear();
+        }
+        alasan->appendPlainText(QString());
+        alasan->appendPlainText(QStringLiteral("----- Ditolak dengan alasan -----"));
+        alasan->appendPlainText(cAlasanTolakCetak);
+        decided(3, QStringLiteral("Otorisasi DITOLAK..."));
+        return;
+    case Decision::Pending:
+        Timer1->start();
+        return;
+    }
+}
+
+void Tfr_OtorisasiCetak::btlb_PrintClick()
+{
+    if (!InputsAreFilled())
+        return;
+    setTag(1);
+    status->setText(QStringLiteral("Menunggu Otorisasi..."));
+    setWaiting(true);
+    Timer1->stop();
+
+    const QString approver = cb_otorisator->currentData().toString();
+    std::unique_ptr<Tfr_KonfirmasiOtorisasi> confirm(
+        m_bpr ? new Tfr_KonfirmasiOtorisasiBPR(this) : new Tfr_KonfirmasiOtorisasi(this));
+    confirm->btlb_Cancel->setEnabled(false); // on the spot a request can only be approved
+    confirm->SetRequestText(OtorisasiBody);
+    (m_bpr ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
+    ExecModal(*confirm);
+
+    bool approved = confirm->Tag() == 2;
+    if (approved) {
+        try {
+            RequestRow row = newRow(approver, OtorisasiBody + QStringLiteral("\r\n") +
+                                                  Label2->text() + u'=' + alasan->toPlainText());
+            cIDCetak = row.id;
+            cIdOtorisatorCetak = approver;
+            store().insertApprovedOnTheSpot(row);
+        } catch (const DbError& e) {
+            ShowNotice(NoticeWarning, e.message());
+            approved = false;
+        }
+    }
+    if (approved) {
+        decided(2, QStringLiteral("Otorisasi DISETUJUI..."));
+    } else {
+        setTag(0);
+        status->clear();
+        setWaiting(false);
+    }
+    Timer1->stop();
+}
+
+void Tfr_OtorisasiCetak::btlb_CancelClick()
+{
+    if (Tag() == 1) {
+        store().withdrawQuoted(cIDCetak);
+        status->clear();
+        setWaiting(false);
+        Timer1->stop();
+    }
+    close();
+}
+
+bool Tfr_OtorisasiCetak::FormCloseQuery()
+{
+    if (Tag() != 1)
+        return true;
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin membatalkan Permintaan Otorisasi ?")))
+        return false;
+    store().withdraw(cIDCetak);
+    Timer1->stop();
+    return true;
+}
+
+} // namespace tvx

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "RequestStore.h"
+#include "Tfr_new_template.h"
+
+#include "db/Query.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimer;
+
+namespace tvx {
+
+// The request dialog: the officer picks an authoriser and either sends the
+// request ("Kirim": a pending flg_otorisasi row, optional phone push, a poll
+// every 5 seconds) or has it approved on the spot ("Otorisasi": the
+// authoriser types their password here). Tag: 0 idle, 1 waiting,
+// 2 approved, 3 rejected. Callers fill the request descriptor, the reason
+// label, the caption and the memo, show it modally and read Tag and the
+// chosen authoriser (MyQDaftarOtorisasi's current user_id).
+class Tfr_OtorisasiCetak : public Tfr_new_template {
+    Q_OBJECT
+public:
+    explicit Tfr_OtorisasiCetak(QWidget* parent = nullptr);
+
+    // The request descriptor (the twin's OtorisasiBpr* values).
+    QString OtorisasiTitle;
+    QString OtorisasiBody;
+    QString OtorisasiModul;
+    double OtorisasiAmount = 0;
+    QString OtorisasiAmountType;
+    bool OtorisasiAmountFlag = false;
+
+    QString cIDCetak;
+    QString cIdOtorisatorCetak;
+    QString cAlasanTolakCetak;
+
+    QGroupBox* group;
+    QLabel* lbl_otorisator;
+    QComboBox* cb_otorisator;
+    QLabel* Label2;
+    QPlainTextEdit* alasan;
+    QLabel* lbl_status;
+    QLineEdit* status;
+    QPushButton* btlb_Print;
+    QPushButton* btlb_Save;
+    QTimer* Timer1;
+    Query MyQDaftarOtorisasi;
+
+    bool IsBpr() const { return m_bpr; }
+    // The chosen authoriser's user_id.
+    QString ChosenApproverId() const;
+
+public slots:
+    void FormShow();
+    void btlb_RefreshClick();
+    void btlb_SaveClick();
+    void btlb_PrintClick();
+    void Timer1Timer();
+    void btlb_CancelClick() override;
+    void cb_otorisatorChange(int index);
+
+protected:
+    Tfr_OtorisasiCetak(bool bpr, QWidget* parent);
+    bool FormCloseQuery() override;
+    // The caller frees the dialog after reading Tag.
+    void FormClose() override {}
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    bool InputsAreFilled();
+    void fillApprovers();
+    void setWaiting(bool waiting);
+    void decided(int tag, const QString& statusText);
+    RequestRow newRow(const QString& approverId, const QString& pesan) const;
+    RequestStore store() const;
+
+    bool m_bpr;
+};
+
+// The twin against the database of another installation (BPR connection).
+class Tfr_OtorisasiCetakBPR : public Tfr_OtorisasiCetak {
+    Q_OBJECT
+public:
+    explicit Tfr_OtorisasiCetakBPR(QWidget* parent = nullptr);
+};
+
+// The authoriser list of the request dialog, with its macros.
+inline const QString kDaftarOtorisasiSql = QStringLiteral(
+    "SELECT user_id, `user_name`, `kode_kantor` AS unit_kerja, penerimaan, pengeluaran, \n"
+    "  kode_perk_kas, penerimaan_ob, pengeluaran_ob, ip_address, email, no_hp\n"
+    "FROM `bpr_user`\n"
+    "WHERE (  (tgl_expired > CURDATE() AND otorisator_id>1 AND flg_block=0 &WHERE1 ) \n"
+    "               OR (tgl_expired > CURDATE() AND user_id=2090 AND flg_block=0 &WHERE1 )\n"
+    "               OR (tgl_expired > CURDATE() AND flg_block=0 AND otorisator_id=3 &WHERE2 )\n"
+    "            )\n"
+    "&WHERE3\n"
+    "&HAVING\n"
+    "ORDER BY `user_name`");
+
+} // namespace tvx

@@ -1,0 +1,150 @@
+// A second copy of the program acting as the approver, for the round-trip
+// test: it logs in as the given authoriser on the throwaway server, lets the
+// main window's inbox tick run until one request was decided, types the
+// password in the confirmation dialog and approves or rejects.
+//
+//   authorisation_approver_agent LOGIN PASSWORD approve|reject [REASON]
+//
+// Exits 0 after one decision, 2 after 60 seconds without a request.
+
+#include "FixedPcFacts.h"
+#include "ModalRunner.h"
+#include "TestDb.h"
+#include "Tfr_TVXSupport.h"
+#include "authorisation/AuthorisationInbox.h"
+#include "authorisation/Tfr_KonfirmasiOtorisasi.h"
+#include "config/IniFile.h"
+#include "config/InstallSettings.h"
+#include "config/Session.h"
+#include "db/SqlLookups.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Cipher.h"
+#include "util/Notices.h"
+#include "util/SqlQuote.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace tvx;
+
+namespace {
+
+struct Answers : Notifier {
+    QString password;
+    bool showNotice(int, const QString& text) override
+    {
+        std::fprintf(stderr, "agent notice: %s\n", qUtf8Printable(text));
+        return false;
+    }
+    bool inputDialog(const QString&, const QString&, QString& value) override
+    {
+        value = password;
+        return true;
+    }
+};
+
+struct Decider : ModalRunner {
+    bool approve = true;
+    QString reason;
+    int decided = 0;
+    int run(QDialog& dialog) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+            std::fprintf(stderr, "agent message: %s\n", qUtf8Printable(box->text()));
+            return QMessageBox::Ok;
+        }
+        auto* k = qobject_cast<Tfr_KonfirmasiOtorisasi*>(&dialog);
+        if (!k)
+            return QDialog::Rejected;
+        dialog.show();
+        if (approve) {
+            k->btlb_Save->click();
+        } else {
+            k->alasan->setPlainText(reason);
+            k->btlb_Cancel->click();
+        }
+        decided = k->Tag();
+        return QDialog::Accepted;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ApplyProcessFormats();
+    SetCredentialPassPhrase(InstallDefault(QStringLiteral("CipherPassPhrase")));
+    const QStringList args = app.arguments();
+    if (args.size() < 4)
+        return 64;
+    auto answers = std::make_unique<Answers>();
+    answers->password = args.at(2);
+    SetNotifier(std::move(answers));
+    auto decider = std::make_unique<Decider>();
+    Decider* d = decider.get();
+    d->approve = args.at(3) == u"approve";
+    d->reason = args.size() > 4 ? args.at(4) : QString();
+    SetModalRunner(std::move(decider));
+    SetPcFacts(std::make_unique<test::FixedPcFacts>()); // online, whatever this machine's routes
+
+    // The session a login as this user leaves behind.
+    VaskosoftVAR& v = Var();
+    v.AppDir = test::ScratchDir(QStringLiteral("approver_agent"));
+    v.IniFileName = v.AppDir + QStringLiteral("TVXSupport.ini");
+    v.CoreDatabase = QStringLiteral("rwn_online");
+    v.OtorisasiDatabase = v.CoreDatabase;
+    const ConnectionSettings server = test::ServerSettings();
+    const QString s = QStringLiteral("KONEKSI_01");
+    WriteIni(v.IniFileName, s, QStringLiteral("Host"), server.host);
+    WriteIni(v.IniFileName, s, QStringLiteral("Port"), QString::number(server.port));
+    WriteIni(v.IniFileName, s, QStringLiteral("UserName"), EncryptText(server.user));
+    WriteIni(v.IniFileName, s, QStringLiteral("Password"), EncryptText(server.password));
+    SetInstallValue(v.IniFileName, QStringLiteral("TicketHost"), server.host);
+    SetInstallValue(v.IniFileName, QStringLiteral("TicketPort"), QString::number(server.port));
+    SetInstallValue(v.IniFileName, QStringLiteral("TicketUser"), server.user);
+    SetInstallValue(v.IniFileName, QStringLiteral("TicketPassword"), server.password);
+    try {
+        Tdm_bpr1& dm = CreateDataModule();
+        dm.ConnectCore();
+        dm.MyCon2.selectDatabase(v.CoreDatabase);
+        dm.ConnectSurrounding();
+        v.UserLogin = args.at(1);
+        const ResultSet rs = dm.MyCon2.select(
+            "SELECT user_id FROM `user` WHERE `user`=" + QuotedStr(v.UserLogin));
+        if (rs.rows.isEmpty())
+            return 65;
+        v.UserId = rs.rows[0][0].toString();
+        v.ApproverProfile = v.UserId + u';' + v.UserLogin;
+        v.SystemDate = QDateTime(QDate::fromString(dm.MyCon2.scalar("SELECT get_tgl()"), u"yyyy-MM-dd"),
+                                 QTime(0, 0));
+        v.FilterOtorisasi = GetParam(QStringLiteral("FILTER_OTORISASI"),
+                                     QStringLiteral("\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", "
+                                                    "\"IJIN ABSEN\", \"EMRF\", \"EPRF\""));
+    } catch (const DbError& e) {
+        std::fprintf(stderr, "agent: %s\n", e.what());
+        return 66;
+    }
+
+    InstallAuthorisationInbox();
+    Tfr_TVXSupport mainWindow;
+    QElapsedTimer clock;
+    clock.start();
+    while (d->decided < 2 && clock.elapsed() < 60000) {
+        mainWindow.TimerOtorisasiTimer();
+        QCoreApplication::processEvents();
+        QThread::msleep(200);
+    }
+    std::printf("decided %d\n", d->decided);
+    FreeDataModule();
+    SetModalRunner(nullptr);
+    SetNotifier(nullptr);
+    return d->decided >= 2 ? 0 : 2;
+}

@@ -1,0 +1,159 @@
+#include "AuthorisationFixture.h"
+
+#include "authorisation/Tfr_KonfirmasiOtorisasi.h"
+#include "KeyValueList.h"
+#include "config/Session.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+class ConfirmationDialog : public AuthorisationFixture {
+protected:
+    void SetUp() override
+    {
+        AuthorisationFixture::SetUp();
+        loginAs("kadivit");
+    }
+    void TearDown() override
+    {
+        run("REPLACE INTO parameter (id, `value`) VALUES ('AUTO_CLOSE_OTORISASI', '10')");
+        AuthorisationFixture::TearDown();
+    }
+
+    // Ticks until the dialog closes; the number of ticks it took.
+    static int ticksUntilClosed(Tfr_KonfirmasiOtorisasi& d)
+    {
+        int ticks = 0;
+        while (d.isVisible() && ticks < 100) {
+            d.Timer1Timer();
+            ++ticks;
+        }
+        return ticks;
+    }
+};
+
+TEST_F(ConfirmationDialog, ShowsTheBodyAsNamesAndValues)
+{
+    Tfr_KonfirmasiOtorisasi d;
+    d.SetRequestText("Transaksi=Execute Apply 7 hari\r\nScript Audit Trail SQL =SET x :: 1;");
+    EXPECT_EQ(d.windowTitle(), "Form Konfirmasi Otorisasi");
+    ASSERT_EQ(d.lst_data_konfirmasi->rowCount(), 2);
+    EXPECT_EQ(d.lst_data_konfirmasi->item(1, 0)->text(), "Script Audit Trail SQL ");
+    EXPECT_EQ(d.lst_data_konfirmasi->item(1, 1)->text(), "SET x :: 1;");
+    EXPECT_EQ(d.Tag(), 1);
+}
+
+TEST_F(ConfirmationDialog, CountdownClosesUndecidedAtTheTickAfterZero)
+{
+    struct Case {
+        const char* setting;
+        int ticks;
+        const char* lastCaption;
+    };
+    for (const Case c : {Case{"10", 11, "Keluar (0)"}, Case{"3", 4, "Keluar (0)"}, Case{" ", 11, "Keluar (0)"}}) {
+        run(QString("REPLACE INTO parameter (id, `value`) VALUES ('AUTO_CLOSE_OTORISASI', '%1')")
+                .arg(c.setting));
+        Tfr_KonfirmasiOtorisasi d;
+        d.show();
+        d.Timer1->start();
+        d.Timer1Timer();
+        EXPECT_EQ(d.btlb_Close->text(), QString(c.setting).trimmed().isEmpty()
+                                            ? QString("Keluar (10)")
+                                            : "Keluar (" + QString(c.setting) + ")");
+        EXPECT_EQ(1 + ticksUntilClosed(d), c.ticks) << c.setting;
+        EXPECT_EQ(d.btlb_Close->text(), c.lastCaption);
+        EXPECT_FALSE(d.Timer1->isActive());
+        EXPECT_EQ(d.Tag(), 1);
+    }
+}
+
+TEST_F(ConfirmationDialog, TheMouseStopsTheCountdownForGood)
+{
+    Tfr_KonfirmasiOtorisasi d;
+    d.show();
+    d.Timer1->start();
+    d.Timer1Timer();
+    d.FormMouseEnter();
+    EXPECT_FALSE(d.Timer1->isActive());
+    EXPECT_EQ(d.btlb_Close->text(), "Keluar");
+}
+
+TEST_F(ConfirmationDialog, RightPasswordApprovesOrRejects)
+{
+    {
+        Tfr_KonfirmasiOtorisasi d;
+        d.show();
+        m_notifier->inputNext(QString(" kadivit123 "));
+        d.btlb_Save->click();
+        EXPECT_EQ(d.Tag(), 2);
+        EXPECT_FALSE(d.isVisible());
+    }
+    {
+        Tfr_KonfirmasiOtorisasi d;
+        d.show();
+        d.alasan->setPlainText("Tidak sesuai");
+        m_notifier->inputNext(QString("kadivit123"));
+        d.btlb_Cancel->click();
+        EXPECT_EQ(d.Tag(), 3);
+        EXPECT_FALSE(d.isVisible());
+    }
+    EXPECT_EQ(m_notifier->prompts, (QStringList{"Password", "Password"}));
+}
+
+TEST_F(ConfirmationDialog, WrongPasswordKeepsConfirmOpenButEndsReject)
+{
+    Tfr_KonfirmasiOtorisasi confirm;
+    confirm.show();
+    m_notifier->inputNext(QString("salah"));
+    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+    confirm.btlb_Save->click();
+    EXPECT_TRUE(confirm.isVisible());
+    EXPECT_EQ(confirm.Tag(), 1);
+    EXPECT_EQ(m_modal->texts, QStringList{"Salah Password: Password salah !"});
+
+    m_notifier->inputNext(std::nullopt); // a cancelled prompt is an empty password
+    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+    confirm.btlb_Cancel->click();
+    EXPECT_FALSE(confirm.isVisible());
+    EXPECT_EQ(confirm.Tag(), 1);
+}
+
+TEST_F(ConfirmationDialog, TheSameNameTwiceCountsAsWrong)
+{
+    run("INSERT INTO bpr_user (user_id, user_name, `password`, nama_lengkap, kode_kantor) "
+        "VALUES (9902, 'kadivit', MD5('kadivit123'), 'KEMBAR', '001')");
+    Tfr_KonfirmasiOtorisasi d;
+    d.show();
+    m_notifier->inputNext(QString("kadivit123"));
+    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+    d.btlb_Save->click();
+    run("DELETE FROM bpr_user WHERE user_id=9902");
+    EXPECT_EQ(d.Tag(), 1);
+    EXPECT_TRUE(d.isVisible());
+    d.close();
+}
+
+TEST_F(ConfirmationDialog, OnTheSpotChecksTheChosenAuthoriser)
+{
+    Tfr_KonfirmasiOtorisasi d;
+    OtorisasiApproverId = "4"; // spvops, while kadivit is logged in
+    d.show();
+    m_notifier->inputNext(QString("kadivit123"));
+    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+    d.btlb_Save->click();
+    EXPECT_EQ(d.Tag(), 1);
+    m_notifier->inputNext(QString("spvops123"));
+    d.btlb_Save->click();
+    EXPECT_EQ(d.Tag(), 2);
+}
+
+} // namespace

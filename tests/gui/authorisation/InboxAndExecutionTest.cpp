@@ -1,0 +1,281 @@
+#include "AuthorisationFixture.h"
+
+#include "authorisation/AuthorisationInbox.h"
+#include "authorisation/AuthorisedExecution.h"
+#include "authorisation/RequestStore.h"
+#include "authorisation/Tfr_KonfirmasiOtorisasi.h"
+#include "authorisation/Tfr_OtorisasiCetak.h"
+#include "KeyValueList.h"
+#include "config/Session.h"
+#include "db/SqlExec.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+const QString kDefaultFilter = "\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", \"IJIN ABSEN\", \"EMRF\", \"EPRF\"";
+
+class Inbox : public AuthorisationFixture {
+protected:
+    void SetUp() override
+    {
+        AuthorisationFixture::SetUp();
+        loginAs("kadivit");
+        Var().FilterOtorisasi = kDefaultFilter;
+        Var().ApproverProfile = "2;kadivit";
+    }
+
+    QString request(const QString& modul, int daysBack = 0, const QString& pesan = "Transaksi=X")
+    {
+        RequestStore store(AuthorisationTarget::Core());
+        RequestRow row;
+        row.id = store.nextId();
+        row.userId = "2";
+        row.modul = modul;
+        row.pesan = pesan;
+        row.subject = "X";
+        row.tgl = Var().SystemDate.addDays(-daysBack);
+        row.jam = QTime(9, 0);
+        EXPECT_TRUE(store.insertPending(row));
+        return row.id;
+    }
+    QString state(const QString& id)
+    {
+        return scalar("SELECT CONCAT(otorisasi,'|',COALESCE(keterangan,'')) FROM flg_otorisasi WHERE id=" + id);
+    }
+};
+
+TEST_F(Inbox, ApprovesTheRequestOfTheDay)
+{
+    const QString id = request("SIMPAN_TRANSAKSI_SUPPORT");
+    QStringList shownBody;
+    m_modal->onNext([&](QDialog& dialog) {
+        auto& k = static_cast<Tfr_KonfirmasiOtorisasi&>(dialog);
+        EXPECT_TRUE(k.Timer1->isActive());
+        shownBody = k.lst_data_konfirmasi->lines();
+        k.btlb_Save->click();
+    });
+    m_notifier->inputNext(QString("kadivit123"));
+    RunAuthorisationInbox();
+    EXPECT_EQ(shownBody, QStringList{"Transaksi=X"});
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Request Authorization Incoming..., please standby..."});
+    EXPECT_EQ(state(id), "1|");
+}
+
+TEST_F(Inbox, RejectsWithTheReasonAndLeavesUndecidedRequestsPending)
+{
+    const QString id = request("SIMPAN_TRANSAKSI_SUPPORT");
+    m_modal->onNext([](QDialog& dialog) {
+        auto& k = static_cast<Tfr_KonfirmasiOtorisasi&>(dialog);
+        k.alasan->setPlainText("Tanpa RFM");
+        k.btlb_Cancel->click();
+    });
+    m_notifier->inputNext(QString("salah"));
+    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+    RunAuthorisationInbox();
+    EXPECT_EQ(state(id), "0|"); // wrong password: undecided, offered again
+
+    m_modal->onNext([](QDialog& dialog) {
+        auto& k = static_cast<Tfr_KonfirmasiOtorisasi&>(dialog);
+        k.alasan->setPlainText("Tanpa RFM");
+        k.btlb_Cancel->click();
+    });
+    m_notifier->inputNext(QString("kadivit123"));
+    RunAuthorisationInbox();
+    EXPECT_EQ(state(id), "2|Tanpa RFM");
+}
+
+TEST_F(Inbox, IgnoresFilteredModulesAndEarlierDays)
+{
+    const QString filtered = request("CUTI");
+    const QString yesterday = request("SIMPAN_TRANSAKSI_SUPPORT", 1);
+    RunAuthorisationInbox(); // no dialog may open
+    EXPECT_EQ(state(filtered), "0|");
+    EXPECT_EQ(state(yesterday), "0|");
+}
+
+TEST_F(Inbox, ForeignBodiesAreShownAsLines)
+{
+    request("SIMPAN_TRANSAKSI_SUPPORT", 0, "{nama_pegawai: 'Budi', jenis_cuti: 'Tahunan'}");
+    QStringList shown;
+    m_modal->onNext([&](QDialog& dialog) {
+        auto& k = static_cast<Tfr_KonfirmasiOtorisasi&>(dialog);
+        shown = k.lst_data_konfirmasi->lines();
+        k.btlb_Close->click();
+    });
+    RunAuthorisationInbox();
+    EXPECT_EQ(shown, (QStringList{"nama pegawai=Budi", "jenis cuti=Tahunan"}));
+}
+
+class AuthorisedRun : public AuthorisationFixture {
+protected:
+    void SetUp() override
+    {
+        AuthorisationFixture::SetUp();
+        loginAs("officer");
+        m_logs = scalar("SELECT COALESCE(MAX(id),0) FROM user_log");
+        run("CREATE TABLE IF NOT EXISTS rwn_online.tvx_probe (id INT PRIMARY KEY, nilai VARCHAR(20))");
+        run("DELETE FROM rwn_online.tvx_probe");
+    }
+    void TearDown() override
+    {
+        run("DROP TABLE IF EXISTS rwn_online.tvx_probe");
+        AuthorisationFixture::TearDown();
+    }
+
+    AuthorisedRequest probeRequest()
+    {
+        AuthorisedRequest r;
+        SupportExecution& e = r.execution;
+        e.actionWord = "Execute";
+        e.transaction = "Execute Probe";
+        e.description = e.transaction;
+        e.auditSql = "INSERT INTO rwn_online.tvx_probe SET id=1, nilai='a=b';";
+        e.executeSql = e.auditSql;
+        e.caption = "Permintaan Otorisasi Execute Probe";
+        e.memo = "Execute Probe >> " + e.auditSql;
+        e.processName = "Proses Eksekusi";
+        e.menuCode = "fr_ProcessList";
+        return r;
+    }
+    // The approver's decision arrives while the request dialog waits.
+    void approverDecides(int decision)
+    {
+        m_modal->onNext([decision](QDialog& dialog) {
+            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.btlb_Save->click();
+            RequestStore(AuthorisationTarget::Core()).poll(d.cIDCetak);
+            if (decision == 1)
+                RequestStore(AuthorisationTarget::Core()).approve(d.cIDCetak);
+            else
+                RequestStore(AuthorisationTarget::Core()).reject(d.cIDCetak, "Tidak");
+            d.Timer1Timer();
+            d.btlb_Cancel->click();
+        });
+    }
+    QStringList newLogs()
+    {
+        QStringList out;
+        for (const QVariantList& r :
+             admin().select("SELECT CONCAT(kd_menu,'|',ket) FROM user_log WHERE id > " + m_logs).rows)
+            out << r[0].toString();
+        return out;
+    }
+    QString m_logs;
+};
+
+TEST_F(AuthorisedRun, ApprovedChangeIsLoggedAndRunsInOneScript)
+{
+    approverDecides(1);
+    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
+    EXPECT_TRUE(out.approved);
+    EXPECT_TRUE(out.executed);
+    EXPECT_EQ(out.approverId, "2");
+    EXPECT_EQ(scalar("SELECT nilai FROM rwn_online.tvx_probe WHERE id=1"), "a=b");
+    const QString body = scalar("SELECT pesan FROM flg_otorisasi WHERE id > " + m_firstId);
+    EXPECT_TRUE(body.contains("Execute SQL =INSERT INTO rwn_online.tvx_probe SET id::1, nilai::'a::b';"));
+    EXPECT_TRUE(body.contains("\r\nNama User=OFFICER\r\nAlasan=Execute Probe >> "));
+    ASSERT_EQ(newLogs().size(), 1);
+    EXPECT_TRUE(newLogs()[0].startsWith("fr_ProcessList|Execute Probe, Tanggal="));
+    EXPECT_TRUE(newLogs()[0].endsWith(", keterangan=INSERT INTO rwn_online.tvx_probe SET id=1, nilai='a=b';"));
+    EXPECT_TRUE(Var().ScriptList.isEmpty());
+}
+
+TEST_F(AuthorisedRun, RejectedChangeWritesAndRunsNothing)
+{
+    approverDecides(2);
+    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
+    EXPECT_FALSE(out.approved);
+    EXPECT_FALSE(out.executed);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
+    EXPECT_TRUE(newLogs().isEmpty());
+}
+
+TEST_F(AuthorisedRun, FailingScriptRollsBackEverything)
+{
+    AuthorisedRequest r = probeRequest();
+    r.execution.executeSql = "INSERT INTO rwn_online.tvx_probe SET id=1, nilai='x';"
+                             "INSERT INTO rwn_online.tvx_probe SET id=1, nilai='dup';";
+    approverDecides(1);
+    m_notifier->answerNext(false); // "Proses Eksekusi Gagal...!, Coba lagi (Retry 0) ?"
+    const AuthorisedOutcome out = RunAuthorisedExecution(r);
+    EXPECT_TRUE(out.approved);
+    EXPECT_FALSE(out.executed);
+    EXPECT_EQ(m_notifier->questions, QStringList{"Proses Eksekusi Gagal...!, Coba lagi (Retry 0) ?"});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
+    EXPECT_FALSE(Var().ScriptList.isEmpty());
+}
+
+// The approver is a second copy of the program in its own process; the two
+// meet only through flg_otorisasi.
+class RoundTrip : public AuthorisedRun {
+protected:
+    // Sends the request, lets the approver's copy decide, waits for it.
+    void sendAndWaitForApprover(const QStringList& agentArgs, QString* memo)
+    {
+        m_modal->onNext([this, agentArgs, memo](QDialog& dialog) {
+            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.btlb_Save->click();
+            m_agent.start(QStringLiteral(TVX_APPROVER_AGENT), agentArgs);
+            QElapsedTimer clock;
+            clock.start();
+            while (d.Tag() == 1 && clock.elapsed() < 90000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(100);
+                d.Timer1Timer();
+            }
+            *memo = d.alasan->toPlainText();
+            d.btlb_Cancel->click();
+        });
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_agent.waitForFinished(90000));
+        EXPECT_EQ(m_agent.exitCode(), 0) << m_agent.readAllStandardError().toStdString();
+        AuthorisedRun::TearDown();
+    }
+    QProcess m_agent;
+};
+
+TEST_F(RoundTrip, ApproverCopyApprovesAndTheChangeRuns)
+{
+    QString memo;
+    sendAndWaitForApprover({"kadivit", "kadivit123", "approve"}, &memo);
+    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
+    EXPECT_TRUE(out.approved);
+    EXPECT_TRUE(out.executed);
+    EXPECT_EQ(scalar("SELECT nilai FROM rwn_online.tvx_probe WHERE id=1"), "a=b");
+    EXPECT_EQ(newRequests(), QStringList{"SIMPAN_TRANSAKSI_SUPPORT|2|1"});
+    EXPECT_EQ(newLogs().size(), 1);
+}
+
+TEST_F(RoundTrip, ApproverCopyRejectsAndNothingRuns)
+{
+    QString memo;
+    sendAndWaitForApprover({"kadivit", "kadivit123", "reject", "RFM belum disetujui"}, &memo);
+    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
+    EXPECT_FALSE(out.approved);
+    EXPECT_TRUE(memo.endsWith("\n\n----- Ditolak dengan alasan -----\nRFM belum disetujui"))
+        << memo.toStdString();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
+    EXPECT_EQ(newRequests(), QStringList{"SIMPAN_TRANSAKSI_SUPPORT|2|2"});
+    EXPECT_TRUE(newLogs().isEmpty());
+}
+
+} // namespace
