@@ -22,6 +22,9 @@ bool WriteDemoConfiguration(const QString& iniFile, const DemoServer& server)
     write(s, "DatabaseTemp", QStringLiteral("test"));
     write(s, "Id", QStringLiteral("DEMO"));
     write(s, "Online", QStringLiteral("N"));
+    // The login offers the demo officer until someone else logs in.
+    if (ReadIni(iniFile, s, QStringLiteral("User"), QString()).isEmpty())
+        write(s, "User", QStringLiteral("officer"));
     write(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0"));
     ok = SetInstallValue(iniFile, QStringLiteral("TicketHost"), server.host) && ok;
     ok = SetInstallValue(iniFile, QStringLiteral("TicketPort"), server.port) && ok;

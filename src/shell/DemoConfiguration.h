@@ -6,7 +6,8 @@ namespace tvx {
 
 // Points the configuration file at a local server holding the demo
 // databases: KONEKSI_01 "Demo Lokal" on host:port with the account
-// enciphered, the ticket server on the same server, and KoneksiDefault 0.
+// enciphered, the ticket server on the same server, KoneksiDefault 0, and
+// the demo officer as the login name offered when none was used yet.
 // Other sections and keys are kept.
 struct DemoServer {
     QString host = QStringLiteral("127.0.0.1");

@@ -225,7 +225,7 @@ void Tfr_LoginBPR::FormCreate()
     VaskosoftVAR& var = Var();
     Version->setText(QStringLiteral("Versi ") + GetFileVersion());
     // The maker's notice.
-    Notice->setText(QStringLiteral("\u00a9 %1 TVX Support\nHak cipta dilindungi undang-undang")
+    Notice->setText(QStringLiteral("\u00a9 %1 TVX Support\nHak cipta dilindungi")
                         .arg(Now().date().year()));
     Skin::Load(var.IniFileName);
     const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0"))

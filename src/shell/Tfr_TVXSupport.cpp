@@ -12,10 +12,12 @@
 #include "util/SqlQuote.h"
 #include "util/Text.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -177,7 +179,11 @@ Tfr_TVXSupport::Tfr_TVXSupport(QWidget* parent) : Tfr_template(parent)
 void Tfr_TVXSupport::FormCreate()
 {
     TimerOtorisasi->setInterval(kOtorisasiIntervalMs);
-    resize(1200, 780);
+    // Maximised; the screen's work area also where no window manager does it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    else
+        resize(1200, 780);
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
