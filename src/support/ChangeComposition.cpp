@@ -71,6 +71,30 @@ void AddAction(QString& actions, const QString& word)
     actions = IsBlank(actions) ? word : actions + u',' + word;
 }
 
+FieldClass FieldClassOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Date:
+        return FieldClass::Date;
+    case FieldKind::DateTime:
+        return FieldClass::DateTime;
+    default:
+        return FieldClass::Other;
+    }
+}
+
+QList<ChangeField> ChangeFieldsOf(const RowChange& change)
+{
+    QList<ChangeField> fields;
+    fields.reserve(change.fields.size());
+    for (qsizetype i = 0; i < change.fields.size(); ++i) {
+        const FieldInfo& info = change.fields.at(i);
+        fields << ChangeField{info.name, FieldClassOf(info.kind), change.oldValues.value(i),
+                              change.newValues.value(i)};
+    }
+    return fields;
+}
+
 QString OldValueText(const ChangeField& field)
 {
     const QVariant& v = field.oldValue;

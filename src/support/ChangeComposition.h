@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RowChange.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -45,6 +47,13 @@ public:
     QString saveCaption() const;
     int saveWidth() const;
 };
+
+// The composition's class of a data-layer field: dates and date-times are
+// written in SQL form, everything else as its text.
+FieldClass FieldClassOf(FieldKind kind);
+// The fields of a row the data layer is about to post or delete, in the
+// order of the query result.
+QList<ChangeField> ChangeFieldsOf(const RowChange& change);
 
 // The text of a field's old value in a condition or audit line.
 QString OldValueText(const ChangeField& field);

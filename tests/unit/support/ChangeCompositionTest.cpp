@@ -151,6 +151,35 @@ struct ScriptCase {
     const char* actions;
 };
 
+// The grid hands in the data layer's row; its field kinds decide how values
+// are written.
+TEST_F(Composition, RowsOfTheDataLayerKeepTheirFieldClasses)
+{
+    RowChange change;
+    change.kind = RowChange::Edit;
+    for (auto [name, kind] : {std::pair{"id", FieldKind::Integer}, {"tgl", FieldKind::Date},
+                              {"waktu", FieldKind::DateTime}, {"jam", FieldKind::Time},
+                              {"nominal", FieldKind::Decimal}}) {
+        FieldInfo f;
+        f.name = name;
+        f.kind = kind;
+        change.fields << f;
+    }
+    change.oldValues = {qint64(5), QDate(2024, 1, 5), QDateTime(QDate(2024, 1, 5), QTime(8, 0)),
+                        QTime(8, 30), QString("10.50")};
+    change.newValues = {qint64(5), QDate(2024, 2, 1), QVariant(), QTime(9, 15, 5),
+                        QString("11.00")};
+    const QList<ChangeField> fields = ChangeFieldsOf(change);
+    ASSERT_EQ(fields.size(), 5);
+    EXPECT_EQ(fields[1].type, FieldClass::Date);
+    EXPECT_EQ(fields[2].type, FieldClass::DateTime);
+    EXPECT_EQ(fields[3].type, FieldClass::Other);
+    set.postRow(T, "id", RowState::Editing, fields);
+    EXPECT_EQ(set.cAuditTrail,
+              "UPDATE " + T + " SET tgl = '2024-01-05' >> '2024-02-01', waktu = '2024-01-05 08:00:00' "
+              ">> NULL, jam = '08:30:00' >> '09:15:05', nominal = '10.50' >> '11.00' WHERE id = '5';");
+}
+
 TEST(QueryScriptCheck, RefusesWhatWouldBeUnsafeOrMalformed)
 {
     const ScriptCase cases[] = {
@@ -170,6 +199,7 @@ TEST(QueryScriptCheck, RefusesWhatWouldBeUnsafeOrMalformed)
          "Insert,Update,Delete"},
         {"INSERT INTO x SET last_update=NOW();", "RFM-1", "", "Insert,Update"},
         {"DELETE FROM x WHERE id=1;", "RFM-1", "", "Delete"},
+        {"CALL x.sp_rebuild(1);", "RFM-1", "", ""},
     };
     for (const ScriptCase& c : cases) {
         const ScriptCheckResult r = CheckQueryScript(c.script, c.rfm);

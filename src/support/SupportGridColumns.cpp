@@ -1,0 +1,64 @@
+#include "SupportGridColumns.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "db/Query.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace tvx {
+namespace {
+
+constexpr int kMaxColumnWidth = 250;
+constexpr int kCaptionPadding = 10;
+constexpr int kCellPadding = 16;
+constexpr int kSampleRows = 100;
+
+QString formatOf(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Date:
+        return QStringLiteral("yyyy-MM-dd");
+    case FieldKind::DateTime:
+        return QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+QString SupportColumnCaption(const QString& fieldName, const QString& keyList)
+{
+    const QString name = fieldName.toLower();
+    return keyList.contains(name) ? name + QStringLiteral(" (Key)") : name;
+}
+
+void SetupSupportColumns(DataGrid& grid, const QString& keyList)
+{
+    const Query* query = grid.query();
+    if (!query)
+        return;
+    GridTableView* view = grid.view();
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    const QFontMetrics header = view->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = view->fontMetrics();
+    const int rows = std::min(grid.rowCount(), kSampleRows);
+    for (int col = 0; col < query->fieldCount(); ++col) {
+        const FieldInfo& field = query->field(col);
+        const QString caption = SupportColumnCaption(field.name, keyList);
+        grid.setColumnTitle(col, caption);
+        grid.setColumnFormat(col, formatOf(field.kind));
+        const QAbstractItemModel* shown = view->model();
+        int content = 0;
+        for (int r = 0; r < rows; ++r)
+            content = std::max(content, cells.horizontalAdvance(
+                                            shown->index(r, col).data().toString()) + kCellPadding);
+        const int least = header.horizontalAdvance(caption) + kCaptionPadding;
+        grid.setColumnWidth(col, std::max(least, std::min(content, kMaxColumnWidth)));
+    }
+}
+
+} // namespace tvx

@@ -1,0 +1,75 @@
+#include "SupportSaveTexts.h"
+
+#include "util/Dates.h"
+#include "util/SqlQuote.h"
+#include "util/Text.h"
+
+namespace tvx {
+namespace {
+
+const QString kMenuCode = QStringLiteral("fr_SupportTable");
+
+} // namespace
+
+QString SupportChangeName(const SupportSave& save)
+{
+    if (save.queryMode || IsBlank(save.table))
+        return QStringLiteral("Query");
+    return QStringLiteral("Table ") + save.table;
+}
+
+AuthorisedRequest SupportApprovalRequest(const SupportSave& save)
+{
+    const QString n = SupportChangeName(save);
+    const QString rfm = save.rfmNumber + u' ' + save.rfmSubject;
+    const QString changeWithActions = n + QStringLiteral(" (") + save.actions + u')';
+
+    AuthorisedRequest request;
+    request.bpr = save.bpr;
+    request.title = LeftStr(QStringLiteral("Support ") + n + QStringLiteral(", No. RFM=") + rfm, 200);
+    SupportExecution& e = request.execution;
+    e.actionWord = save.actions;
+    e.transaction = QStringLiteral("Support ") + n;
+    e.description = QStringLiteral("Support ") + n + u' ' + save.actions;
+    e.auditSql = save.auditTrail;
+    e.rfmLine = rfm;
+    e.listExecuteSql = false;
+    e.caption = save.bpr ? QStringLiteral("Permintaan Otorisasi Support [") +
+                               save.bprDatabase.toUpper() + QStringLiteral("] ") + changeWithActions
+                         : QStringLiteral("Permintaan Otorisasi Support ") + changeWithActions;
+    e.memo = QStringLiteral("Support ") + changeWithActions;
+    e.processName = QStringLiteral("Proses Simpan");
+    e.menuCode = kMenuCode;
+    return request;
+}
+
+QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate)
+{
+    return QStringLiteral("Support Table ") + save.table + QStringLiteral(", Tanggal=") +
+           LongDateId(systemDate) + QStringLiteral(", keterangan=") + save.auditTrail +
+           QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber);
+}
+
+QString SupportLogRow(const SupportSave& save, const QString& database,
+                      const QString& approverId, const QString& userId)
+{
+    return QStringLiteral("INSERT INTO ") + database + QStringLiteral(".log_support SET aksi = ") +
+           QuotedStr(save.actions) + QStringLiteral("  ,tabel = ") + QuotedStr(save.table) +
+           QStringLiteral("  ,sql_excute = ") + QuotedStr(save.script) +
+           QStringLiteral("  ,no_rfm = ") + QuotedStr(save.rfmNumber) +
+           QStringLiteral("  ,`otorisasi`=") + QuotedStr(approverId) +
+           QStringLiteral("  ,userid = ") + QuotedStr(userId) + u';';
+}
+
+QString SupportBprUserLogRow(const QString& database, const QString& userLogin,
+                             const QString& activity, const QString& localIp,
+                             const QString& version)
+{
+    return QStringLiteral("INSERT INTO ") + database +
+           QStringLiteral(".user_log (user,kd_menu,waktu,ket,ip,AppVer) VALUES (") +
+           QuotedStr(userLogin) + u',' + QuotedStr(kMenuCode) + QStringLiteral(", NOW(),") +
+           QuotedStr(activity) + u',' + QuotedStr(localIp) + u',' + QuotedStr(version) +
+           QStringLiteral(");");
+}
+
+} // namespace tvx

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "authorisation/AuthorisedExecution.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The texts of one save of the support table: the approval request, the
+// script that runs after approval (with its log_support row) and the
+// activity text. No widget is involved.
+namespace tvx {
+
+struct SupportSave {
+    bool queryMode = false;
+    bool bpr = false;       // another installation through the BPR connection
+    QString table;          // nama_table: database, full stop, table
+    QString rfmNumber;      // no_rfm
+    QString rfmSubject;     // cnama_rfm
+    QString bprDatabase;    // BprDatabase on a BPR connection
+    QString actions;        // cAksi
+    QString auditTrail;     // cAuditTrail
+    QString script;         // cScriptSQL
+};
+
+// N: "Query" in query mode or without a table, else "Table " + table.
+QString SupportChangeName(const SupportSave& save);
+
+// The approval request: caption, memo, title and the record body. Its
+// execute text is left empty, so the shared execution only asks for the
+// approval; the support table runs its own script afterwards.
+AuthorisedRequest SupportApprovalRequest(const SupportSave& save);
+
+// L: the activity text of the save.
+QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate);
+
+// The log_support row written in the same script as the change.
+QString SupportLogRow(const SupportSave& save, const QString& database,
+                      const QString& approverId, const QString& userId);
+
+// The activity row that goes into the script on a BPR connection.
+QString SupportBprUserLogRow(const QString& database, const QString& userLogin,
+                             const QString& activity, const QString& localIp,
+                             const QString& version);
+
+} // namespace tvx

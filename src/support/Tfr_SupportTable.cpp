@@ -1,0 +1,667 @@
+#include "Tfr_SupportTable.h"
+
+#include "MasterDataPick.h"
+#include "ScreenRegistry.h"
+#include "SingleStatementScope.h"
+#include "SupportGridColumns.h"
+#include "SupportSaveTexts.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "config/IniFile.h"
+#include "config/Session.h"
+#include "db/SqlExec.h"
+#include "db/SqlLookups.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Files.h"
+#include "util/Notices.h"
+#include "util/SqlQuote.h"
+#include "util/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tvx {
+
+TVX_REGISTER_SCREEN("RFM Support Table", Tfr_SupportTable);
+
+namespace {
+
+const QString kSupportSql =
+    QStringLiteral("SELECT *\nFROM &TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
+const QString kHintWhere = QStringLiteral("Script WHERE (Kondisi)");
+const QString kHintQuery = QStringLiteral("Script Query");
+const QString kRfmCondition =
+    QStringLiteral("request_type=2 AND request_status='ASSIGNED'  AND assign_to=");
+
+QToolButton* pickerButton(QWidget* parent, const QString& name, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("..."));
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* withButton(QWidget* parent, QLineEdit* edit, QToolButton* button)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    return box;
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+Tfr_SupportTable::Tfr_SupportTable(QWidget* parent) : Tfr_new_template(parent)
+{
+    setObjectName(QStringLiteral("fr_SupportTable"));
+    setWindowTitle(QStringLiteral("RFM Support Table"));
+    resize(1100, 680);
+
+    Tdm_bpr1& dm = CreateDataModule();
+    MyQSupportTable.setObjectName(QStringLiteral("MyQSupportTable"));
+    MyQSupportTable.setConnection(&dm.MyCon2);
+    MyQSupportTable.setSql(kSupportSql);
+    MyQSupportTable.setCachedUpdates(true);
+    MyQSupportTable.setBeforePost([this](const RowChange& c) { return MyQSupportTableBeforePost(c); });
+    MyQSupportTable.setBeforeDelete(
+        [this](const RowChange& c) { return MyQSupportTableBeforeDelete(c); });
+    connect(&MyQSupportTable, &Query::afterOpen, this, &Tfr_SupportTable::MyQSupportTableAfterOpen);
+    connect(&MyQSupportTable, &Query::afterRefresh, this,
+            &Tfr_SupportTable::MyQSupportTableAfterOpen);
+    connect(&MyQSupportTable, &Query::afterScroll, this,
+            &Tfr_SupportTable::MyQSupportTableAfterScroll);
+
+    buildFilterPanel();
+    cxGridDBTableView1 = new DataGrid(PanelContent);
+    cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
+    cxGridDBTableView1->setQuery(&MyQSupportTable);
+    cxGridDBTableView1->setReadOnly(true);
+    auto* content = new QVBoxLayout(PanelContent);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->setSpacing(8);
+    content->addWidget(cxGroupPanel);
+    content->addWidget(cxGridDBTableView1, 1);
+    buildFooter();
+}
+
+void Tfr_SupportTable::buildFilterPanel()
+{
+    cxGroupPanel = new QGroupBox(QStringLiteral("Filter Data"), PanelContent);
+    cxGroupPanel->setObjectName(QStringLiteral("cxGroupPanel"));
+
+    cb_jenis_support = new QComboBox(cxGroupPanel);
+    cb_jenis_support->setObjectName(QStringLiteral("cb_jenis_support"));
+    cb_jenis_support->addItems({QStringLiteral("Support Table"), QStringLiteral("Support Query")});
+    cb_jenis_support->setToolTip(QStringLiteral("Jenis Support"));
+    cb_ConnectTo = new QComboBox(cxGroupPanel);
+    cb_ConnectTo->setObjectName(QStringLiteral("cb_ConnectTo"));
+    cb_ConnectTo->setToolTip(QStringLiteral("Connection"));
+
+    nama_table = new QLineEdit(cxGroupPanel);
+    nama_table->setObjectName(QStringLiteral("nama_table"));
+    nama_table->setReadOnly(true);
+    nama_table->setToolTip(QStringLiteral("Nama Table"));
+    nama_table_button = pickerButton(cxGroupPanel, QStringLiteral("nama_table_button"),
+                                     QStringLiteral("Nama Table"));
+
+    LabelScript = fieldLabel(QStringLiteral("Script WHERE"), cxGroupPanel);
+    LabelScript->setObjectName(QStringLiteral("LabelScript"));
+    LabelScript->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    script_where = new QPlainTextEdit(cxGroupPanel);
+    script_where->setObjectName(QStringLiteral("script_where"));
+    script_where->setToolTip(kHintWhere);
+    script_where->setTabChangesFocus(true);
+    script_where->setFixedHeight(script_where->fontMetrics().lineSpacing() * 4 + 12);
+
+    no_rfm = new QLineEdit(cxGroupPanel);
+    no_rfm->setObjectName(QStringLiteral("no_rfm"));
+    no_rfm->setMaxLength(50);
+    no_rfm->setToolTip(QStringLiteral("No RFM"));
+    no_rfm_button = pickerButton(cxGroupPanel, QStringLiteral("no_rfm_button"),
+                                 QStringLiteral("No RFM"));
+    cnama_rfm = new QLabel(QStringLiteral("..."), cxGroupPanel);
+    cnama_rfm->setObjectName(QStringLiteral("cnama_rfm"));
+    cnama_rfm->setWordWrap(true);
+
+    chk_show_log = new QCheckBox(QStringLiteral("Show Log"), cxGroupPanel);
+    chk_show_log->setObjectName(QStringLiteral("chk_show_log"));
+    chk_cell_auto_height = new QCheckBox(QStringLiteral("Cell Auto Height"), cxGroupPanel);
+    chk_cell_auto_height->setObjectName(QStringLiteral("chk_cell_auto_height"));
+    bt_execute = new QPushButton(QStringLiteral("Execute"), cxGroupPanel);
+    bt_execute->setObjectName(QStringLiteral("bt_execute"));
+    bt_execute->setAutoDefault(false);
+    bt_execute->setMinimumWidth(110);
+
+    auto* ticks = new QHBoxLayout;
+    ticks->setSpacing(16);
+    ticks->addWidget(chk_show_log);
+    ticks->addWidget(chk_cell_auto_height);
+    ticks->addStretch(1);
+    ticks->addWidget(bt_execute);
+
+    auto* grid = new QGridLayout(cxGroupPanel);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->addWidget(fieldLabel(QStringLiteral("Jenis Support"), cxGroupPanel), 0, 0);
+    grid->addWidget(cb_jenis_support, 0, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("Connection"), cxGroupPanel), 0, 3);
+    grid->addWidget(cb_ConnectTo, 0, 4);
+    grid->addWidget(fieldLabel(QStringLiteral("Nama Table"), cxGroupPanel), 1, 0);
+    grid->addWidget(withButton(cxGroupPanel, nama_table, nama_table_button), 1, 1);
+    grid->addWidget(fieldLabel(QStringLiteral("No. RFM"), cxGroupPanel), 1, 3);
+    grid->addWidget(withButton(cxGroupPanel, no_rfm, no_rfm_button), 1, 4);
+    grid->addWidget(cnama_rfm, 2, 4);
+    grid->addWidget(LabelScript, 3, 0);
+    grid->addWidget(script_where, 3, 1, 1, 4);
+    grid->addLayout(ticks, 4, 1, 1, 4);
+    grid->setColumnMinimumWidth(2, 24);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(4, 1);
+
+    connect(cb_ConnectTo, &QComboBox::activated, this,
+            &Tfr_SupportTable::cb_ConnectToPropertiesChange);
+    connect(cb_jenis_support, &QComboBox::currentIndexChanged, this,
+            &Tfr_SupportTable::jenis_supportPropertiesChange);
+    connect(nama_table_button, &QToolButton::clicked, this,
+            &Tfr_SupportTable::nama_tableRightButtonClick);
+    connect(no_rfm_button, &QToolButton::clicked, this, &Tfr_SupportTable::no_rfmRightButtonClick);
+    connect(no_rfm, &QLineEdit::editingFinished, this, &Tfr_SupportTable::no_rfmExit);
+    connect(chk_cell_auto_height, &QCheckBox::clicked, this,
+            &Tfr_SupportTable::chk_cell_auto_heightClick);
+    connect(bt_execute, &QPushButton::clicked, this, &Tfr_SupportTable::bt_executeClick);
+}
+
+void Tfr_SupportTable::buildFooter()
+{
+    auto button = [](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        b->setToolTip(text);
+        return b;
+    };
+    bt_reset = button(QStringLiteral("bt_reset"), QStringLiteral("Reset"));
+    bt_delete = button(QStringLiteral("bt_delete"), QStringLiteral("Hapus"));
+    bt_edit = button(QStringLiteral("bt_edit"), QStringLiteral("Koreksi"));
+    bt_insert = button(QStringLiteral("bt_insert"), QStringLiteral("Tambah"));
+    bt_rollback = button(QStringLiteral("bt_rollback"), QStringLiteral("Rollback"));
+    bt_save = button(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
+    for (QPushButton* b : {bt_reset, bt_delete, bt_edit, bt_insert})
+        AddFooterButton(b, false);
+    AddFooterButton(bt_rollback);
+    AddFooterButton(bt_save);
+    bt_save->setFixedWidth(Pending.saveWidth());
+    for (QWidget* b : {static_cast<QWidget*>(btlb_Refresh), static_cast<QWidget*>(btlb_Cancel),
+                       static_cast<QWidget*>(btlb_Close)})
+        b->hide();
+
+    connect(bt_reset, &QPushButton::clicked, this, &Tfr_SupportTable::bt_resetClick);
+    connect(bt_delete, &QPushButton::clicked, this, &Tfr_SupportTable::bt_deleteClick);
+    connect(bt_edit, &QPushButton::clicked, this, &Tfr_SupportTable::bt_editClick);
+    connect(bt_insert, &QPushButton::clicked, this, &Tfr_SupportTable::bt_insertClick);
+    connect(bt_rollback, &QPushButton::clicked, this, &Tfr_SupportTable::bt_rollbackClick);
+    connect(bt_save, &QPushButton::clicked, this, &Tfr_SupportTable::bt_saveClick);
+}
+
+bool Tfr_SupportTable::IsQueryMode() const { return cb_jenis_support->currentIndex() == 1; }
+
+bool Tfr_SupportTable::IsBprConnection() const { return cb_ConnectTo->currentIndex() > 0; }
+
+Connection& Tfr_SupportTable::supportConnection() const
+{
+    Tdm_bpr1& dm = CreateDataModule();
+    return IsBprConnection() ? dm.MyConBPR : dm.MyCon2;
+}
+
+void Tfr_SupportTable::showEvent(QShowEvent* event)
+{
+    Tfr_new_template::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+// --- filtering -----------------------------------------------------------
+
+void Tfr_SupportTable::FormShow()
+{
+    PanelFooter->setEnabled(false);
+    clearPending();
+
+    const VaskosoftVAR& v = Var();
+    const QString section = QStringLiteral("KONEKSI_") + ZeroPad(v.KoneksiIndex + 1, 2);
+    cb_ConnectTo->clear();
+    cb_ConnectTo->addItem(
+        ReadIni(v.IniFileName, section, QStringLiteral("Name"), QStringLiteral("localhost")));
+    m_bprPositions.clear();
+    try {
+        const ResultSet rs = CreateDataModule().MyCon2.select(
+            QStringLiteral("#") + v.UserLogin +
+            QStringLiteral("\r\n SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, "
+                           "`con_pass`, `con_db_cbs`, `con_db_slik`, `con_db_apolo`, `con_db_obox`, "
+                           "`con_db_report` FROM ") +
+            v.CoreDatabase +
+            QStringLiteral(".`app_support` WHERE flg_aktif=1 ORDER BY `id`"));
+        const int name = rs.columnIndex(QStringLiteral("con_name"));
+        for (int i = 0; i < rs.rows.size(); ++i) {
+            const QString conName = rs.rows.at(i).value(name).toString();
+            if (IsBlank(conName))
+                continue;
+            cb_ConnectTo->addItem(conName);
+            m_bprPositions << i;
+        }
+    } catch (const DbError&) {
+        // Only the core connection is offered.
+    }
+    cb_ConnectTo->setCurrentIndex(0);
+}
+
+void Tfr_SupportTable::cb_ConnectToPropertiesChange()
+{
+    if (cb_ConnectTo->count() < 2)
+        return;
+    Tdm_bpr1& dm = CreateDataModule();
+    VaskosoftVAR& v = Var();
+    const int entry = cb_ConnectTo->currentIndex();
+    if (entry <= 0) {
+        MyQSupportTable.setConnection(&dm.MyCon2);
+        return;
+    }
+    MyQSupportTable.setConnection(&dm.MyConBPR);
+    v.BprConnectionIndex = m_bprPositions.value(entry - 1);
+    dm.MyConBPR.close();
+    try {
+        dm.ConnectBPR();
+        v.BprDatabase = dm.MyConBPR.currentDatabase();
+    } catch (const DbError&) {
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, tidak dapat terhubung ke database (") +
+                                      dm.MyConBPR.settings().database + QStringLiteral(") !"));
+        v.BprDatabase.clear();
+    }
+}
+
+void Tfr_SupportTable::jenis_supportPropertiesChange()
+{
+    if (IsQueryMode()) {
+        nama_table->clear();
+        nama_table->setEnabled(false);
+        nama_table_button->setEnabled(false);
+        script_where->clear();
+        LabelScript->setText(QStringLiteral("Script Query"));
+        script_where->setToolTip(kHintQuery);
+    } else {
+        nama_table->setEnabled(true);
+        nama_table_button->setEnabled(true);
+        LabelScript->setText(QStringLiteral("Script WHERE"));
+        script_where->setToolTip(kHintWhere);
+    }
+}
+
+void Tfr_SupportTable::nama_tableRightButtonClick()
+{
+    Tdm_bpr1& dm = CreateDataModule();
+    VaskosoftVAR& v = Var();
+    MasterDataRequest request;
+    request.caption = QStringLiteral("Data Master Table Support");
+    if (IsBprConnection()) {
+        v.BprDatabase = dm.MyConBPR.currentDatabase();
+        request.connection = &dm.MyConBPR;
+        request.table = v.BprDatabase + QStringLiteral(".sys_tabel_support");
+    } else {
+        request.connection = &dm.MyCon2;
+        request.table = v.CoreDatabase + QStringLiteral(".sys_tabel_support");
+    }
+    request.kodeField = QStringLiteral("db");
+    request.namaField = QStringLiteral("nama_tabel");
+    request.flagField = QStringLiteral("flg_aktif");
+    request.namaCaption = QStringLiteral("Nama Table Support");
+    const MasterDataChoice choice = PickMasterData(request);
+    if (!choice.chosen)
+        return;
+    nama_table->setText(choice.kode + u'.' + choice.nama);
+    setTag(1);
+}
+
+void Tfr_SupportTable::no_rfmRightButtonClick()
+{
+    MasterDataRequest request;
+    request.caption = QStringLiteral("Data Master RFM");
+    request.connection = &CreateDataModule().MyConSurrounding;
+    request.table = QStringLiteral("ticket_support.rfm_new_detail");
+    request.kodeField = QStringLiteral("no_rfm");
+    request.namaField = QStringLiteral("subject");
+    request.flagField = QStringLiteral("(approve_by > 0)");
+    request.namaCaption = QStringLiteral("Subject RFM");
+    request.filter = kRfmCondition + QuotedStr(Var().UserId);
+    const MasterDataChoice choice = PickMasterData(request);
+    if (!choice.chosen)
+        return;
+    no_rfm->setText(choice.kode);
+    cnama_rfm->setText(choice.nama);
+    setTag(1);
+}
+
+void Tfr_SupportTable::no_rfmExit()
+{
+    if (no_rfm->text() == u"-") {
+        cnama_rfm->clear();
+        return;
+    }
+    QString subject;
+    try {
+        subject = GetValueSurrounding(
+            QStringLiteral("SELECT subject FROM ticket_support.rfm_new_detail WHERE no_rfm=") +
+            QuotedStr(no_rfm->text()) + QStringLiteral("  AND ") + kRfmCondition +
+            QuotedStr(Var().UserId));
+    } catch (const DbError&) {
+        // An unreachable ticket server shows no subject, like an unknown number.
+    }
+    cnama_rfm->setText(subject);
+}
+
+// --- execute -------------------------------------------------------------
+
+void Tfr_SupportTable::bt_executeClick()
+{
+    if (IsQueryMode())
+        executeQuery();
+    else
+        executeTable();
+}
+
+void Tfr_SupportTable::executeTable()
+{
+    const QString condition = script_where->toPlainText();
+    MyQSupportTable.setMacro(QStringLiteral("TABLE"), nama_table->text());
+    MyQSupportTable.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE ") + condition);
+    if (IsBlank(condition)) {
+        ShowNotice(NoticeWarning, kHintWhere + QStringLiteral(" masih kosong...!"));
+        return;
+    }
+    if (IsBlank(no_rfm->text())) {
+        ShowNotice(NoticeWarning, QStringLiteral("No RFM masih kosong...!"));
+        return;
+    }
+    try {
+        openSupportTable();
+    } catch (const DbError&) {
+        ShowNotice(NoticeWarning, QStringLiteral("Error saat membuka table ") + nama_table->text() +
+                                      QStringLiteral(" dengan kondisi (") + condition +
+                                      QStringLiteral(") !"));
+        return;
+    }
+    if (MyQSupportTable.isEmpty())
+        ShowNotice(NoticeWarning, QStringLiteral("Tidak ada data...!"));
+    PanelFooter->setEnabled(true);
+    cxGroupPanel->setEnabled(false);
+    bt_rollback->setEnabled(false);
+    bt_save->setEnabled(false);
+    clearPending();
+}
+
+void Tfr_SupportTable::executeQuery()
+{
+    const QString script = script_where->toPlainText();
+    const ScriptCheckResult check = CheckQueryScript(script, no_rfm->text());
+    if (!check.ok) {
+        ShowNotice(NoticeWarning, check.message);
+        return;
+    }
+    Pending.cAksi = check.actions;
+    if (chk_show_log->isChecked())
+        ShowNotice(NoticeInformation, QStringLiteral("Task Add :: \r\n") + script);
+    Pending.cScriptSQL = script;
+    Pending.cAuditTrail = script;
+    bt_saveClick();
+}
+
+void Tfr_SupportTable::openSupportTable()
+{
+    SingleStatementScope oneStatement(*MyQSupportTable.connection());
+    if (MyQSupportTable.isActive())
+        MyQSupportTable.refresh();
+    else
+        MyQSupportTable.open();
+}
+
+void Tfr_SupportTable::refreshSupportTable()
+{
+    if (!MyQSupportTable.isActive())
+        return;
+    try {
+        openSupportTable();
+    } catch (const DbError& e) {
+        // The grid keeps its rows; the change itself is done.
+        ShowNotice(NoticeWarning, e.message());
+    }
+}
+
+void Tfr_SupportTable::MyQSupportTableAfterOpen()
+{
+    const QString table = nama_table->text();
+    const int dot = int(table.indexOf(u'.'));
+    try {
+        KeyList = GetPrimaryKeyColumns(*MyQSupportTable.connection(), table.left(dot),
+                                       dot < 0 ? QString() : table.mid(dot + 1));
+    } catch (const DbError&) {
+        KeyList.clear();
+    }
+    SetupSupportColumns(*cxGridDBTableView1, KeyList);
+}
+
+void Tfr_SupportTable::MyQSupportTableAfterScroll()
+{
+    if (MyQSupportTable.updatesPending() || MyQSupportTable.editState() != Query::EditState::Browse) {
+        for (QPushButton* b : {bt_insert, bt_edit, bt_delete})
+            b->setEnabled(true);
+        setGridEditing(false);
+    }
+}
+
+// --- changing ------------------------------------------------------------
+
+void Tfr_SupportTable::bt_insertClick()
+{
+    if (!MyQSupportTable.isActive() || MyQSupportTable.editState() != Query::EditState::Browse)
+        return;
+    const QStringList keys = KeyList.split(u',', Qt::SkipEmptyParts);
+    for (int col = 0; col < MyQSupportTable.fieldCount(); ++col) {
+        if (keys.contains(MyQSupportTable.field(col).name.toLower()))
+            MyQSupportTable.setFieldReadOnly(col, false);
+    }
+    for (QPushButton* b : {bt_insert, bt_rollback, bt_save})
+        b->setEnabled(true);
+    bt_edit->setEnabled(false);
+    bt_delete->setEnabled(false);
+    MyQSupportTable.append();
+    setGridEditing(true);
+    cxGridDBTableView1->view()->setFocus();
+}
+
+void Tfr_SupportTable::bt_editClick()
+{
+    if (!MyQSupportTable.isActive() || MyQSupportTable.editState() != Query::EditState::Browse)
+        return;
+    for (QPushButton* b : {bt_edit, bt_rollback, bt_save})
+        b->setEnabled(true);
+    bt_insert->setEnabled(false);
+    bt_delete->setEnabled(false);
+    setGridEditing(true);
+    MyQSupportTable.edit();
+    cxGridDBTableView1->view()->setFocus();
+}
+
+void Tfr_SupportTable::bt_deleteClick()
+{
+    if (!MyQSupportTable.isActive() || MyQSupportTable.editState() != Query::EditState::Browse)
+        return;
+    for (QPushButton* b : {bt_delete, bt_edit, bt_insert, bt_rollback, bt_save})
+        b->setEnabled(true);
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin menghapus data ini ?")))
+        return;
+    MyQSupportTable.deleteRow();
+    if (!MyQSupportTable.updatesPending())
+        refreshSupportTable();
+}
+
+bool Tfr_SupportTable::MyQSupportTableBeforePost(const RowChange& change)
+{
+    Pending.showLog = chk_show_log->isChecked();
+    Pending.postRow(nama_table->text(), KeyList,
+                    change.kind == RowChange::Insert ? RowState::Inserting : RowState::Editing,
+                    ChangeFieldsOf(change));
+    bt_save->setText(Pending.saveCaption());
+    bt_save->setFixedWidth(Pending.saveWidth());
+    return true;
+}
+
+bool Tfr_SupportTable::MyQSupportTableBeforeDelete(const RowChange& change)
+{
+    Pending.showLog = chk_show_log->isChecked();
+    Pending.deleteRow(nama_table->text(), KeyList, ChangeFieldsOf(change));
+    bt_save->setText(Pending.saveCaption());
+    bt_save->setFixedWidth(Pending.saveWidth());
+    return true;
+}
+
+void Tfr_SupportTable::bt_rollbackClick()
+{
+    if (!MyQSupportTable.updatesPending() &&
+        MyQSupportTable.editState() == Query::EditState::Browse)
+        return;
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin membatalkan perubahan pada data ini ?")))
+        return;
+    MyQSupportTable.cancel();
+    MyQSupportTable.cancelUpdates();
+    if (!MyQSupportTable.updatesPending())
+        refreshSupportTable();
+    backToBrowsing();
+}
+
+void Tfr_SupportTable::bt_resetClick()
+{
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Anda ingin Reset Query Support ?")))
+        return;
+    MyQSupportTable.cancel();
+    MyQSupportTable.cancelUpdates();
+    MyQSupportTable.close();
+    backToBrowsing();
+    cxGroupPanel->setEnabled(true);
+    PanelFooter->setEnabled(false);
+}
+
+// --- saving --------------------------------------------------------------
+
+void Tfr_SupportTable::bt_saveClick()
+{
+    if (MyQSupportTable.editState() != Query::EditState::Browse)
+        MyQSupportTable.post();
+    if (!IsQueryMode() && !MyQSupportTable.updatesPending())
+        return;
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin menyimpan perubahan pada data ini ?")))
+        return;
+
+    VaskosoftVAR& v = Var();
+    SupportSave save;
+    save.queryMode = IsQueryMode();
+    save.bpr = IsBprConnection();
+    save.table = nama_table->text();
+    save.rfmNumber = no_rfm->text();
+    save.rfmSubject = cnama_rfm->text();
+    save.bprDatabase = v.BprDatabase;
+    save.actions = Pending.cAksi;
+    save.auditTrail = Pending.cAuditTrail;
+    save.script = Pending.cScriptSQL;
+    const AuthorisedRequest request = SupportApprovalRequest(save);
+    const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
+    if (!outcome.approved)
+        return; // the change stays pending: save again or roll back
+
+    // The approved change is applied by the script, not by the grid.
+    MyQSupportTable.cancelUpdates();
+    if (!IsBlank(Pending.cScriptSQL)) {
+        SupportExecution e = request.execution;
+        e.executeSql = Pending.cScriptSQL;
+        const QString database = save.bpr ? v.BprDatabase : v.CoreDatabase;
+        e.extraStatements << SupportLogRow(save, database, outcome.approverId, v.UserId);
+        const QString activity = SupportActivityLine(save, v.SystemDate);
+        if (save.bpr)
+            e.extraStatements << SupportBprUserLogRow(v.BprDatabase, v.UserLogin, activity,
+                                                      v.LocalIP, GetFileVersion());
+        v.ScriptList = SupportScriptList(e, v.UserLogin);
+        bool done = false;
+        if (save.bpr) {
+            done = ExecScriptBPR(v.ScriptList, e.processName);
+        } else {
+            WriteUserLog(e.menuCode, activity);
+            done = ExecScriptCore(v.ScriptList, e.processName);
+        }
+        if (!done)
+            return; // nothing was committed; the texts stay for another attempt
+        v.ScriptList.clear();
+        refreshSupportTable();
+        Pending.nJmlCache = 0;
+        ShowNotice(NoticeInformation, QStringLiteral("Query Successful...\r\n\r\n") +
+                                          QString::number(v.RowsAffected) +
+                                          QStringLiteral(" row(s) affected"));
+    } else {
+        refreshSupportTable();
+    }
+    backToBrowsing();
+}
+
+void Tfr_SupportTable::backToBrowsing()
+{
+    setGridEditing(false);
+    bt_rollback->setEnabled(false);
+    bt_save->setEnabled(false);
+    for (QPushButton* b : {bt_insert, bt_edit, bt_delete})
+        b->setEnabled(true);
+    clearPending();
+}
+
+void Tfr_SupportTable::clearPending()
+{
+    Pending.clear();
+    bt_save->setText(Pending.saveCaption());
+    bt_save->setFixedWidth(Pending.saveWidth());
+}
+
+void Tfr_SupportTable::setGridEditing(bool on) { cxGridDBTableView1->setReadOnly(!on); }
+
+void Tfr_SupportTable::chk_cell_auto_heightClick()
+{
+    QTableView* view = cxGridDBTableView1->view();
+    const bool on = chk_cell_auto_height->isChecked();
+    view->setWordWrap(on);
+    QHeaderView* rows = view->verticalHeader();
+    rows->setSectionResizeMode(on ? QHeaderView::ResizeToContents : QHeaderView::Interactive);
+    if (!on)
+        rows->reset(); // back to the default height
+}
+
+} // namespace tvx

@@ -1,0 +1,191 @@
+#include "Tfr_TemplateMasterData.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "db/Connection.h"
+#include "db/SqlLookups.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Notices.h"
+#include "util/Text.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tvx {
+namespace {
+
+const QString kMasterDataSql = QStringLiteral(
+    "SELECT &NAMA_FIELD1 as `kode`, &NAMA_FIELD2 as `nama`, &NAMA_FIELD3 as `flg_aktif`\n"
+    "FROM &NAMA_TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
+
+QPushButton* footerButton(const QString& name, const QString& text)
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setToolTip(text);
+    return b;
+}
+
+} // namespace
+
+Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent) : Tfr_new_template(parent)
+{
+    setObjectName(QStringLiteral("fr_TemplateMasterData"));
+    setWindowTitle(QStringLiteral("Master Data"));
+    resize(640, 460);
+
+    Tdm_bpr1& dm = CreateDataModule();
+    MyQMasterData.setObjectName(QStringLiteral("MyQMasterData"));
+    MyQMasterData.setConnection(&dm.MyCon2);
+    MyQMasterData.setSql(kMasterDataSql);
+
+    DBGridEhKredit = new DataGrid(PanelContent);
+    DBGridEhKredit->setObjectName(QStringLiteral("DBGridEhKredit"));
+    DBGridEhKredit->setQuery(&MyQMasterData);
+    DBGridEhKredit->setReadOnly(true);
+    DBGridEhKredit->setFrozenFirstColumn(true);
+    DBGridEhKredit->setFilterRowVisible(true);
+    DBGridEhKredit->setSearchPanelVisible(true);
+    auto* content = new QVBoxLayout(PanelContent);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->addWidget(DBGridEhKredit);
+
+    btlb_Tambah = footerButton(QStringLiteral("btlb_Tambah"), QStringLiteral("Tambah"));
+    btlb_Koreksi = footerButton(QStringLiteral("btlb_Koreksi"), QStringLiteral("Koreksi"));
+    btlb_Hapus = footerButton(QStringLiteral("btlb_Hapus"), QStringLiteral("Hapus"));
+    btlb_Pilih = footerButton(QStringLiteral("btlb_Pilih"), QStringLiteral("Pilih"));
+    for (QPushButton* b : {btlb_Tambah, btlb_Koreksi, btlb_Hapus})
+        AddFooterButton(b, false);
+    AddFooterButton(btlb_Pilih);
+    // Footer: "Refresh" on the left, "Pilih" and "Keluar" on the right.
+    btlb_Cancel->hide();
+    btlb_Pilih->hide();
+    btlb_Pilih->setDefault(true);
+
+    connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_TemplateMasterData::btlb_RefreshClick);
+    connect(btlb_Pilih, &QPushButton::clicked, this, &Tfr_TemplateMasterData::btlb_PilihClick);
+    connect(DBGridEhKredit->view(), &QAbstractItemView::doubleClicked, this,
+            &Tfr_TemplateMasterData::DBGridEhKreditDblClick);
+    FormCreate();
+}
+
+void Tfr_TemplateMasterData::FormCreate()
+{
+    MasterTable = QStringLiteral("tab_kode_group1");
+    MasterKodeField = QStringLiteral("kode_group1");
+    MasterNamaField = QStringLiteral("deskripsi_group1");
+    MasterFlagField = QStringLiteral("flg_aktif");
+    MasterNamaCaption = QStringLiteral("Nama Group1");
+    MasterFilter.clear();
+    try {
+        GetParam(QStringLiteral("TEMPLATE_AUTO_NUMBER"), QStringLiteral("YA"));
+    } catch (const DbError&) {
+        // The setting is not used for choosing; a picker opens without it.
+    }
+}
+
+void Tfr_TemplateMasterData::showEvent(QShowEvent* event)
+{
+    Tfr_new_template::showEvent(event);
+    FormShow();
+    // The list is read on the first activation after the caller's settings;
+    // offscreen and under some window managers no activation event follows
+    // a modal show, so the show itself counts as the first one.
+    m_activatedSinceShow = true;
+    FormActivate();
+}
+
+bool Tfr_TemplateMasterData::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        if (m_activatedSinceShow)
+            m_activatedSinceShow = false; // the show already read the list
+        else
+            FormActivate();
+    }
+    return Tfr_new_template::event(event);
+}
+
+void Tfr_TemplateMasterData::FormShow()
+{
+    DBGridEhKredit->view()->setFocus();
+    DBGridEhKredit->setSearchPanelVisible(true);
+    DBGridEhKredit->searchEdit()->setFocus();
+}
+
+void Tfr_TemplateMasterData::FormActivate()
+{
+    MyQMasterData.setMacro(QStringLiteral("NAMA_FIELD1"), MasterKodeField);
+    MyQMasterData.setMacro(QStringLiteral("NAMA_FIELD2"), MasterNamaField);
+    MyQMasterData.setMacro(QStringLiteral("NAMA_FIELD3"), MasterFlagField);
+    MyQMasterData.setMacro(QStringLiteral("NAMA_TABLE"), MasterTable);
+    MyQMasterData.setMacro(QStringLiteral("ORDER"), QStringLiteral("ORDER BY ") + MasterKodeField);
+    QString where = QStringLiteral("WHERE ") + MasterFlagField + QStringLiteral(" = 1 ");
+    if (!IsBlank(MasterFilter))
+        where += QStringLiteral(" AND ") + MasterFilter;
+    MyQMasterData.setMacro(QStringLiteral("WHERE"), where);
+    openOrRefresh();
+}
+
+void Tfr_TemplateMasterData::openOrRefresh()
+{
+    try {
+        if (MyQMasterData.isActive())
+            MyQMasterData.refresh();
+        else
+            MyQMasterData.open();
+    } catch (const DbError& e) {
+        // The list stays empty; "Pilih" then says there is nothing to choose.
+        ShowNotice(NoticeWarning, e.message());
+    }
+    setColumns();
+}
+
+void Tfr_TemplateMasterData::setColumns()
+{
+    if (MyQMasterData.fieldCount() < 3)
+        return;
+    DBGridEhKredit->setColumnTitle(0, QStringLiteral("Kode"));
+    DBGridEhKredit->setColumnTitle(1, MasterNamaCaption);
+    DBGridEhKredit->setColumnTitle(2, QStringLiteral("Flag Aktif"));
+    DBGridEhKredit->setCheckColumn(2);
+    DBGridEhKredit->setColumnWidth(0, 140);
+    DBGridEhKredit->setColumnWidth(1, 360);
+    DBGridEhKredit->setColumnWidth(2, 80);
+}
+
+void Tfr_TemplateMasterData::btlb_RefreshClick() { openOrRefresh(); }
+
+void Tfr_TemplateMasterData::btlb_PilihClick()
+{
+    if (!MyQMasterData.isActive() || MyQMasterData.isEmpty() || MyQMasterData.currentRow() < 0) {
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, tidak ada data...!"));
+        return;
+    }
+    if (MyQMasterData.fieldText(QStringLiteral("flg_aktif")).toInt() == 0) {
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, data tersebut tidak ditemukan/tidak aktif...!"));
+        return;
+    }
+    setTag(2);
+    close();
+}
+
+void Tfr_TemplateMasterData::DBGridEhKreditDblClick() { btlb_PilihClick(); }
+
+void Tfr_TemplateMasterData::btlb_CloseClick() { close(); }
+
+bool Tfr_TemplateMasterData::FormCloseQuery() { return true; }
+
+QString Tfr_TemplateMasterData::CurrentKode() const
+{
+    return MyQMasterData.fieldText(QStringLiteral("kode"));
+}
+
+QString Tfr_TemplateMasterData::CurrentNama() const
+{
+    return MyQMasterData.fieldText(QStringLiteral("nama"));
+}
+
+} // namespace tvx
