@@ -2,6 +2,7 @@
 
 #include "util/Notices.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,6 +22,15 @@ QWidget* panel(QWidget* parent, const QString& name, const QColor& colour)
     pal.setColor(QPalette::WindowText, Qt::white);
     p->setPalette(pal);
     return p;
+}
+
+// The look's own colours, fixed on the widget so that it does not take the
+// dark colours of the form around it.
+QPalette standardPalette()
+{
+    QPalette pal = QApplication::palette();
+    pal.setResolveMask(~QPalette::ResolveMask(0));
+    return pal;
 }
 
 QPushButton* footerButton(QWidget* parent, const QString& name, const QString& text)
@@ -64,7 +74,7 @@ Tfr_new_template::Tfr_new_template(QWidget* parent) : TemplateForm(parent)
     PanelContent = new QWidget(this);
     PanelContent->setObjectName(QStringLiteral("PanelContent"));
     PanelContent->setAutoFillBackground(true);
-    PanelContent->setPalette(QPalette());
+    PanelContent->setPalette(standardPalette());
 
     PanelFooter = panel(this, QStringLiteral("PanelFooter"), Qt::black);
     btlb_Refresh = footerButton(PanelFooter, QStringLiteral("btlb_Refresh"),
@@ -72,7 +82,7 @@ Tfr_new_template::Tfr_new_template(QWidget* parent) : TemplateForm(parent)
     btlb_Cancel = footerButton(PanelFooter, QStringLiteral("btlb_Cancel"), QStringLiteral("Batal"));
     btlb_Close = footerButton(PanelFooter, QStringLiteral("btlb_Close"), QStringLiteral("Keluar"));
     for (QPushButton* b : {btlb_Refresh, btlb_Cancel, btlb_Close})
-        b->setPalette(QPalette());
+        b->setPalette(standardPalette());
     auto* footer = new QHBoxLayout(PanelFooter);
     footer->setContentsMargins(8, 6, 8, 6);
     footer->addWidget(btlb_Refresh);
@@ -104,7 +114,7 @@ void Tfr_new_template::AddFooterButton(QPushButton* button, bool right)
     button->setParent(PanelFooter);
     button->setAutoDefault(false);
     button->setMinimumWidth(90);
-    button->setPalette(QPalette());
+    button->setPalette(standardPalette());
     const int stretchAt = footer->indexOf(btlb_Cancel) - 1;
     footer->insertWidget(right ? stretchAt + 1 : stretchAt, button);
 }
