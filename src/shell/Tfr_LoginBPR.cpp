@@ -581,7 +581,11 @@ void Tfr_LoginBPR::bt_configClick()
     const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
                           .trimmed();
     OpenConnectionSettings(this, false);
-    fillConnections(ListConnections(Var().IniFileName, ListingMode::Login));
+    // The login's list again, without erasing any section this time.
+    QStringList names = ListConnections(Var().IniFileName, ListingMode::Editor);
+    if (ini(ConnectionSection(1), QStringLiteral("Name"), QString()).isEmpty())
+        names.prepend(QStringLiteral("KONEKSI_01 Empty"));
+    fillConnections(names);
     bool ok = false;
     const int position = d.toInt(&ok);
     if (ok && position >= 0 && position < cb_db->count())

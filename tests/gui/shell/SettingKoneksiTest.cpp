@@ -1,5 +1,6 @@
 #include "OpenConnectionSettings.h"
 #include "ShellFixture.h"
+#include "Tfr_LoginBPR.h"
 #include "Tfr_SettingKoneksi.h"
 #include "config/IniFile.h"
 #include "config/Session.h"
@@ -183,4 +184,29 @@ TEST_F(SettingKoneksi, PortFieldRefusesLetters)
     editor.db_port->setFocus();
     QTest::keyClicks(editor.db_port, "33o6.x6");
     EXPECT_EQ(editor.db_port->text(), "336.6");
+}
+
+TEST_F(SettingKoneksi, LoginSettingButtonRebuildsTheListWithoutErasingSections)
+{
+    QPointer<Tfr_LoginBPR> login = new Tfr_LoginBPR;
+    WriteIni(Var().IniFileName, "KONEKSI_09", "Host", "tanpa nama");
+    m_modal->onNext([this](QDialog& d) {
+        auto& editor = static_cast<Tfr_SettingKoneksi&>(d);
+        EXPECT_EQ(editor.con_name->currentIndex(), 0);
+        editor.btlb_InsertClick();
+        editor.db_con_name->setText("Kantor Baru");
+        editor.db_host_id->setText("BARU");
+        m_notifier->answerNext(true);
+        editor.bt_saveClick();
+    });
+    login->bt_configClick();
+    EXPECT_EQ(iniValue("KONEKSI_04", "Name"), "Kantor Baru");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Id"), "BARU");
+    EXPECT_EQ(iniValue("KONEKSI_04", "UserName"), ""); // an account is written only when typed
+    ASSERT_EQ(login->cb_db->count(), 4);
+    EXPECT_EQ(login->cb_db->itemText(3), "Kantor Baru");
+    EXPECT_EQ(login->cb_db->currentIndex(), 0);
+    EXPECT_EQ(login->log_server->text(), test::ServerSettings().host);
+    EXPECT_EQ(iniValue("KONEKSI_09", "Host"), "tanpa nama");
+    delete login.data();
 }
