@@ -164,7 +164,9 @@ void Tfr_TemplateMasterData::btlb_PilihClick()
         ShowNotice(NoticeWarning, QStringLiteral("Maaf, tidak ada data...!"));
         return;
     }
-    if (MyQMasterData.fieldText(QStringLiteral("flg_aktif")).toInt() == 0) {
+    bool number = false;
+    const double flag = MyQMasterData.fieldValue(QStringLiteral("flg_aktif")).toDouble(&number);
+    if (!number || qint64(flag) == 0) {
         ShowNotice(NoticeWarning, QStringLiteral("Maaf, data tersebut tidak ditemukan/tidak aktif...!"));
         return;
     }

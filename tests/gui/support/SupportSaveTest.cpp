@@ -1,0 +1,310 @@
+#include "SupportTableFixture.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "authorisation/RequestStore.h"
+#include "authorisation/Tfr_OtorisasiCetak.h"
+#include "config/Session.h"
+#include "util/Cipher.h"
+#include "util/Dates.h"
+#include "util/Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+const QString kRfmSubject = "Penambahan hari libur cuti bersama";
+
+class SupportSave : public SupportTableFixture {
+protected:
+    void SetUp() override
+    {
+        SupportTableFixture::SetUp();
+        // The second installation's account, kept encrypted in app_support
+        // as on a bank's server, so that both copies can reach it.
+        const ConnectionSettings server = ServerSettings();
+        run("UPDATE rwn_online.app_support SET con_user='" + EncryptText(server.user) +
+            "', con_pass='" + EncryptText(server.password) + "' WHERE id=1");
+        m_rfm = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE subject='" +
+                       kRfmSubject + "'");
+    }
+    void TearDown() override
+    {
+        if (m_agent.state() != QProcess::NotRunning || m_agentStarted) {
+            EXPECT_TRUE(m_agent.waitForFinished(90000));
+            EXPECT_EQ(m_agent.exitCode(), 0) << m_agent.readAllStandardError().toStdString();
+        }
+        run("UPDATE rwn_online.app_support SET con_user='', con_pass='' WHERE id=1");
+        SupportTableFixture::TearDown();
+    }
+
+    // The authoriser decides at once, in this process (the request row is
+    // decided directly, as the authoriser's copy would write it).
+    void approverDecides(bool approve)
+    {
+        m_modal->onNext([approve](QDialog& dialog) {
+            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.btlb_Save->click();
+            const RequestStore store(d.IsBpr() ? AuthorisationTarget::Bpr() : AuthorisationTarget::Core());
+            if (approve)
+                store.approve(d.cIDCetak);
+            else
+                store.reject(d.cIDCetak, "Belum lengkap");
+            d.Timer1Timer();
+            d.btlb_Cancel->click();
+        });
+    }
+
+    // The authoriser's own copy of the program, in its own process, finds
+    // the request in its inbox and decides.
+    void approverCopyDecides(const QStringList& agentArgs)
+    {
+        m_modal->onNext([this, agentArgs](QDialog& dialog) {
+            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.btlb_Save->click();
+            m_agentStarted = true;
+            m_agent.start(QStringLiteral(TVX_APPROVER_AGENT), agentArgs);
+            QElapsedTimer clock;
+            clock.start();
+            while (d.Tag() == 1 && clock.elapsed() < 90000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(100);
+                d.Timer1Timer();
+            }
+            d.btlb_Cancel->click();
+        });
+    }
+
+    // Edits the text of row id 2, adds a row, deletes row id 3.
+    void changeThreeRows(const QString& edited, const QString& addedDate, const QString& added)
+    {
+        const int second = rowWith("id", "2");
+        selectRow(second);
+        m_form->bt_edit->click();
+        typeIntoCell(second, "keterangan", edited);
+        selectRow(rowWith("id", "1"));
+
+        m_form->bt_insert->click();
+        const int fresh = m_form->MyQSupportTable.rowCount() - 1;
+        typeIntoCell(fresh, "tgl", addedDate);
+        typeIntoCell(fresh, "keterangan", added);
+        selectRow(0);
+
+        selectRow(rowWith("id", "3"));
+        m_notifier->answerNext(true); // "Yakin menghapus data ini ?"
+        m_form->bt_delete->click();
+    }
+
+    QString activityOf(const QString& table, const QString& audit)
+    {
+        return "Support Table " + table + ", Tanggal=" + LongDateId(Var().SystemDate) +
+               ", keterangan=" + audit + ", no_rfm = '" + m_rfm + "'";
+    }
+
+    QString m_rfm;
+    QProcess m_agent;
+    bool m_agentStarted = false;
+};
+
+struct Installation {
+    int entry;        // connection entry of the screen
+    const char* db;   // its core-banking database
+    int rowsAffected; // the change, the log row (and on a BPR entry the activity row)
+};
+
+class SupportSaveRoundTrip : public SupportSave, public ::testing::WithParamInterface<Installation> {};
+
+TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExactly)
+{
+    const Installation at = GetParam();
+    const QString db = at.db;
+    const QString table = db + ".hari_libur";
+    keepTable(db, "hari_libur");
+    const QStringList before = rowsOf(table);
+    const QString oldText = scalar("SELECT keterangan FROM " + table + " WHERE id=2");
+    const QString maxBefore = scalar("SELECT MAX(id) FROM " + table);
+
+    if (at.entry > 0)
+        chooseConnection(at.entry);
+    executeTable("hari_libur", "id IN (1,2,3)", kRfmSubject);
+    ASSERT_EQ(m_form->nama_table->text(), table);
+    ASSERT_EQ(m_form->MyQSupportTable.rowCount(), 3);
+
+    const QString edited = QString::fromUtf8("Cuti 'Idul' Fitri \\ — é 日本");
+    const QString added = QString::fromUtf8("Natal \"bersama\" \\' ½ hari");
+    changeThreeRows(edited, "2026-12-24", added);
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan (3 Pending)");
+    const QString audit = m_form->Pending.cAuditTrail;
+    const QString script = m_form->Pending.cScriptSQL;
+    EXPECT_EQ(audit, "UPDATE " + table + " SET keterangan = '" + oldText +
+                         "' >> 'Cuti ''Idul'' Fitri \\\\ — é 日本' WHERE id = '2';"
+                         "INSERT INTO " + table + " SET tgl = '2026-12-24', keterangan = "
+                         "'Natal \"bersama\" \\\\'' ½ hari';"
+                         "DELETE FROM " + table + " WHERE id = '3';");
+    EXPECT_EQ(m_form->Pending.cAksi, "Update,Insert,Delete");
+
+    m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+    approverCopyDecides({"kadivit", "kadivit123", "approve"});
+    m_form->bt_save->click();
+
+    // Exactly the three changes, the texts as typed.
+    QStringList expected;
+    for (const QString& row : before) {
+        if (row.startsWith("2|"))
+            expected << row.section(u'|', 0, 1) + u'|' + edited;
+        else if (!row.startsWith("3|"))
+            expected << row;
+    }
+    const QString newId = scalar("SELECT MAX(id) FROM " + table);
+    EXPECT_GT(newId.toInt(), maxBefore.toInt());
+    expected << newId + "|2026-12-24|" + added;
+    EXPECT_EQ(rowsOf(table), expected);
+
+    EXPECT_EQ(newRows(db, "log_support", "aksi, tabel, sql_excute, no_rfm, otorisasi, userid"),
+              QStringList{"Update,Insert,Delete|" + table + u'|' + script + u'|' + m_rfm + "|2|3"});
+    const QStringList requests = newRows(db, "flg_otorisasi", "CONCAT(modul,'|',otorisasi,'|',pesan)");
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests[0].startsWith("SIMPAN_TRANSAKSI_SUPPORT|1|Transaksi=Support Table " + table));
+    EXPECT_TRUE(requests[0].contains("\r\nScript Audit Trail SQL =" + ReplaceAll(audit, "=", "::") +
+                                     "\r\nNama User=OFFICER"));
+    EXPECT_TRUE(requests[0].contains("keterangan :: '" + oldText + "' >> 'Cuti ''Idul'' Fitri"));
+
+    const QString activity = "fr_SupportTable|" + activityOf(table, audit);
+    const QString ours = "kd_menu='fr_SupportTable'";
+    EXPECT_EQ(newRows(db, "user_log", "CONCAT(kd_menu,'|',ket)", ours), QStringList{activity});
+    if (at.entry > 0) {
+        EXPECT_TRUE(newRows("rwn_online", "user_log", "kd_menu", ours).isEmpty());
+        EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
+    }
+
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              QStringList{"Query Successful...\r\n\r\n" + QString::number(at.rowsAffected) +
+                          " row(s) affected"});
+    EXPECT_EQ(m_form->MyQSupportTable.rowCount(), 2); // read again: id 3 is gone
+    EXPECT_EQ(m_form->Pending.nJmlCache, 0);
+    EXPECT_TRUE(m_form->Pending.cScriptSQL.isEmpty());
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan");
+    EXPECT_FALSE(m_form->bt_save->isEnabled());
+    EXPECT_TRUE(m_form->bt_insert->isEnabled());
+    EXPECT_TRUE(Var().ScriptList.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CoreAndBpr, SupportSaveRoundTrip,
+                         ::testing::Values(Installation{0, "rwn_online", 4},
+                                           Installation{1, "rwn_cabang2", 5}),
+                         [](const auto& info) { return info.param.entry == 0 ? "Core" : "Bpr"; });
+
+TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
+{
+    keepTable("rwn_online", "hari_libur");
+    const QStringList before = rowsOf("rwn_online.hari_libur");
+    executeTable("hari_libur", "id IN (1,2)", kRfmSubject);
+    m_form->bt_edit->click();
+    typeIntoCell(0, "keterangan", "TAHUN BARU");
+    // Still typing: the save posts the row first.
+    m_notifier->answerNext(true);
+    approverDecides(false);
+    m_form->bt_save->click();
+
+    EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
+    EXPECT_TRUE(newRows("rwn_online", "log_support", "id").isEmpty());
+    EXPECT_TRUE(newRows("rwn_online", "user_log", "id").isEmpty());
+    EXPECT_TRUE(m_form->MyQSupportTable.updatesPending());
+    EXPECT_EQ(m_form->Pending.nJmlCache, 1);
+    EXPECT_EQ(m_form->Pending.cScriptSQL,
+              "UPDATE rwn_online.hari_libur SET keterangan = 'TAHUN BARU' WHERE id = '1';");
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan (1 Pending)");
+    EXPECT_TRUE(m_form->bt_save->isEnabled());
+
+    m_notifier->answerNext(true);
+    approverDecides(true);
+    m_form->bt_save->click();
+    EXPECT_EQ(m_notifier->questions,
+              (QStringList{"Yakin menyimpan perubahan pada data ini ?",
+                           "Yakin menyimpan perubahan pada data ini ?"}));
+    EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "otorisasi"), (QStringList{"2", "1"}));
+    EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.hari_libur WHERE id=1"), "TAHUN BARU");
+    EXPECT_EQ(newRows("rwn_online", "log_support", "sql_excute"),
+              QStringList{"UPDATE rwn_online.hari_libur SET keterangan = 'TAHUN BARU' WHERE id = '1';"});
+}
+
+TEST_F(SupportSave, AFailingScriptRollsBackEverythingIncludingTheLogRow)
+{
+    run("CREATE TABLE rwn_online.tvx_tanpa_kunci (kode VARCHAR(5), nama VARCHAR(20))");
+    run("INSERT INTO rwn_online.tvx_tanpa_kunci VALUES ('A', 'Satu'), ('B', 'Dua')");
+    run("INSERT INTO rwn_online.sys_tabel_support VALUES ('rwn_online', 'tvx_tanpa_kunci', 1)");
+    executeTable("tvx_tanpa_kunci", "1=1", kRfmSubject);
+    m_form->bt_insert->click();
+    typeIntoCell(2, "kode", "C");
+    typeIntoCell(2, "nama", "Tiga");
+    selectRow(0);
+    m_form->bt_edit->click();
+    typeIntoCell(0, "nama", "Satu baru");
+    selectRow(1);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Query tidak memiliki key...!"});
+    EXPECT_EQ(m_form->Pending.cScriptSQL,
+              "INSERT INTO rwn_online.tvx_tanpa_kunci SET kode = 'C', nama = 'Tiga';"
+              "UPDATE rwn_online.tvx_tanpa_kunci SET nama = 'Satu baru' WHERE ;");
+
+    m_notifier->answerNext(true);
+    approverDecides(true);
+    m_notifier->answerNext(false); // "Proses Simpan Gagal...!, Coba lagi (Retry 0) ?"
+    m_form->bt_save->click();
+    const QStringList rows = rowsOf("rwn_online.tvx_tanpa_kunci", "kode");
+    run("DELETE FROM rwn_online.sys_tabel_support WHERE nama_tabel='tvx_tanpa_kunci'");
+    run("DROP TABLE rwn_online.tvx_tanpa_kunci");
+
+    EXPECT_EQ(m_notifier->questions, (QStringList{"Yakin menyimpan perubahan pada data ini ?",
+                                                  "Proses Simpan Gagal...!, Coba lagi (Retry 0) ?"}));
+    EXPECT_EQ(rows, (QStringList{"A|Satu", "B|Dua"}));
+    EXPECT_TRUE(newRows("rwn_online", "log_support", "id").isEmpty());
+    // The activity row was written before the script and stays.
+    EXPECT_EQ(newRows("rwn_online", "user_log", "kd_menu"), QStringList{"fr_SupportTable"});
+    EXPECT_TRUE(m_notifier->texts(NoticeInformation).isEmpty());
+    EXPECT_FALSE(m_form->Pending.cScriptSQL.isEmpty());
+    EXPECT_FALSE(Var().ScriptList.isEmpty());
+}
+
+TEST_F(SupportSave, QueryModeRunsTheTypedScriptAfterApproval)
+{
+    keepTable("rwn_online", "parameter");
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    pickRfm(kRfmSubject);
+    const QString script = "UPDATE rwn_online.parameter SET keterangan='Batas = 3 PC' "
+                           "WHERE id='SYS_TRANSAKSI_SABTU';";
+    m_form->script_where->setPlainText(script);
+    m_form->chk_show_log->setChecked(true);
+    m_notifier->answerNext(true);
+    approverDecides(true);
+    m_form->bt_execute->click();
+
+    EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.parameter WHERE id='SYS_TRANSAKSI_SABTU'"),
+              "Batas = 3 PC");
+    EXPECT_EQ(newRows("rwn_online", "log_support", "aksi, tabel, sql_excute, no_rfm"),
+              QStringList{"Update||" + script + u'|' + m_rfm});
+    const QStringList requests = newRows("rwn_online", "flg_otorisasi", "subject");
+    EXPECT_EQ(requests, QStringList{"Support Query, No. RFM=" + m_rfm + u' ' + kRfmSubject});
+    EXPECT_EQ(newRows("rwn_online", "user_log", "ket"),
+              QStringList{"Support Table , Tanggal=" + LongDateId(Var().SystemDate) + ", keterangan=" +
+                          script + ", no_rfm = '" + m_rfm + "'"});
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              (QStringList{"Task Add :: \r\n" + script, "Query Successful...\r\n\r\n2 row(s) affected"}));
+    EXPECT_FALSE(m_form->PanelFooter->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "SupportTableFixture.h"
+
+#include "TemplateForm.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "config/Session.h"
+#include "db/Tdm_bpr1.h"
+#include "support/Tfr_TemplateMasterData.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace tvx::test {
+namespace {
+
+const QStringList kDatabases = {"rwn_online", "rwn_cabang2"};
+const QStringList kLoggedTables = {"flg_otorisasi", "log_support", "user_log", "vasko_logbin"};
+
+// Key presses carrying the text, as a keyboard or an input method sends them
+// (non-Latin-1 characters included).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Chooses the row whose name column reads name in the picker's grid.
+void chooseInPicker(QDialog& dialog, const QString& name)
+{
+    auto& picker = static_cast<Tfr_TemplateMasterData&>(dialog);
+    const Query& q = picker.MyQMasterData;
+    for (int r = 0; r < q.rowCount(); ++r) {
+        if (q.text(r, 1) == name) {
+            picker.DBGridEhKredit->setCurrentSourceRow(r);
+            picker.btlb_Pilih->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "not offered: " << name.toStdString();
+    picker.btlb_Close->click();
+}
+
+} // namespace
+
+void SupportTableFixture::SetUp()
+{
+    DemoSession::SetUp();
+    loginAs("officer");
+    Var().LocalIP = "10.1.1.5";
+    // Forms take the program's folder and configuration file from here.
+    TemplateForm::SetProgramLocation(Var().AppDir, Var().IniFileName);
+    CreateDataModule().ConnectSurrounding();
+    for (const QString& db : kDatabases) {
+        for (const QString& table : kLoggedTables)
+            m_firstIds.insert(db + u'.' + table, maxId(db, table));
+    }
+    m_form = std::make_unique<Tfr_SupportTable>();
+    m_form->setTag(0);
+    m_form->show();
+}
+
+void SupportTableFixture::TearDown()
+{
+    m_form.reset();
+    for (auto it = m_firstIds.cbegin(); it != m_firstIds.cend(); ++it)
+        run("DELETE FROM " + it.key() + " WHERE id > " + it.value());
+    for (const QString& table : m_kept) {
+        const QString copy = "kept_" + QString(table).replace(u'.', u'_');
+        run("DELETE FROM " + table);
+        run("INSERT INTO " + table + " SELECT * FROM " + copy);
+        run("DROP TEMPORARY TABLE " + copy);
+    }
+    EXPECT_TRUE(m_modal->allActionsUsed());
+    EXPECT_TRUE(m_notifier->allAnswersUsed());
+    TemplateForm::SetProgramLocation(QString(), QString());
+    DemoSession::TearDown();
+}
+
+QString SupportTableFixture::maxId(const QString& db, const QString& table)
+{
+    return scalar("SELECT COALESCE(MAX(id),0) FROM " + db + u'.' + table);
+}
+
+void SupportTableFixture::keepTable(const QString& db, const QString& table)
+{
+    const QString full = db + u'.' + table;
+    run("CREATE TEMPORARY TABLE kept_" + db + u'_' + table + " AS SELECT * FROM " + full);
+    m_kept << full;
+}
+
+QStringList SupportTableFixture::rowsOf(const QString& table, const QString& orderBy)
+{
+    const ResultSet rs = admin().select("SELECT * FROM " + table + " ORDER BY " + orderBy);
+    QStringList rows;
+    for (const QVariantList& r : rs.rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QStringList SupportTableFixture::newRows(const QString& db, const QString& table,
+                                         const QString& columns, const QString& condition)
+{
+    const QString full = db + u'.' + table;
+    const ResultSet rs = admin().select("SELECT " + columns + " FROM " + full + " WHERE id > " +
+                                        m_firstIds.value(full, "0") + " AND " + condition +
+                                        " ORDER BY id");
+    QStringList rows;
+    for (const QVariantList& r : rs.rows) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << v.toString();
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+void SupportTableFixture::pickTable(const QString& tableName)
+{
+    m_modal->onNext([tableName](QDialog& d) { chooseInPicker(d, tableName); });
+    m_form->nama_table_button->click();
+}
+
+void SupportTableFixture::pickRfm(const QString& subject)
+{
+    m_modal->onNext([subject](QDialog& d) { chooseInPicker(d, subject); });
+    m_form->no_rfm_button->click();
+}
+
+void SupportTableFixture::chooseConnection(int entry)
+{
+    m_form->cb_ConnectTo->setCurrentIndex(entry);
+    emit m_form->cb_ConnectTo->activated(entry);
+}
+
+void SupportTableFixture::selectRow(int row)
+{
+    m_form->cxGridDBTableView1->setCurrentSourceRow(row);
+}
+
+int SupportTableFixture::rowWith(const QString& field, const QString& value)
+{
+    const Query& q = m_form->MyQSupportTable;
+    const int col = q.fieldIndex(field);
+    for (int r = 0; r < q.rowCount(); ++r) {
+        if (q.text(r, col) == value)
+            return r;
+    }
+    return -1;
+}
+
+void SupportTableFixture::typeIntoCell(int row, const QString& field, const QString& text)
+{
+    DataGrid* grid = m_form->cxGridDBTableView1;
+    const int col = m_form->MyQSupportTable.fieldIndex(field);
+    ASSERT_GE(col, 0) << field.toStdString();
+    QTableView* view = grid->view();
+    const QModelIndex shown =
+        grid->filterModel()->mapFromSource(grid->sourceModel()->index(row, col));
+    view->setCurrentIndex(shown);
+    view->edit(shown);
+    auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(shown));
+    ASSERT_NE(editor, nullptr) << "no text editor in " << field.toStdString();
+    editor->selectAll();
+    typeText(editor, text);
+    emit view->itemDelegate()->commitData(editor);
+    emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void SupportTableFixture::executeTable(const QString& tableName, const QString& condition,
+                                       const QString& rfmSubject)
+{
+    pickTable(tableName);
+    pickRfm(rfmSubject);
+    m_form->script_where->setPlainText(condition);
+    m_form->bt_execute->click();
+}
+
+} // namespace tvx::test

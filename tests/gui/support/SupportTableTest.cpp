@@ -1,0 +1,298 @@
+#include "SupportTableFixture.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "config/Session.h"
+#include "db/Tdm_bpr1.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+class SupportTable : public SupportTableFixture {
+protected:
+    QStringList columnTitles()
+    {
+        QStringList titles;
+        const QAbstractItemModel* m = m_form->cxGridDBTableView1->filterModel();
+        for (int c = 0; c < m->columnCount(); ++c)
+            titles << m->headerData(c, Qt::Horizontal).toString();
+        return titles;
+    }
+    // Which of Tambah, Koreksi, Hapus, Rollback, Simpan are enabled, as "TKHRS" with "-".
+    QString footerState()
+    {
+        QString s;
+        const QList<QPair<QPushButton*, QChar>> buttons = {
+            {m_form->bt_insert, u'T'}, {m_form->bt_edit, u'K'}, {m_form->bt_delete, u'H'},
+            {m_form->bt_rollback, u'R'}, {m_form->bt_save, u'S'}};
+        for (const auto& [button, mark] : buttons)
+            s += button->isEnabled() ? mark : u'-';
+        return s;
+    }
+    bool gridEditing() { return !m_form->cxGridDBTableView1->isReadOnly(); }
+};
+
+TEST_F(SupportTable, OpensFilteringWithTheCoreAndTheActiveInstallations)
+{
+    EXPECT_EQ(m_form->objectName(), "fr_SupportTable");
+    QStringList entries;
+    for (int i = 0; i < m_form->cb_ConnectTo->count(); ++i)
+        entries << m_form->cb_ConnectTo->itemText(i);
+    EXPECT_EQ(entries, (QStringList{"Demo", "BPR VARUNESA KLATEN"}));
+    EXPECT_EQ(m_form->cb_ConnectTo->currentIndex(), 0);
+    EXPECT_TRUE(m_form->cxGroupPanel->isEnabled());
+    EXPECT_FALSE(m_form->PanelFooter->isEnabled());
+    EXPECT_FALSE(m_form->btlb_Close->isVisible());
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan");
+    EXPECT_EQ(m_form->bt_save->width(), 85);
+}
+
+TEST_F(SupportTable, PickersFillTheTableAndTheRfmAndMarkTheScreen)
+{
+    pickTable("hari_libur");
+    EXPECT_EQ(m_form->nama_table->text(), "rwn_online.hari_libur");
+    EXPECT_EQ(m_form->Tag(), 1);
+    pickRfm("Penambahan hari libur cuti bersama");
+    EXPECT_TRUE(m_form->no_rfm->text().startsWith("RFM-"));
+    EXPECT_EQ(m_form->cnama_rfm->text(), "Penambahan hari libur cuti bersama");
+
+    // Keluar: nothing changes.
+    m_modal->onNext(ClickButton("btlb_Close"));
+    m_form->nama_table_button->click();
+    EXPECT_EQ(m_form->nama_table->text(), "rwn_online.hari_libur");
+}
+
+TEST_F(SupportTable, LeavingTheRfmFieldShowsTheSubjectOfAnAssignedTicketOnly)
+{
+    const QString own = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' "
+                               "AND request_type=2 AND request_status='ASSIGNED' ORDER BY no_rfm LIMIT 1");
+    const QString other = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='6' "
+                                 "LIMIT 1");
+    const struct {
+        QString number;
+        QString subject;
+    } cases[] = {
+        {own, scalar("SELECT subject FROM ticket_support.rfm_new_detail WHERE no_rfm='" + own + "'")},
+        {other, ""},
+        {"RFM-' OR '1'='1", ""},
+        {"-", ""},
+    };
+    for (const auto& c : cases) {
+        m_form->cnama_rfm->setText("...");
+        m_form->no_rfm->setText(c.number);
+        m_form->no_rfmExit();
+        EXPECT_EQ(m_form->cnama_rfm->text(), c.subject) << c.number.toStdString();
+    }
+}
+
+TEST_F(SupportTable, ExecuteRefusesBlankInputsAndReportsAFailedOpen)
+{
+    const struct {
+        QString table;
+        QString condition;
+        QString rfm;
+        QString warning;
+    } cases[] = {
+        {"rwn_online.hari_libur", "  ", "RFM-1", "Script WHERE (Kondisi) masih kosong...!"},
+        {"rwn_online.hari_libur", "id=1", "", "No RFM masih kosong...!"},
+        {"rwn_online.hari_libur", "idx=1", "RFM-1",
+         "Error saat membuka table rwn_online.hari_libur dengan kondisi (idx=1) !"},
+        {"rwn_online.hari_libur", "id=-1", "RFM-1", "Tidak ada data...!"},
+    };
+    for (const auto& c : cases) {
+        m_notifier->notices.clear();
+        m_form->nama_table->setText(c.table);
+        m_form->script_where->setPlainText(c.condition);
+        m_form->no_rfm->setText(c.rfm);
+        m_form->bt_execute->click();
+        EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{c.warning}) << c.condition.toStdString();
+    }
+    // Only the empty result opened the table.
+    EXPECT_FALSE(m_form->cxGroupPanel->isEnabled());
+    EXPECT_TRUE(m_form->PanelFooter->isEnabled());
+}
+
+TEST_F(SupportTable, AConditionCannotRunASecondStatement)
+{
+    keepTable("rwn_online", "hari_libur");
+    const QStringList before = rowsOf("rwn_online.hari_libur");
+    m_form->nama_table->setText("rwn_online.hari_libur");
+    m_form->no_rfm->setText("RFM-1");
+    m_form->script_where->setPlainText("id=1; DELETE FROM rwn_online.hari_libur");
+    m_form->bt_execute->click();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Error saat membuka table rwn_online.hari_libur dengan kondisi "
+                          "(id=1; DELETE FROM rwn_online.hari_libur) !"});
+    EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
+    // The connection still takes the scripts of an approved change.
+    EXPECT_EQ(CreateDataModule().MyCon2.execute("SELECT 1; SELECT 2").statements, 2);
+}
+
+TEST_F(SupportTable, ExecuteShowsTheRowsWithLowerCaseCaptionsAndKeysMarked)
+{
+    executeTable("parameter", "id LIKE 'SYS_TANGGAL_TUTUP_TRANSAKSI%'");
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+    EXPECT_EQ(m_form->KeyList, "id");
+    EXPECT_EQ(columnTitles(), (QStringList{"id (Key)", "value", "keterangan"}));
+    EXPECT_GT(m_form->MyQSupportTable.rowCount(), 1);
+    EXPECT_FALSE(m_form->cxGroupPanel->isEnabled());
+    EXPECT_TRUE(m_form->PanelFooter->isEnabled());
+    EXPECT_EQ(footerState(), "TKH--");
+    EXPECT_FALSE(gridEditing());
+    for (int c = 0; c < 3; ++c) {
+        const int width = m_form->cxGridDBTableView1->view()->columnWidth(c);
+        EXPECT_LE(width, 250);
+        EXPECT_GE(width, QFontMetrics(m_form->cxGridDBTableView1->view()->horizontalHeader()->font())
+                                 .horizontalAdvance(columnTitles()[c]) + 10);
+    }
+}
+
+TEST_F(SupportTable, DatesShowInSqlFormAndAKeyOfTwoColumnsIsMarkedTwice)
+{
+    executeTable("hari_libur", "id=1");
+    EXPECT_EQ(m_form->cxGridDBTableView1->filterModel()->index(0, 1).data().toString(), "2026-01-01");
+    run("CREATE TABLE rwn_online.tvx_dua_kunci (a INT, b INT, user_id INT, nama VARCHAR(20), "
+        "PRIMARY KEY (a, user_id))");
+    run("INSERT INTO rwn_online.tvx_dua_kunci VALUES (1, 2, 3, 'x')");
+    run("INSERT INTO rwn_online.sys_tabel_support VALUES ('rwn_online', 'tvx_dua_kunci', 1)");
+    m_notifier->answerNext(true);
+    m_form->bt_reset->click();
+    pickTable("tvx_dua_kunci");
+    m_form->script_where->setPlainText("a=1");
+    m_form->bt_execute->click();
+    run("DELETE FROM rwn_online.sys_tabel_support WHERE nama_tabel='tvx_dua_kunci'");
+    run("DROP TABLE rwn_online.tvx_dua_kunci");
+    EXPECT_EQ(m_form->KeyList, "a,user_id");
+    EXPECT_EQ(columnTitles(), (QStringList{"a (Key)", "b", "user_id (Key)", "nama"}));
+}
+
+TEST_F(SupportTable, ChangesAreCountedAndRolledBackWithoutWriting)
+{
+    keepTable("rwn_online", "hari_libur");
+    const QStringList before = rowsOf("rwn_online.hari_libur");
+    executeTable("hari_libur", "id IN (1,2,3)");
+    ASSERT_EQ(m_form->MyQSupportTable.rowCount(), 3);
+
+    m_form->bt_edit->click();
+    EXPECT_EQ(footerState(), "-K-RS");
+    EXPECT_TRUE(gridEditing());
+    typeIntoCell(0, "keterangan", "TAHUN BARU");
+    selectRow(1); // scrolling off the row posts it and ends grid editing
+    EXPECT_FALSE(gridEditing());
+    EXPECT_EQ(footerState(), "TKHRS");
+    EXPECT_EQ(m_form->Pending.nJmlCache, 1);
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan (1 Pending)");
+    EXPECT_EQ(m_form->bt_save->width(), 165);
+    EXPECT_EQ(m_form->Pending.cScriptSQL,
+              "UPDATE rwn_online.hari_libur SET keterangan = 'TAHUN BARU' WHERE id = '1';");
+
+    m_notifier->answerNext(true); // "Yakin menghapus data ini ?"
+    m_form->bt_delete->click();
+    EXPECT_EQ(m_form->MyQSupportTable.rowCount(), 2);
+    EXPECT_EQ(m_form->Pending.cAksi, "Update,Delete");
+
+    m_notifier->answerNext(false); // "Yakin membatalkan perubahan pada data ini ?"
+    m_form->bt_rollback->click();
+    EXPECT_EQ(m_form->Pending.nJmlCache, 2);
+    m_notifier->answerNext(true);
+    m_form->bt_rollback->click();
+    EXPECT_EQ(m_notifier->questions,
+              (QStringList{"Yakin menghapus data ini ?", "Yakin membatalkan perubahan pada data ini ?",
+                           "Yakin membatalkan perubahan pada data ini ?"}));
+    EXPECT_EQ(m_form->MyQSupportTable.rowCount(), 3);
+    EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
+    EXPECT_TRUE(m_form->Pending.cScriptSQL.isEmpty());
+    EXPECT_TRUE(m_form->Pending.cAksi.isEmpty());
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan");
+    EXPECT_EQ(footerState(), "TKH--");
+    EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
+}
+
+TEST_F(SupportTable, SaveWithNothingPendingAsksNothing)
+{
+    executeTable("hari_libur", "id IN (1,2)");
+    m_form->bt_saveClick();
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+
+    // A row put in edit and saved unchanged is posted: counted, nothing to run.
+    m_form->bt_edit->click();
+    m_notifier->answerNext(false);
+    m_form->bt_save->click();
+    EXPECT_EQ(m_notifier->questions, QStringList{"Yakin menyimpan perubahan pada data ini ?"});
+    EXPECT_EQ(m_form->Pending.nJmlCache, 1);
+    EXPECT_TRUE(m_form->Pending.cScriptSQL.isEmpty());
+}
+
+TEST_F(SupportTable, ResetReturnsToFiltering)
+{
+    executeTable("hari_libur", "id IN (1,2)");
+    m_form->bt_insert->click();
+    typeIntoCell(2, "keterangan", "BARU");
+    m_notifier->answerNext(false); // "Anda ingin Reset Query Support ?"
+    m_form->bt_reset->click();
+    EXPECT_FALSE(m_form->cxGroupPanel->isEnabled());
+    m_notifier->answerNext(true);
+    m_form->bt_reset->click();
+    EXPECT_EQ(m_notifier->questions,
+              (QStringList{"Anda ingin Reset Query Support ?", "Anda ingin Reset Query Support ?"}));
+    EXPECT_FALSE(m_form->MyQSupportTable.isActive());
+    EXPECT_EQ(m_form->cxGridDBTableView1->filterModel()->columnCount(), 0);
+    EXPECT_TRUE(m_form->cxGroupPanel->isEnabled());
+    EXPECT_FALSE(m_form->PanelFooter->isEnabled());
+    EXPECT_EQ(m_form->Pending.nJmlCache, 0);
+    EXPECT_EQ(m_form->nama_table->text(), "rwn_online.hari_libur");
+}
+
+TEST_F(SupportTable, QueryModeTakesTheScriptFieldAndChecksTheScript)
+{
+    pickTable("hari_libur");
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    EXPECT_TRUE(m_form->nama_table->text().isEmpty());
+    EXPECT_FALSE(m_form->nama_table->isEnabled());
+    EXPECT_EQ(m_form->LabelScript->text(), "Script Query");
+    EXPECT_EQ(m_form->script_where->toolTip(), "Script Query");
+
+    m_form->no_rfm->setText("RFM-1");
+    m_form->script_where->setPlainText("DELETE FROM rwn_online.hari_libur;");
+    m_form->bt_execute->click();
+    m_form->script_where->setPlainText("");
+    m_form->bt_execute->click();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              (QStringList{"Kondisi Script DELETE tidak memiliki kondisi WHERE...!",
+                           "Script Query masih kosong...!"}));
+    EXPECT_FALSE(m_form->PanelFooter->isEnabled());
+
+    m_form->cb_jenis_support->setCurrentIndex(0);
+    EXPECT_TRUE(m_form->nama_table->isEnabled());
+    EXPECT_EQ(m_form->LabelScript->text(), "Script WHERE");
+    EXPECT_EQ(m_form->script_where->toolTip(), "Script WHERE (Kondisi)");
+}
+
+TEST_F(SupportTable, AFailedBprConnectionNamesItsDatabase)
+{
+    run("UPDATE rwn_online.app_support SET con_db_cbs='tidak_ada' WHERE id=1");
+    chooseConnection(1);
+    run("UPDATE rwn_online.app_support SET con_db_cbs='rwn_cabang2' WHERE id=1");
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Maaf, tidak dapat terhubung ke database (tidak_ada) !"});
+    EXPECT_TRUE(Var().BprDatabase.isEmpty());
+    EXPECT_EQ(m_form->MyQSupportTable.connection(), &CreateDataModule().MyConBPR);
+    chooseConnection(0);
+    EXPECT_EQ(m_form->MyQSupportTable.connection(), &CreateDataModule().MyCon2);
+}
+
+} // namespace
