@@ -182,11 +182,24 @@ TEST_F(DemoBooks, InjectedImbalanceShowsInExactlyThatProduct)
 TEST_F(DemoBooks, GeneratorIsDeterministicForASeed)
 {
     ScratchCore core("tvx_demo_seed", 11, "2024-03-28");
+    // The content of each table, whatever order its rows were written in:
+    // auto-increment ids depend on the order an INSERT ... SELECT happens to
+    // read its rows, which the server's statistics may change between runs.
     auto fingerprint = [&] {
         QString f;
         for (const char* t : {"transaksi_master", "transaksi_detail", "tabtrans", "kretrans", "deptrans",
-                              "neraca_saldo", "nasabah"})
-            f += core.db().select(QStringLiteral("CHECKSUM TABLE %1").arg(QString::fromLatin1(t))).rows[0][1].toString() + u' ';
+                              "neraca_saldo", "nasabah"}) {
+            const QString table = QString::fromLatin1(t);
+            const QString columns = core.db().scalar(
+                QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', column_name, '`') ORDER BY ordinal_position) "
+                               "FROM information_schema.columns WHERE table_schema = DATABASE() "
+                               "AND table_name = '%1' AND extra NOT LIKE '%%auto_increment%%'")
+                    .arg(table));
+            f += core.db().scalar(QStringLiteral("SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS('|', %1))), 0)) "
+                                                 "FROM %2")
+                                      .arg(columns, table)) +
+                 u' ';
+        }
         return f;
     };
     const QString first = fingerprint();
