@@ -51,8 +51,9 @@ QToolButton* titleButton(QWidget* parent, const QString& name, const QString& ti
 
 } // namespace
 
-NoticeWindow::NoticeWindow(const QString& caption, const QString& text, int displayTimeMs)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+NoticeWindow::NoticeWindow(const QString& caption, const QString& text, int displayTimeMs,
+                           QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::WindowDoesNotAcceptFocus),
       m_caption(new QLabel(caption, this)), m_text(new QLabel(text, this)),
       m_pin(titleButton(this, QStringLiteral("pin"), QStringLiteral("Pin"))),

@@ -19,7 +19,8 @@ public:
     static constexpr int kMinWidth = 250;
     static constexpr int kMinHeight = 150;
 
-    NoticeWindow(const QString& caption, const QString& text, int displayTimeMs);
+    NoticeWindow(const QString& caption, const QString& text, int displayTimeMs,
+                 QWidget* parent = nullptr);
 
     QString caption() const;
     QString text() const;

@@ -2,6 +2,7 @@
 
 #include "NoticeWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,6 +16,17 @@ QRect workArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// While a modal window runs (the main window is one), windows outside it
+// take no clicks; a notice belongs to the first modal window so that its pin
+// and close buttons work.
+QWidget* modalOwner()
+{
+    QWidget* owner = QApplication::activeModalWidget();
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    return owner;
 }
 
 } // namespace
@@ -33,7 +45,7 @@ NoticeWindowManager::~NoticeWindowManager()
 
 NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& text)
 {
-    auto* window = new NoticeWindow(caption, text, m_displayTimeMs);
+    auto* window = new NoticeWindow(caption, text, m_displayTimeMs, modalOwner());
     connect(window, &NoticeWindow::leaving, this, &NoticeWindowManager::forget);
     connect(window, &QObject::destroyed, this, [this] {
         m_windows.removeAll(QPointer<NoticeWindow>());

@@ -1,6 +1,7 @@
 #include "NoticeWindow.h"
 #include "NoticeWindowManager.h"
 #include "SaveWindowJpeg.h"
+#include "ModalRunner.h"
 #include "ScriptedModalRunner.h"
 #include "WindowNotifier.h"
 
@@ -152,4 +153,26 @@ TEST(SaveWindowJpeg, WritesAJpegOfTheWindow)
     EXPECT_EQ(reader.size(), window.grab().size());
     EXPECT_FALSE(SaveWindowJpeg(&window, "/nonexistent-folder/x.jpg"));
     QFile::remove(path);
+}
+
+TEST(NoticeWindows, BelongToTheRunningModalWindowSoTheyTakeClicks)
+{
+    WindowNotices notices;
+    test::ModalGuard modal;
+    QDialog mainWindow;
+    QDialog editor(&mainWindow);
+    QPointer<NoticeWindow> shown;
+    modal->onNext([&](QDialog& d) {
+        modal->onNext([&](QDialog& inner) {
+            ShowNotice(NoticeInformation, "Koneksi berhasil...!");
+            shown = notices.windows().windows().value(0);
+            inner.accept();
+        });
+        ExecModal(editor);
+        d.accept();
+    });
+    ExecModal(mainWindow);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown->parentWidget(), &mainWindow); // the first modal window, not the editor
+    EXPECT_TRUE(shown->isWindow());
 }
