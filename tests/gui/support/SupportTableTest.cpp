@@ -1,7 +1,9 @@
 #include "SupportTableFixture.h"
 
 #include "DataGrid.h"
+#include "ScreenRegistry.h"
 #include "GridTableView.h"
+#include "config/IniFile.h"
 #include "config/Session.h"
 #include "db/Tdm_bpr1.h"
 
@@ -49,10 +51,15 @@ protected:
 TEST_F(SupportTable, OpensFilteringWithTheCoreAndTheActiveInstallations)
 {
     EXPECT_EQ(m_form->objectName(), "fr_SupportTable");
+    EXPECT_TRUE(ScreenFactoryFor("RFM Support Table")); // the main window's menu opens it
+    EXPECT_FALSE(m_form->PanelFooter->isEnabled());
+    // The first entry names the session's connection section.
+    WriteIni(Var().IniFileName, "KONEKSI_01", "Name", "Kantor Pusat");
+    m_form->FormShow();
     QStringList entries;
     for (int i = 0; i < m_form->cb_ConnectTo->count(); ++i)
         entries << m_form->cb_ConnectTo->itemText(i);
-    EXPECT_EQ(entries, (QStringList{"Demo", "BPR VARUNESA KLATEN"}));
+    EXPECT_EQ(entries, (QStringList{"Kantor Pusat", "BPR VARUNESA KLATEN"}));
     EXPECT_EQ(m_form->cb_ConnectTo->currentIndex(), 0);
     EXPECT_TRUE(m_form->cxGroupPanel->isEnabled());
     EXPECT_FALSE(m_form->PanelFooter->isEnabled());
