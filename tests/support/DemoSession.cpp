@@ -24,19 +24,7 @@ void DemoSession::SetUp()
     v.OtorisasiDatabase = v.CoreDatabase;
     v.TempDatabase = QStringLiteral("test");
 
-    const ConnectionSettings server = ServerSettings();
-    const QString ini = v.IniFileName;
-    const QString s = QStringLiteral("KONEKSI_01");
-    WriteIni(ini, s, QStringLiteral("Name"), QStringLiteral("Demo"));
-    WriteIni(ini, s, QStringLiteral("Host"), server.host);
-    WriteIni(ini, s, QStringLiteral("Port"), QString::number(server.port));
-    WriteIni(ini, s, QStringLiteral("UserName"), EncryptText(server.user));
-    WriteIni(ini, s, QStringLiteral("Password"), EncryptText(server.password));
-    WriteIni(ini, s, QStringLiteral("DatabaseName"), v.CoreDatabase);
-    SetInstallValue(ini, QStringLiteral("TicketHost"), server.host);
-    SetInstallValue(ini, QStringLiteral("TicketPort"), QString::number(server.port));
-    SetInstallValue(ini, QStringLiteral("TicketUser"), server.user);
-    SetInstallValue(ini, QStringLiteral("TicketPassword"), server.password);
+    WriteServerConfiguration(v.IniFileName, v.CoreDatabase);
 
     m_admin = OpenServer(v.CoreDatabase);
     Tdm_bpr1& dm = CreateDataModule();

@@ -1,5 +1,9 @@
 #include "TestDb.h"
 
+#include "config/IniFile.h"
+#include "config/InstallSettings.h"
+#include "util/Cipher.h"
+
 #include <QDir>
 
 namespace tvx::test {
@@ -21,6 +25,22 @@ std::unique_ptr<Connection> OpenServer(const QString& database)
     auto c = std::make_unique<Connection>();
     c->open(ServerSettings(database));
     return c;
+}
+
+void WriteServerConfiguration(const QString& ini, const QString& coreDatabase)
+{
+    const ConnectionSettings server = ServerSettings();
+    const QString s = QStringLiteral("KONEKSI_01");
+    WriteIni(ini, s, QStringLiteral("Name"), QStringLiteral("Test server"));
+    WriteIni(ini, s, QStringLiteral("Host"), server.host);
+    WriteIni(ini, s, QStringLiteral("Port"), QString::number(server.port));
+    WriteIni(ini, s, QStringLiteral("UserName"), EncryptText(server.user));
+    WriteIni(ini, s, QStringLiteral("Password"), EncryptText(server.password));
+    WriteIni(ini, s, QStringLiteral("DatabaseName"), coreDatabase);
+    SetInstallValue(ini, QStringLiteral("TicketHost"), server.host);
+    SetInstallValue(ini, QStringLiteral("TicketPort"), QString::number(server.port));
+    SetInstallValue(ini, QStringLiteral("TicketUser"), server.user);
+    SetInstallValue(ini, QStringLiteral("TicketPassword"), server.password);
 }
 
 QString ScratchDir(const QString& name)

@@ -75,19 +75,7 @@ void CoreFixture::SetUp()
     v.UserLogin = QStringLiteral("officer1");
     v.UserId = QStringLiteral("21");
 
-    const ConnectionSettings server = ServerSettings();
-    const QString ini = v.IniFileName;
-    const QString s = QStringLiteral("KONEKSI_01");
-    WriteIni(ini, s, QStringLiteral("Name"), QStringLiteral("Test server"));
-    WriteIni(ini, s, QStringLiteral("Host"), server.host);
-    WriteIni(ini, s, QStringLiteral("Port"), QString::number(server.port));
-    WriteIni(ini, s, QStringLiteral("UserName"), EncryptText(server.user));
-    WriteIni(ini, s, QStringLiteral("Password"), EncryptText(server.password));
-    WriteIni(ini, s, QStringLiteral("DatabaseName"), kCoreDb);
-    SetInstallValue(ini, QStringLiteral("TicketHost"), server.host);
-    SetInstallValue(ini, QStringLiteral("TicketPort"), QString::number(server.port));
-    SetInstallValue(ini, QStringLiteral("TicketUser"), server.user);
-    SetInstallValue(ini, QStringLiteral("TicketPassword"), server.password);
+    WriteServerConfiguration(v.IniFileName, kCoreDb);
 
     m_admin = OpenServer();
     for (const QString& db : {kCoreDb, kBprDb}) {

@@ -101,16 +101,7 @@ int main(int argc, char** argv)
     v.IniFileName = v.AppDir + QStringLiteral("TVXSupport.ini");
     v.CoreDatabase = QStringLiteral("rwn_online");
     v.OtorisasiDatabase = v.CoreDatabase;
-    const ConnectionSettings server = test::ServerSettings();
-    const QString s = QStringLiteral("KONEKSI_01");
-    WriteIni(v.IniFileName, s, QStringLiteral("Host"), server.host);
-    WriteIni(v.IniFileName, s, QStringLiteral("Port"), QString::number(server.port));
-    WriteIni(v.IniFileName, s, QStringLiteral("UserName"), EncryptText(server.user));
-    WriteIni(v.IniFileName, s, QStringLiteral("Password"), EncryptText(server.password));
-    SetInstallValue(v.IniFileName, QStringLiteral("TicketHost"), server.host);
-    SetInstallValue(v.IniFileName, QStringLiteral("TicketPort"), QString::number(server.port));
-    SetInstallValue(v.IniFileName, QStringLiteral("TicketUser"), server.user);
-    SetInstallValue(v.IniFileName, QStringLiteral("TicketPassword"), server.password);
+    test::WriteServerConfiguration(v.IniFileName, v.CoreDatabase);
     try {
         Tdm_bpr1& dm = CreateDataModule();
         dm.ConnectCore();
