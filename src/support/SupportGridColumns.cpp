@@ -36,6 +36,8 @@ QString SupportColumnCaption(const QString& fieldName, const QString& keyList)
     return keyList.contains(name) ? name + QStringLiteral(" (Key)") : name;
 }
 
+// Widths follow the caption and the first rows, not every row, so that a
+// large table opens quickly; a caption wider than the limit keeps its width.
 void SetupSupportColumns(DataGrid& grid, const QString& keyList)
 {
     const Query* query = grid.query();

@@ -4,32 +4,27 @@
 #include "ScreenRegistry.h"
 #include "SingleStatementScope.h"
 #include "SupportGridColumns.h"
-#include "SupportSaveTexts.h"
+#include "SupportSaveRun.h"
 
 #include "DataGrid.h"
 #include "GridTableView.h"
-#include "config/IniFile.h"
 #include "config/Session.h"
 #include "db/SqlExec.h"
 #include "db/SqlLookups.h"
 #include "db/Tdm_bpr1.h"
-#include "util/Files.h"
 #include "util/Notices.h"
 #include "util/SqlQuote.h"
 #include "util/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace tvx {
 
@@ -43,34 +38,6 @@ const QString kHintWhere = QStringLiteral("Script WHERE (Kondisi)");
 const QString kHintQuery = QStringLiteral("Script Query");
 const QString kRfmCondition =
     QStringLiteral("request_type=2 AND request_status='ASSIGNED'  AND assign_to=");
-
-QToolButton* pickerButton(QWidget* parent, const QString& name, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(QStringLiteral("..."));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QWidget* withButton(QWidget* parent, QLineEdit* edit, QToolButton* button)
-{
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(edit, 1);
-    row->addWidget(button);
-    return box;
-}
-
-QLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 } // namespace
 
@@ -94,93 +61,9 @@ Tfr_SupportTable::Tfr_SupportTable(QWidget* parent) : Tfr_new_template(parent)
     connect(&MyQSupportTable, &Query::afterScroll, this,
             &Tfr_SupportTable::MyQSupportTableAfterScroll);
 
-    buildFilterPanel();
-    cxGridDBTableView1 = new DataGrid(PanelContent);
-    cxGridDBTableView1->setObjectName(QStringLiteral("cxGridDBTableView1"));
+    setupWidgets(*this);
     cxGridDBTableView1->setQuery(&MyQSupportTable);
-    cxGridDBTableView1->setReadOnly(true);
-    auto* content = new QVBoxLayout(PanelContent);
-    content->setContentsMargins(8, 8, 8, 8);
-    content->setSpacing(8);
-    content->addWidget(cxGroupPanel);
-    content->addWidget(cxGridDBTableView1, 1);
-    buildFooter();
-}
-
-void Tfr_SupportTable::buildFilterPanel()
-{
-    cxGroupPanel = new QGroupBox(QStringLiteral("Filter Data"), PanelContent);
-    cxGroupPanel->setObjectName(QStringLiteral("cxGroupPanel"));
-
-    cb_jenis_support = new QComboBox(cxGroupPanel);
-    cb_jenis_support->setObjectName(QStringLiteral("cb_jenis_support"));
-    cb_jenis_support->addItems({QStringLiteral("Support Table"), QStringLiteral("Support Query")});
-    cb_jenis_support->setToolTip(QStringLiteral("Jenis Support"));
-    cb_ConnectTo = new QComboBox(cxGroupPanel);
-    cb_ConnectTo->setObjectName(QStringLiteral("cb_ConnectTo"));
-    cb_ConnectTo->setToolTip(QStringLiteral("Connection"));
-
-    nama_table = new QLineEdit(cxGroupPanel);
-    nama_table->setObjectName(QStringLiteral("nama_table"));
-    nama_table->setReadOnly(true);
-    nama_table->setToolTip(QStringLiteral("Nama Table"));
-    nama_table_button = pickerButton(cxGroupPanel, QStringLiteral("nama_table_button"),
-                                     QStringLiteral("Nama Table"));
-
-    LabelScript = fieldLabel(QStringLiteral("Script WHERE"), cxGroupPanel);
-    LabelScript->setObjectName(QStringLiteral("LabelScript"));
-    LabelScript->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    script_where = new QPlainTextEdit(cxGroupPanel);
-    script_where->setObjectName(QStringLiteral("script_where"));
-    script_where->setToolTip(kHintWhere);
-    script_where->setTabChangesFocus(true);
-    script_where->setFixedHeight(script_where->fontMetrics().lineSpacing() * 4 + 12);
-
-    no_rfm = new QLineEdit(cxGroupPanel);
-    no_rfm->setObjectName(QStringLiteral("no_rfm"));
-    no_rfm->setMaxLength(50);
-    no_rfm->setToolTip(QStringLiteral("No RFM"));
-    no_rfm_button = pickerButton(cxGroupPanel, QStringLiteral("no_rfm_button"),
-                                 QStringLiteral("No RFM"));
-    cnama_rfm = new QLabel(QStringLiteral("..."), cxGroupPanel);
-    cnama_rfm->setObjectName(QStringLiteral("cnama_rfm"));
-    cnama_rfm->setWordWrap(true);
-
-    chk_show_log = new QCheckBox(QStringLiteral("Show Log"), cxGroupPanel);
-    chk_show_log->setObjectName(QStringLiteral("chk_show_log"));
-    chk_cell_auto_height = new QCheckBox(QStringLiteral("Cell Auto Height"), cxGroupPanel);
-    chk_cell_auto_height->setObjectName(QStringLiteral("chk_cell_auto_height"));
-    bt_execute = new QPushButton(QStringLiteral("Execute"), cxGroupPanel);
-    bt_execute->setObjectName(QStringLiteral("bt_execute"));
-    bt_execute->setAutoDefault(false);
-    bt_execute->setMinimumWidth(110);
-
-    auto* ticks = new QHBoxLayout;
-    ticks->setSpacing(16);
-    ticks->addWidget(chk_show_log);
-    ticks->addWidget(chk_cell_auto_height);
-    ticks->addStretch(1);
-    ticks->addWidget(bt_execute);
-
-    auto* grid = new QGridLayout(cxGroupPanel);
-    grid->setContentsMargins(10, 8, 10, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    grid->addWidget(fieldLabel(QStringLiteral("Jenis Support"), cxGroupPanel), 0, 0);
-    grid->addWidget(cb_jenis_support, 0, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Connection"), cxGroupPanel), 0, 3);
-    grid->addWidget(cb_ConnectTo, 0, 4);
-    grid->addWidget(fieldLabel(QStringLiteral("Nama Table"), cxGroupPanel), 1, 0);
-    grid->addWidget(withButton(cxGroupPanel, nama_table, nama_table_button), 1, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("No. RFM"), cxGroupPanel), 1, 3);
-    grid->addWidget(withButton(cxGroupPanel, no_rfm, no_rfm_button), 1, 4);
-    grid->addWidget(cnama_rfm, 2, 4);
-    grid->addWidget(LabelScript, 3, 0);
-    grid->addWidget(script_where, 3, 1, 1, 4);
-    grid->addLayout(ticks, 4, 1, 1, 4);
-    grid->setColumnMinimumWidth(2, 24);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(4, 1);
+    bt_save->setFixedWidth(Pending.saveWidth());
 
     connect(cb_ConnectTo, &QComboBox::activated, this,
             &Tfr_SupportTable::cb_ConnectToPropertiesChange);
@@ -193,31 +76,6 @@ void Tfr_SupportTable::buildFilterPanel()
     connect(chk_cell_auto_height, &QCheckBox::clicked, this,
             &Tfr_SupportTable::chk_cell_auto_heightClick);
     connect(bt_execute, &QPushButton::clicked, this, &Tfr_SupportTable::bt_executeClick);
-}
-
-void Tfr_SupportTable::buildFooter()
-{
-    auto button = [](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setToolTip(text);
-        return b;
-    };
-    bt_reset = button(QStringLiteral("bt_reset"), QStringLiteral("Reset"));
-    bt_delete = button(QStringLiteral("bt_delete"), QStringLiteral("Hapus"));
-    bt_edit = button(QStringLiteral("bt_edit"), QStringLiteral("Koreksi"));
-    bt_insert = button(QStringLiteral("bt_insert"), QStringLiteral("Tambah"));
-    bt_rollback = button(QStringLiteral("bt_rollback"), QStringLiteral("Rollback"));
-    bt_save = button(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
-    for (QPushButton* b : {bt_reset, bt_delete, bt_edit, bt_insert})
-        AddFooterButton(b, false);
-    AddFooterButton(bt_rollback);
-    AddFooterButton(bt_save);
-    bt_save->setFixedWidth(Pending.saveWidth());
-    for (QWidget* b : {static_cast<QWidget*>(btlb_Refresh), static_cast<QWidget*>(btlb_Cancel),
-                       static_cast<QWidget*>(btlb_Close)})
-        b->hide();
-
     connect(bt_reset, &QPushButton::clicked, this, &Tfr_SupportTable::bt_resetClick);
     connect(bt_delete, &QPushButton::clicked, this, &Tfr_SupportTable::bt_deleteClick);
     connect(bt_edit, &QPushButton::clicked, this, &Tfr_SupportTable::bt_editClick);
@@ -229,12 +87,6 @@ void Tfr_SupportTable::buildFooter()
 bool Tfr_SupportTable::IsQueryMode() const { return cb_jenis_support->currentIndex() == 1; }
 
 bool Tfr_SupportTable::IsBprConnection() const { return cb_ConnectTo->currentIndex() > 0; }
-
-Connection& Tfr_SupportTable::supportConnection() const
-{
-    Tdm_bpr1& dm = CreateDataModule();
-    return IsBprConnection() ? dm.MyConBPR : dm.MyCon2;
-}
 
 void Tfr_SupportTable::showEvent(QShowEvent* event)
 {
@@ -251,32 +103,8 @@ void Tfr_SupportTable::FormShow()
 {
     PanelFooter->setEnabled(false);
     clearPending();
-
-    const VaskosoftVAR& v = Var();
-    const QString section = QStringLiteral("KONEKSI_") + ZeroPad(v.KoneksiIndex + 1, 2);
     cb_ConnectTo->clear();
-    cb_ConnectTo->addItem(
-        ReadIni(v.IniFileName, section, QStringLiteral("Name"), QStringLiteral("localhost")));
-    m_bprPositions.clear();
-    try {
-        const ResultSet rs = CreateDataModule().MyCon2.select(
-            QStringLiteral("#") + v.UserLogin +
-            QStringLiteral("\r\n SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, "
-                           "`con_pass`, `con_db_cbs`, `con_db_slik`, `con_db_apolo`, `con_db_obox`, "
-                           "`con_db_report` FROM ") +
-            v.CoreDatabase +
-            QStringLiteral(".`app_support` WHERE flg_aktif=1 ORDER BY `id`"));
-        const int name = rs.columnIndex(QStringLiteral("con_name"));
-        for (int i = 0; i < rs.rows.size(); ++i) {
-            const QString conName = rs.rows.at(i).value(name).toString();
-            if (IsBlank(conName))
-                continue;
-            cb_ConnectTo->addItem(conName);
-            m_bprPositions << i;
-        }
-    } catch (const DbError&) {
-        // Only the core connection is offered.
-    }
+    cb_ConnectTo->addItems(m_connections.load());
     cb_ConnectTo->setCurrentIndex(0);
 }
 
@@ -285,23 +113,12 @@ void Tfr_SupportTable::cb_ConnectToPropertiesChange()
     if (cb_ConnectTo->count() < 2)
         return;
     Tdm_bpr1& dm = CreateDataModule();
-    VaskosoftVAR& v = Var();
-    const int entry = cb_ConnectTo->currentIndex();
-    if (entry <= 0) {
+    if (cb_ConnectTo->currentIndex() <= 0) {
         MyQSupportTable.setConnection(&dm.MyCon2);
         return;
     }
     MyQSupportTable.setConnection(&dm.MyConBPR);
-    v.BprConnectionIndex = m_bprPositions.value(entry - 1);
-    dm.MyConBPR.close();
-    try {
-        dm.ConnectBPR();
-        v.BprDatabase = dm.MyConBPR.currentDatabase();
-    } catch (const DbError&) {
-        ShowNotice(NoticeWarning, QStringLiteral("Maaf, tidak dapat terhubung ke database (") +
-                                      dm.MyConBPR.settings().database + QStringLiteral(") !"));
-        v.BprDatabase.clear();
-    }
+    m_connections.connectBpr(cb_ConnectTo->currentIndex());
 }
 
 void Tfr_SupportTable::jenis_supportPropertiesChange()
@@ -528,6 +345,8 @@ void Tfr_SupportTable::bt_deleteClick()
         refreshSupportTable();
 }
 
+// The key list is the one read when the rows were opened or refreshed: the
+// same table on the same connection, without a server round trip per post.
 bool Tfr_SupportTable::MyQSupportTableBeforePost(const RowChange& change)
 {
     Pending.showLog = chk_show_log->isChecked();
@@ -585,14 +404,13 @@ void Tfr_SupportTable::bt_saveClick()
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin menyimpan perubahan pada data ini ?")))
         return;
 
-    VaskosoftVAR& v = Var();
     SupportSave save;
     save.queryMode = IsQueryMode();
     save.bpr = IsBprConnection();
     save.table = nama_table->text();
     save.rfmNumber = no_rfm->text();
     save.rfmSubject = cnama_rfm->text();
-    save.bprDatabase = v.BprDatabase;
+    save.bprDatabase = Var().BprDatabase;
     save.actions = Pending.cAksi;
     save.auditTrail = Pending.cAuditTrail;
     save.script = Pending.cScriptSQL;
@@ -604,29 +422,12 @@ void Tfr_SupportTable::bt_saveClick()
     // The approved change is applied by the script, not by the grid.
     MyQSupportTable.cancelUpdates();
     if (!IsBlank(Pending.cScriptSQL)) {
-        SupportExecution e = request.execution;
-        e.executeSql = Pending.cScriptSQL;
-        const QString database = save.bpr ? v.BprDatabase : v.CoreDatabase;
-        e.extraStatements << SupportLogRow(save, database, outcome.approverId, v.UserId);
-        const QString activity = SupportActivityLine(save, v.SystemDate);
-        if (save.bpr)
-            e.extraStatements << SupportBprUserLogRow(v.BprDatabase, v.UserLogin, activity,
-                                                      v.LocalIP, GetFileVersion());
-        v.ScriptList = SupportScriptList(e, v.UserLogin);
-        bool done = false;
-        if (save.bpr) {
-            done = ExecScriptBPR(v.ScriptList, e.processName);
-        } else {
-            WriteUserLog(e.menuCode, activity);
-            done = ExecScriptCore(v.ScriptList, e.processName);
-        }
-        if (!done)
+        if (!RunApprovedSupportSave(save, request.execution, outcome.approverId))
             return; // nothing was committed; the texts stay for another attempt
-        v.ScriptList.clear();
         refreshSupportTable();
         Pending.nJmlCache = 0;
         ShowNotice(NoticeInformation, QStringLiteral("Query Successful...\r\n\r\n") +
-                                          QString::number(v.RowsAffected) +
+                                          QString::number(Var().RowsAffected) +
                                           QStringLiteral(" row(s) affected"));
     } else {
         refreshSupportTable();
@@ -653,6 +454,8 @@ void Tfr_SupportTable::clearPending()
 
 void Tfr_SupportTable::setGridEditing(bool on) { cxGridDBTableView1->setReadOnly(!on); }
 
+// Automatic row height: rows grow to their wrapped text; off, they return
+// to the grid's one-line height.
 void Tfr_SupportTable::chk_cell_auto_heightClick()
 {
     QTableView* view = cxGridDBTableView1->view();

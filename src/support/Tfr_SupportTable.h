@@ -1,25 +1,13 @@
 #pragma once
 
 #include "ChangeComposition.h"
+#include "SupportConnectionList.h"
+#include "SupportTableWidgets.h"
 #include "Tfr_new_template.h"
 
 #include "db/Query.h"
 
-#include <QList>
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-
 namespace tvx {
-
-class Connection;
-class DataGrid;
 
 // The RFM support table: under an RFM ticket assigned to the officer,
 // rows of a whitelisted table are changed in a grid whose updates stay in
@@ -30,7 +18,7 @@ class DataGrid;
 // States: filtering ("Filter Data" open, footer off), browsing (after
 // "Execute"), changing (after "Tambah", "Koreksi", "Hapus"), saving (the
 // approval); "Rollback" returns to browsing, "Reset" to filtering.
-class Tfr_SupportTable : public Tfr_new_template {
+class Tfr_SupportTable : public Tfr_new_template, public SupportTableWidgets {
     Q_OBJECT
 public:
     explicit Tfr_SupportTable(QWidget* parent = nullptr);
@@ -41,27 +29,6 @@ public:
     QString KeyList;
 
     Query MyQSupportTable;
-
-    QGroupBox* cxGroupPanel;
-    QComboBox* cb_jenis_support;
-    QComboBox* cb_ConnectTo;
-    QLineEdit* nama_table;
-    QToolButton* nama_table_button;
-    QLabel* LabelScript;
-    QPlainTextEdit* script_where;
-    QLineEdit* no_rfm;
-    QToolButton* no_rfm_button;
-    QLabel* cnama_rfm;
-    QCheckBox* chk_show_log;
-    QCheckBox* chk_cell_auto_height;
-    QPushButton* bt_execute;
-    DataGrid* cxGridDBTableView1;
-    QPushButton* bt_reset;
-    QPushButton* bt_delete;
-    QPushButton* bt_edit;
-    QPushButton* bt_insert;
-    QPushButton* bt_rollback;
-    QPushButton* bt_save;
 
     bool IsQueryMode() const;
     bool IsBprConnection() const;
@@ -91,8 +58,6 @@ private:
     bool MyQSupportTableBeforePost(const RowChange& change);
     bool MyQSupportTableBeforeDelete(const RowChange& change);
 
-    void buildFilterPanel();
-    void buildFooter();
     void executeTable();
     void executeQuery();
     // Opens or refreshes the support query, one statement per text.
@@ -101,11 +66,9 @@ private:
     void backToBrowsing();
     void clearPending();
     void setGridEditing(bool on);
-    Connection& supportConnection() const;
 
     bool m_shown = false;
-    // Position among the active app_support rows of each entry after the first.
-    QList<int> m_bprPositions;
+    SupportConnectionList m_connections;
 };
 
 } // namespace tvx

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "SupportSaveTexts.h"
+
+namespace tvx {
+
+// Runs an approved save of the support table: the user-naming comment, the
+// change script and its log_support row (naming the approver) as one
+// script in one transaction, with the retry question. On the core
+// connection the activity row is written first; on a BPR connection it is
+// part of the script, in that installation's user_log. True when the
+// script was committed (ScriptList is then cleared).
+bool RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
+                            const QString& approverId);
+
+} // namespace tvx
