@@ -234,9 +234,13 @@ void Tfr_TVXSupport::showEvent(QShowEvent* event)
 
 void Tfr_TVXSupport::FormShow()
 {
-    Var().FilterOtorisasi = GetParam(QStringLiteral("FILTER_OTORISASI"),
-                                     QStringLiteral("\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", "
-                                                    "\"IJIN ABSEN\", \"EMRF\", \"EPRF\""));
+    const QString filter = QStringLiteral(
+        "\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", \"IJIN ABSEN\", \"EMRF\", \"EPRF\"");
+    try {
+        Var().FilterOtorisasi = GetParam(QStringLiteral("FILTER_OTORISASI"), filter);
+    } catch (const std::exception&) {
+        Var().FilterOtorisasi = filter; // the server is away: the default list
+    }
     TimerOtorisasi->start();
     sTreeViewMenu->expandAll();
     for (int i = 0; i < sTreeViewMenu->topLevelItemCount(); ++i) {
@@ -272,7 +276,12 @@ void Tfr_TVXSupport::OpenMenu(const QString& caption)
             return;
         }
     } else if (leaf && ScreenFactoryFor(caption)) {
-        openScreen(*leaf);
+        try {
+            openScreen(*leaf);
+        } catch (const std::exception& e) {
+            // A screen that cannot start (its server is away) says why.
+            ShowNotice(NoticeWarning, QString::fromUtf8(e.what()));
+        }
         return;
     }
     ShowNotice(NoticeInformation, QStringLiteral("Menu ") + caption + QStringLiteral(" diklik..."));
@@ -301,8 +310,13 @@ void Tfr_TVXSupport::openScreen(const MenuLeaf& leaf)
     TemplateForm* form = nullptr;
     if (!leaf.newEachTime)
         form = sPageControl1->findChild<TemplateForm*>(leaf.formName);
-    if (!form)
-        form = ScreenFactoryFor(leaf.caption)(page);
+    try {
+        if (!form)
+            form = ScreenFactoryFor(leaf.caption)(page);
+    } catch (...) {
+        removePage(page);
+        throw;
+    }
     if (!leaf.formCaption.isEmpty())
         form->setWindowTitle(leaf.formCaption);
     form->setTag(0);
@@ -374,7 +388,7 @@ void Tfr_TVXSupport::TimerOtorisasiTimer()
             return;
         TimerPause pause(TimerOtorisasi);
         RunAuthorisationInbox();
-    } catch (const DbError&) {
+    } catch (const std::exception&) {
         // A server error ends the tick; the timer is on again.
     }
 }

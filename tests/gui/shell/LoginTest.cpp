@@ -127,7 +127,7 @@ TEST_F(Login, SuccessFillsTheSessionLogsAndOpensTheMainWindow)
     QPointer<Tfr_LoginBPR> form = startLogin();
     EXPECT_EQ(form->windowTitle(), "TVX Support :: Sistem Support BPR Varunesa Ver." + GetFileVersion());
     EXPECT_EQ(form->Version->text(), "Versi " + GetFileVersion());
-    EXPECT_EQ(form->cb_db->currentText(), "Demo");
+    EXPECT_EQ(form->cb_db->currentText(), iniValue("KONEKSI_01", "Name"));
     type(*form, "ujilogin", "rahasia1");
     EXPECT_TRUE(form->bt_ok->isDefault());
     QString caption;

@@ -240,3 +240,17 @@ TEST_F(MainWindow, TimerTellsTheAssignmentsAndRunsTheInboxOnlyForApprovers)
     EXPECT_EQ(inboxRuns, 2);
     EXPECT_TRUE(window->TimerOtorisasi->isActive());
 }
+
+TEST_F(MainWindow, AScreenThatCannotStartSaysWhyAndLeavesNoTab)
+{
+    RegisterScreen("Status Event", [](QWidget*) -> TemplateForm* {
+        throw DbError(2013, "Lost connection to server during query");
+    });
+    window->show();
+    choose("Status Event");
+    RegisterScreen("Status Event", nullptr);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList({"Lost connection to server during query"}));
+    EXPECT_EQ(window->sPageControl1->count(), 0);
+    EXPECT_TRUE(window->sImage1->isVisible());
+}

@@ -85,6 +85,7 @@ TEST_F(SettingKoneksi, SavingWithEmptyAccountFieldsKeepsTheStoredAccount)
 {
     const QString storedUser = iniValue("KONEKSI_01", "UserName");
     const QString storedPassword = iniValue("KONEKSI_01", "Password");
+    const QString firstName = iniValue("KONEKSI_01", "Name");
     QPointer<Tfr_SettingKoneksi> editor = new Tfr_SettingKoneksi;
     editor->con_nameClick(0);
     EXPECT_EQ(KoneksiSection(), "KONEKSI_01");
@@ -98,7 +99,7 @@ TEST_F(SettingKoneksi, SavingWithEmptyAccountFieldsKeepsTheStoredAccount)
     EXPECT_EQ(iniValue("KONEKSI_01", "DatabaseObox"), "obox_pusat");
     EXPECT_EQ(iniValue("KONEKSI_01", "Id"), "PUSAT");
     EXPECT_EQ(iniValue("KONEKSI_01", "Online"), "N");
-    EXPECT_EQ(iniValue("KONEKSI_01", "Name"), "Demo");
+    EXPECT_EQ(iniValue("KONEKSI_01", "Name"), firstName);
     EXPECT_TRUE(editor.isNull() || !editor->isVisible());
 }
 
