@@ -56,8 +56,8 @@ TEST(NoticeWindows, KindsOneAndTwoShowCaptionedWindowsAndReturnFalse)
         EXPECT_TRUE(w->isCountingDown());
     }
     // Both are on screen at once, the newer one above the older.
-    QTest::qWait(400);
-    EXPECT_LT(shown[1]->geometry().bottom(), shown[0]->geometry().top());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shown[1]->geometry().bottom() < shown[0]->geometry().top(); }, 3000));
 }
 
 TEST(NoticeWindows, HeightGrowsWithTheText)
@@ -112,11 +112,13 @@ TEST(NoticeWindows, CloseButtonSlidesTheWindowOutToTheRight)
     w->findChild<QToolButton*>("close")->click();
     EXPECT_TRUE(w->isLeaving());
     EXPECT_TRUE(notices.windows().windows().isEmpty());
-    QTest::qWait(100);
-    if (w) {
-        EXPECT_GT(w->x(), restingX);
-    }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 3000));
+    int lastX = restingX;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (w)
+            lastX = w->x();
+        return w.isNull();
+    }, 3000));
+    EXPECT_GT(lastX, restingX); // it moved right before it went
 }
 
 TEST(NoticeWindows, QuestionIsAModalYesNoBoxWithNoAsDefault)
