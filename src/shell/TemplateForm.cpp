@@ -102,6 +102,9 @@ void MarkYellow(QWidget* control)
 {
     QPalette pal = control->palette();
     pal.setColor(QPalette::Base, kRequiredYellow);
+    // A drop-down list paints its face with the button colour.
+    if (qobject_cast<QComboBox*>(control))
+        pal.setColor(QPalette::Button, kRequiredYellow);
     control->setPalette(pal);
 }
 
