@@ -55,6 +55,15 @@ CREATE TABLE IF NOT EXISTS demo_bd (
 -- caller from demo_ev with the same trans_id before the stage is cleared.
 CREATE PROCEDURE demo_post()
 BEGIN
+  -- Number the staged events by their content first, so that one seed gives
+  -- the same journals whatever order the server read the staging queries in.
+  UPDATE demo_ev e JOIN (
+    SELECT ev_seq, ROW_NUMBER() OVER (ORDER BY tgl, kantor, kode_jurnal, modul, rek, uraian, kode_trans,
+                                      my_kode_trans, angsuran_ke, x1, x2, x3, x4, d1, k1, n1, d2, k2, n2,
+                                      d3, k3, n3, d4, k4, n4, ev_seq) AS rn
+      FROM demo_ev) r ON r.ev_seq = e.ev_seq
+     SET e.ev_seq = -r.rn;
+  UPDATE demo_ev SET ev_seq = -ev_seq ORDER BY ev_seq DESC;
   SET @demo_base = COALESCE((SELECT MAX(trans_id) FROM transaksi_master), 0);
   INSERT INTO transaksi_master (trans_id, kode_jurnal, no_bukti, tgl_trans, uraian, modul_id_source,
                                 trans_id_source, kode_kantor, kode_cabang, cost_center, waktu, userid, verifikasi)
