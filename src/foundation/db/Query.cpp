@@ -486,8 +486,15 @@ RowChange Query::makeChange(RowChange::Kind kind, int row) const
     change.kind = kind;
     change.row = row;
     change.fields = m_fields;
-    for (int c = 0; c < fieldCount(); ++c)
-        change.oldValues << oldValue(row, c);
+    // A new row that was already posted is edited or deleted after its own
+    // INSERT has run, so its posted values are what the server will hold.
+    const int id = rowId(row);
+    if (kind != RowChange::Insert && id < 0 && m_newRows.contains(id)) {
+        change.oldValues = m_newRows.value(id);
+    } else {
+        for (int c = 0; c < fieldCount(); ++c)
+            change.oldValues << oldValue(row, c);
+    }
     change.newValues = kind == RowChange::Delete ? rowValues(row) : m_editBuffer;
     return change;
 }

@@ -16,7 +16,9 @@ struct RowChange {
     Kind kind = Edit;
     int row = -1;                // visible row of the query
     QList<FieldInfo> fields;
-    QVariantList oldValues;      // as the server read them; all NULL for a new row
+    // As the server read them; all NULL when a new row is first posted; the
+    // values it was posted with when a new row is edited or deleted later.
+    QVariantList oldValues;
     QVariantList newValues;      // the values being posted (equal to old for a delete)
 
     // Old and new differ: NULL equals NULL and differs from every value,

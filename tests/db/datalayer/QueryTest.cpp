@@ -187,6 +187,35 @@ TEST_F(QueryOnServer, CachedUpdatesHandTheHooksOldAndNewValuesAndNeverWrite)
     EXPECT_EQ(q.value(1, 0).toLongLong(), 2);
 }
 
+TEST_F(QueryOnServer, ANewRowEditedOrDeletedLaterIsIdentifiedByItsPostedValues)
+{
+    Query q(&dm().MyCon2, "SELECT id, nama FROM typed ORDER BY id");
+    q.setCachedUpdates(true);
+    q.open();
+    QList<RowChange> changes;
+    q.setBeforePost([&](const RowChange& c) {
+        changes << c;
+        return true;
+    });
+    q.setBeforeDelete([&](const RowChange& c) {
+        changes << c;
+        return true;
+    });
+    ASSERT_TRUE(q.append());
+    q.setFieldValue("id", "7");
+    q.setFieldValue("nama", "tujuh");
+    ASSERT_TRUE(q.post());
+    ASSERT_TRUE(q.setValue(q.rowCount() - 1, 1, "TUJUH"));
+    ASSERT_TRUE(q.post());
+    ASSERT_TRUE(q.deleteRow());
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[1].kind, RowChange::Edit);
+    EXPECT_EQ(changes[1].oldValues.value(0).toString(), "7");
+    EXPECT_EQ(changes[1].oldValues.value(1).toString(), "tujuh");
+    EXPECT_EQ(changes[2].kind, RowChange::Delete);
+    EXPECT_EQ(changes[2].oldValues.value(1).toString(), "TUJUH");
+}
+
 TEST_F(QueryOnServer, AReadOnlyQueryTakesNoEdits)
 {
     Query q(&dm().MyCon2, "SELECT id, nama FROM typed");
