@@ -63,6 +63,8 @@ protected:
 
 private:
     void FormCreate();
+    // Creates the controls and lays them out (its own source file).
+    void BuildLayout();
     void fillConnections(const QStringList& names);
     void loginSteps();
     void failurePath(const QString& key);
