@@ -451,6 +451,46 @@ FieldKind FieldKindOf(int mysqlType, unsigned flags)
     }
 }
 
+namespace {
+
+// The value of n decimal digits at p; -1 when one is not a digit. Dates and
+// times come in fixed positions, so reading them directly is much quicker
+// than a format parser (grids read hundreds of thousands of them).
+int wireNumber(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// "yyyy-mm-dd"; invalid (the zero date included) gives a null date.
+QDate wireDate(const char* p)
+{
+    if (p[4] != '-' || p[7] != '-')
+        return QDate();
+    const int y = wireNumber(p, 4), m = wireNumber(p + 5, 2), d = wireNumber(p + 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return QDate();
+    return QDate(y, m, d);
+}
+
+// "hh:mm:ss"; hours beyond 23 give a null time.
+QTime wireTime(const char* p)
+{
+    if (p[2] != ':' || p[5] != ':')
+        return QTime();
+    const int h = wireNumber(p, 2), m = wireNumber(p + 3, 2), s = wireNumber(p + 6, 2);
+    if (h < 0 || m < 0 || s < 0)
+        return QTime();
+    return QTime(h, m, s);
+}
+
+} // namespace
+
 QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length)
 {
     if (!data)
@@ -474,18 +514,23 @@ QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length)
     case FieldKind::Float:
         return QVariant(raw.toDouble());
     case FieldKind::Date: {
-        const QDate d = QDate::fromString(QString::fromLatin1(raw), u"yyyy-MM-dd");
+        const QDate d = length >= 10 ? wireDate(data) : QDate();
         return d.isValid() ? QVariant(d) : QVariant(); // zero date reads as NULL
     }
     case FieldKind::DateTime: {
-        const QString text = QString::fromLatin1(raw);
-        QDateTime dt = QDateTime::fromString(text.left(19), u"yyyy-MM-dd HH:mm:ss");
-        if (dt.isValid() && text.size() > 20)
-            dt = dt.addMSecs(qint64(text.mid(20, 3).leftJustified(3, u'0').toInt()));
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        const QDate d = length >= 19 ? wireDate(data) : QDate();
+        const QTime t = length >= 19 ? wireTime(data + 11) : QTime();
+        if (!d.isValid() || !t.isValid())
+            return QVariant();
+        QDateTime dt(d, t);
+        if (length > 20) {
+            const QByteArray fraction = raw.mid(20, 3).leftJustified(3, '0');
+            dt = dt.addMSecs(qint64(fraction.toInt()));
+        }
+        return QVariant(dt);
     }
     case FieldKind::Time: {
-        const QTime t = QTime::fromString(QString::fromLatin1(raw).left(8), u"HH:mm:ss");
+        const QTime t = (length == 8 || (length > 8 && data[8] == '.')) ? wireTime(data) : QTime();
         // Durations beyond a day (or negative) stay text.
         return t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(raw));
     }
