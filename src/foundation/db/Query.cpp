@@ -124,10 +124,9 @@ void Query::refresh()
     emit afterScroll();
 }
 
-void Query::runQuery(bool keepPosition)
+// Forgets the result, the cache and the position: the query is closed.
+void Query::clearRows()
 {
-    const int oldRow = m_current;
-    emit aboutToReset();
     releaseResult();
     m_active = false;
     m_fields.clear();
@@ -140,6 +139,13 @@ void Query::runQuery(bool keepPosition)
     m_editBuffer.clear();
     m_current = -1;
     m_eof = m_bof = true;
+}
+
+void Query::runQuery(bool keepPosition)
+{
+    const int oldRow = m_current;
+    emit aboutToReset();
+    clearRows();
     try {
         if (!m_connection)
             throw DbError(0, QStringLiteral("Query has no connection"));
@@ -213,18 +219,7 @@ void Query::close()
     if (!m_active && !m_stream)
         return;
     emit aboutToReset();
-    releaseResult();
-    m_active = false;
-    m_fields.clear();
-    m_store.reset();
-    m_visible.clear();
-    m_modified.clear();
-    m_newRows.clear();
-    m_deleted.clear();
-    m_editState = EditState::Browse;
-    m_editBuffer.clear();
-    m_current = -1;
-    m_eof = m_bof = true;
+    clearRows();
     emit resetDone();
     emit afterClose();
 }

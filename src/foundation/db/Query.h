@@ -192,6 +192,7 @@ signals:
 
 private:
     void runQuery(bool keepPosition);
+    void clearRows();
     int readRows(int maxRows, bool announce);
     void releaseResult();
     int rowId(int row) const { return m_visible[size_t(row)]; }

@@ -12,13 +12,7 @@
 namespace tvx {
 namespace {
 
-Tdm_bpr1& dm()
-{
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
-        throw DbError(0, QStringLiteral("Data module not created"));
-    return *d;
-}
+Tdm_bpr1& dm() { return RequireDataModule(); }
 
 QString db() { return Var().CoreDatabase; }
 

@@ -69,6 +69,14 @@ ConnectionSettings builtIn(const QString& prefix, bool tls)
 
 Tdm_bpr1* dm_bpr1() { return instance().get(); }
 
+Tdm_bpr1& RequireDataModule()
+{
+    Tdm_bpr1* d = dm_bpr1();
+    if (!d)
+        throw DbError(0, QStringLiteral("Data module not created"));
+    return *d;
+}
+
 Tdm_bpr1& CreateDataModule()
 {
     if (!instance())

@@ -73,6 +73,8 @@ private:
 
 // The data module of the process; nullptr before the login form made it.
 Tdm_bpr1* dm_bpr1();
+// The data module; throws DbError when the login has not made it yet.
+Tdm_bpr1& RequireDataModule();
 // Makes the data module when it does not exist yet.
 Tdm_bpr1& CreateDataModule();
 // Ends the data module (end of the program, tests).
