@@ -1,3 +1,4 @@
+#include "ApproverCopy.h"
 #include "AuthorisationFixture.h"
 
 #include "authorisation/AuthorisationInbox.h"
@@ -12,9 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -225,38 +223,17 @@ TEST_F(AuthorisedRun, FailingScriptRollsBackEverything)
 // meet only through flg_otorisasi.
 class RoundTrip : public AuthorisedRun {
 protected:
-    // Sends the request, lets the approver's copy decide, waits for it.
-    void sendAndWaitForApprover(const QStringList& agentArgs, QString* memo)
-    {
-        m_modal->onNext([this, agentArgs, memo](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            m_agent.start(QStringLiteral(TVX_APPROVER_AGENT), agentArgs);
-            QElapsedTimer clock;
-            clock.start();
-            while (d.Tag() == 1 && clock.elapsed() < 90000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(100);
-                d.Timer1Timer();
-            }
-            *memo = d.alasan->toPlainText();
-            d.btlb_Cancel->click();
-        });
-    }
     void TearDown() override
     {
-        EXPECT_TRUE(m_agent.waitForFinished(90000));
-        EXPECT_EQ(m_agent.exitCode(), 0) << m_agent.readAllStandardError().toStdString();
+        EXPECT_TRUE(m_approver.finishedCleanly()) << m_approver.errors().toStdString();
         AuthorisedRun::TearDown();
     }
-    QProcess m_agent;
+    ApproverCopy m_approver;
 };
 
 TEST_F(RoundTrip, ApproverCopyApprovesAndTheChangeRuns)
 {
-    QString memo;
-    sendAndWaitForApprover({"kadivit", "kadivit123", "approve"}, &memo);
+    m_modal->onNext(m_approver.decides({"kadivit", "kadivit123", "approve"}));
     const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
     EXPECT_TRUE(out.approved);
     EXPECT_TRUE(out.executed);
@@ -268,7 +245,7 @@ TEST_F(RoundTrip, ApproverCopyApprovesAndTheChangeRuns)
 TEST_F(RoundTrip, ApproverCopyRejectsAndNothingRuns)
 {
     QString memo;
-    sendAndWaitForApprover({"kadivit", "kadivit123", "reject", "RFM belum disetujui"}, &memo);
+    m_modal->onNext(m_approver.decides({"kadivit", "kadivit123", "reject", "RFM belum disetujui"}, &memo));
     const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
     EXPECT_FALSE(out.approved);
     EXPECT_TRUE(memo.endsWith("\n\n----- Ditolak dengan alasan -----\nRFM belum disetujui"))

@@ -1,3 +1,4 @@
+#include "ApproverCopy.h"
 #include "SupportTableFixture.h"
 
 #include "DataGrid.h"
@@ -12,12 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_agent.state() != QProcess::NotRunning || m_agentStarted) {
-            EXPECT_TRUE(m_agent.waitForFinished(90000));
-            EXPECT_EQ(m_agent.exitCode(), 0) << m_agent.readAllStandardError().toStdString();
-        }
+        EXPECT_TRUE(m_approver.finishedCleanly()) << m_approver.errors().toStdString();
         run("UPDATE rwn_online.app_support SET con_user='', con_pass='' WHERE id=1");
         SupportTableFixture::TearDown();
     }
@@ -65,27 +60,6 @@ protected:
             else
                 store.reject(d.cIDCetak, "Belum lengkap");
             d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
-    }
-
-    // The authoriser's own copy of the program, in its own process, finds
-    // the request in its inbox and decides.
-    void approverCopyDecides(const QStringList& agentArgs)
-    {
-        m_modal->onNext([this, agentArgs](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            m_agentStarted = true;
-            m_agent.start(QStringLiteral(TVX_APPROVER_AGENT), agentArgs);
-            QElapsedTimer clock;
-            clock.start();
-            while (d.Tag() == 1 && clock.elapsed() < 90000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(100);
-                d.Timer1Timer();
-            }
             d.btlb_Cancel->click();
         });
     }
@@ -117,8 +91,8 @@ protected:
     }
 
     QString m_rfm;
-    QProcess m_agent;
-    bool m_agentStarted = false;
+    // The authoriser's own copy of the program, in its own process.
+    ApproverCopy m_approver;
 };
 
 struct Installation {
@@ -159,7 +133,7 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     EXPECT_EQ(m_form->Pending.cAksi, "Update,Insert,Delete");
 
     m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
-    approverCopyDecides({"kadivit", "kadivit123", "approve"});
+    m_modal->onNext(m_approver.decides({"kadivit", "kadivit123", "approve"}));
     m_form->bt_save->click();
 
     // Exactly the three changes, the texts as typed.
