@@ -36,7 +36,10 @@ QByteArray toCp1252(const QString& text)
     out.reserve(text.size());
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        // The five bytes 1252 leaves undefined were read as U+0081 and the
+        // like; they go back as the same bytes.
+        const bool undefinedByte = u >= 0x80 && u < 0xA0 && kCp1252High[u - 0x80] == 0;
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF) || undefinedByte) {
             out.append(char(u));
             continue;
         }
