@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace tvx {
 namespace {
@@ -55,14 +56,47 @@ QByteArray toCp1252(const QString& text)
     return out;
 }
 
-// One file in memory: its lines, encoding and line ending.
+// One line of the file with its own line break ("\r\n", "\n", "\r", or
+// nothing for a last line without one), so that every line a write does not
+// touch goes back to the file byte for byte.
+struct Line {
+    QString text;
+    QString eol;
+};
+
+// One file in memory: its lines, encoding and the line break for new lines.
 struct IniText {
-    QStringList lines;
+    QList<Line> lines;
     bool utf8 = true;
     bool bom = false;
+    // Windows writes new lines with CR LF. A file that already has line
+    // breaks gets new lines in its own style instead (the program's own
+    // rule), so an LF or CR file stays uniform.
     QString eol = QStringLiteral("\r\n");
-    bool finalEol = true;
 };
+
+// A lone CR ends a line just as LF and CR LF do.
+QList<Line> splitLines(const QString& content)
+{
+    QList<Line> lines;
+    const qsizetype n = content.size();
+    qsizetype at = 0;
+    while (at < n) {
+        qsizetype end = at;
+        while (end < n && content.at(end) != u'\r' && content.at(end) != u'\n')
+            ++end;
+        Line line{content.mid(at, end - at), QString()};
+        if (end < n) {
+            const qsizetype breakSize =
+                content.at(end) == u'\r' && end + 1 < n && content.at(end + 1) == u'\n' ? 2 : 1;
+            line.eol = content.mid(end, breakSize);
+            end += breakSize;
+        }
+        lines.append(line);
+        at = end;
+    }
+    return lines;
+}
 
 std::optional<IniText> load(const QString& path)
 {
@@ -84,23 +118,21 @@ std::optional<IniText> load(const QString& path)
         text.utf8 = false;
         content = fromCp1252(bytes);
     }
-    if (content.isEmpty())
-        return text;
-    text.eol = content.contains(QStringLiteral("\r\n")) ? QStringLiteral("\r\n")
-                                                         : QStringLiteral("\n");
-    text.finalEol = content.endsWith(u'\n');
-    content.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.lines = content.split(u'\n');
-    if (text.finalEol)
-        text.lines.removeLast();
+    text.lines = splitLines(content);
+    for (const Line& line : std::as_const(text.lines)) {
+        if (!line.eol.isEmpty()) {
+            text.eol = line.eol;
+            break;
+        }
+    }
     return text;
 }
 
 bool save(const QString& path, const IniText& text)
 {
-    QString content = text.lines.join(text.eol);
-    if (!text.lines.isEmpty() && text.finalEol)
-        content += text.eol;
+    QString content;
+    for (const Line& line : text.lines)
+        content += line.text + line.eol;
     QByteArray bytes = text.utf8 ? content.toUtf8() : toCp1252(content);
     if (text.bom)
         bytes.prepend("\xEF\xBB\xBF");
@@ -116,33 +148,70 @@ bool save(const QString& path, const IniText& text)
     return file.commit();
 }
 
-// "[name]" -> name; otherwise nullopt.
+// The blanks Windows trims around names and values: tab, the line-break
+// controls and space (not the no-break space of code page 1252).
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || (u >= 0x09 && u <= 0x0D);
+}
+
+QString trimBlanks(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text.at(from)))
+        ++from;
+    while (to > from && isBlank(text.at(to - 1)))
+        --to;
+    return text.mid(from, to - from).toString();
+}
+
+// "[name]" -> name. A header without its closing bracket names the rest of
+// the line, as Windows reads it.
 std::optional<QString> sectionName(const QString& line)
 {
-    const QString t = line.trimmed();
+    const QString t = trimBlanks(line);
     if (!t.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = t.indexOf(u']');
-    if (close < 0)
-        return std::nullopt;
-    return t.mid(1, close - 1).trimmed();
+    return trimBlanks(QStringView(t).mid(1, close < 0 ? -1 : close - 1));
 }
 
 bool sameName(const QString& a, const QString& b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
 }
 
-// The key of a "key=value" line, or nullopt for comments and other lines.
-std::optional<QString> keyOf(const QString& line)
+// A "key=value" line: the key's name (possibly empty, "=value" is the key
+// with the empty name) and where its value begins.
+struct Entry {
+    QString name;
+    qsizetype valueAt = 0;
+};
+
+// The entry of a line, or nullopt for comments and lines without "=".
+std::optional<Entry> entryOf(const QString& line)
 {
-    const QString t = line.trimmed();
+    const QString t = trimBlanks(line);
     if (t.isEmpty() || t.startsWith(u';'))
         return std::nullopt;
-    const qsizetype eq = t.indexOf(u'=');
-    if (eq <= 0)
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0)
         return std::nullopt;
-    return t.left(eq).trimmed();
+    qsizetype valueAt = eq + 1;
+    while (valueAt < line.size() && isBlank(line.at(valueAt)))
+        ++valueAt;
+    return Entry{trimBlanks(QStringView(line).left(eq)), valueAt};
+}
+
+// Windows returns a value without one pair of matching outer quotes.
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
 }
 
 // Line range of the first section with this name: [header, end).
@@ -151,11 +220,11 @@ struct Range {
     int end = -1;
 };
 
-Range findSection(const QStringList& lines, const QString& section)
+Range findSection(const QList<Line>& lines, const QString& section)
 {
     Range r;
     for (int i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lines.at(i));
+        const auto name = sectionName(lines.at(i).text);
         if (!name)
             continue;
         if (r.header >= 0) {
@@ -170,15 +239,29 @@ Range findSection(const QStringList& lines, const QString& section)
     return r;
 }
 
-int findKey(const QStringList& lines, const Range& r, const QString& key)
+int findKey(const QList<Line>& lines, const Range& r, const QString& key)
 {
     for (int i = r.header + 1; i < r.end; ++i) {
-        const auto k = keyOf(lines.at(i));
-        if (k && sameName(*k, key))
+        const auto entry = entryOf(lines.at(i).text);
+        if (entry && sameName(entry->name, key))
             return i;
     }
     return -1;
 }
+
+// New lines carry the file's line break; a last line without one gets it
+// first, so the new line does not run on from it.
+void insertLines(IniText& text, int at, const QStringList& newLines)
+{
+    if (at > 0 && text.lines[at - 1].eol.isEmpty())
+        text.lines[at - 1].eol = text.eol;
+    for (const QString& line : newLines)
+        text.lines.insert(at++, Line{line, text.eol});
+}
+
+// Windows' own functions fail on an empty section or key name when writing;
+// writes refuse them rather than guess.
+bool writableName(const QString& name) { return !trimBlanks(name).isEmpty(); }
 
 } // namespace
 
@@ -194,8 +277,10 @@ QString ReadIni(const QString& file, const QString& section, const QString& key,
     const int i = findKey(text->lines, r, key);
     if (i < 0)
         return defaultValue;
-    const QString line = text->lines.at(i);
-    const QString value = line.mid(line.indexOf(u'=') + 1).trimmed();
+    const QString& line = text->lines.at(i).text;
+    const QString value = unquoted(trimBlanks(QStringView(line).mid(entryOf(line)->valueAt)));
+    // An empty value reads as the default: the program's rule (Windows
+    // returns the empty text).
     return value.isEmpty() ? defaultValue : value;
 }
 
@@ -203,34 +288,35 @@ bool WriteIni(const QString& file, const QString& section, const QString& key,
               const QString& value)
 {
     auto text = load(file);
-    if (!text || section.trimmed().isEmpty() || key.trimmed().isEmpty())
+    if (!text || !writableName(section) || !writableName(key))
         return false;
-    const QString entry = key.trimmed() + u'=' + value;
+    const QString entry = trimBlanks(key) + u'=' + value;
     Range r = findSection(text->lines, section);
     if (r.header < 0) {
-        if (!text->lines.isEmpty() && !text->lines.last().trimmed().isEmpty())
-            text->lines.append(QString());
-        text->lines.append(u'[' + section.trimmed() + u']');
-        text->lines.append(entry);
+        // A new section goes at the end of the file, without a blank line.
+        insertLines(*text, int(text->lines.size()),
+                    {u'[' + trimBlanks(section) + u']', entry});
         return save(file, *text);
     }
     const int i = findKey(text->lines, r, key);
     if (i >= 0) {
-        text->lines[i] = entry;
+        // Only the value changes; the key keeps its spelling in the file.
+        QString& line = text->lines[i].text;
+        line = line.left(entryOf(line)->valueAt) + value;
         return save(file, *text);
     }
     // New key: after the section's last non-blank line.
     int at = r.end;
-    while (at - 1 > r.header && text->lines.at(at - 1).trimmed().isEmpty())
+    while (at - 1 > r.header && trimBlanks(text->lines.at(at - 1).text).isEmpty())
         --at;
-    text->lines.insert(at, entry);
+    insertLines(*text, at, {entry});
     return save(file, *text);
 }
 
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key)
 {
     auto text = load(file);
-    if (!text)
+    if (!text || !writableName(section) || !writableName(key))
         return false;
     const Range r = findSection(text->lines, section);
     if (r.header < 0)
@@ -245,12 +331,18 @@ bool DeleteIniKey(const QString& file, const QString& section, const QString& ke
 bool EraseIniSection(const QString& file, const QString& section)
 {
     auto text = load(file);
-    if (!text)
+    if (!text || !writableName(section))
         return false;
     const Range r = findSection(text->lines, section);
     if (r.header < 0)
         return true;
-    text->lines.remove(r.header, r.end - r.header);
+    // The header and the keys go; comments and other lines stay where they
+    // are, as Windows leaves them.
+    for (int i = r.end - 1; i > r.header; --i) {
+        if (entryOf(text->lines.at(i).text))
+            text->lines.removeAt(i);
+    }
+    text->lines.removeAt(r.header);
     return save(file, *text);
 }
 

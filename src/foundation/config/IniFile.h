@@ -2,14 +2,16 @@
 
 #include <QString>
 
-// INI files with Windows profile semantics: section and key names compared
-// without case, every other line, comment and order kept in place, nothing
-// cached (each call opens, acts and closes).
+// INI files read and written as the Windows profile functions do: section
+// and key names compared without case, lines ending in CR LF, LF or a lone
+// CR, one pair of outer quotes taken off a value read, a write changing only
+// the lines it must (a key's value, a new key, a new section at the end) and
+// leaving every other line, comment and line break as it was. Nothing is
+// cached: each call opens, acts and closes.
 //
 // Encoding: a file that is valid UTF-8 is read as UTF-8; any other file is
 // read in the Windows ANSI code page (1252) that the existing Windows
-// installations wrote. A rewrite keeps the encoding and line endings it read
-// (CR LF for new files).
+// installations wrote. A rewrite keeps the encoding and BOM it read.
 namespace tvx {
 
 QString ReadIni(const QString& file, const QString& section, const QString& key,
