@@ -217,6 +217,7 @@ void DataGrid::setFrozenFirstColumn(bool frozen)
 {
     m_view->setFrozenFirstColumn(frozen);
     m_footer->setFrozenFirstColumn(frozen);
+    m_exportActions->attachMenu(m_view->frozenView());
 }
 
 void DataGrid::setFilterRowVisible(bool visible) { m_view->setFilterRowVisible(visible); }

@@ -58,8 +58,7 @@ GridExportActions::GridExportActions(DataGrid* grid)
     connect(m_excel, &QAction::triggered, this, &GridExportActions::exportToExcel);
     connect(m_csv, &QAction::triggered, this, &GridExportActions::exportToCsv);
 
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, &GridExportActions::showMenu);
+    attachMenu(view);
     // The menu key and Shift+F10 open the menu at the current cell.
     auto* menuKey = new QAction(this);
     menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
@@ -68,9 +67,19 @@ GridExportActions::GridExportActions(DataGrid* grid)
     connect(menuKey, &QAction::triggered, this, [this] {
         GridTableView* v = m_grid->view();
         const QRect cell = v->visualRect(v->currentIndex());
-        showMenu(cell.isValid() ? cell.center() : QPoint(0, 0));
+        showMenu(v->viewport()->mapToGlobal(cell.isValid() ? cell.center() : QPoint(0, 0)));
     });
     updateActions();
+}
+
+void GridExportActions::attachMenu(QAbstractItemView* cells)
+{
+    if (!cells)
+        return;
+    cells->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cells, &QWidget::customContextMenuRequested, this, [this, cells](const QPoint& pos) {
+        showMenu(cells->viewport()->mapToGlobal(pos));
+    });
 }
 
 QList<ExportColumn> GridExportActions::shownColumns() const
@@ -98,7 +107,7 @@ void GridExportActions::updateActions()
     m_csv->setEnabled(hasColumns);
 }
 
-void GridExportActions::showMenu(const QPoint& viewportPos)
+void GridExportActions::showMenu(const QPoint& globalPos)
 {
     updateActions();
     auto* menu = new QMenu(m_grid);
@@ -108,7 +117,7 @@ void GridExportActions::showMenu(const QPoint& viewportPos)
     menu->addSeparator();
     menu->addAction(m_excel);
     menu->addAction(m_csv);
-    menu->popup(m_grid->view()->viewport()->mapToGlobal(viewportPos));
+    menu->popup(globalPos);
 }
 
 void GridExportActions::copySelection()

@@ -4,8 +4,8 @@
 
 #include <QObject>
 
+class QAbstractItemView;
 class QAction;
-class QMenu;
 class QPoint;
 
 namespace tvx {
@@ -39,13 +39,16 @@ public slots:
     void exportToCsv();
     // Enables the actions that have something to work on.
     void updateActions();
+    // Gives the cells of another view over the grid (the frozen first
+    // column) the same menu; nullptr does nothing.
+    void attachMenu(QAbstractItemView* cells);
 
 private:
     enum class Format { Excel, Csv };
     void exportAs(Format format);
     QString askFileName(Format format) const;
-    // Pops the menu up at a point of the grid's cell area.
-    void showMenu(const QPoint& viewportPos);
+    // Pops the menu up at a point of the screen.
+    void showMenu(const QPoint& globalPos);
 
     DataGrid* m_grid;
     QAction* m_copy;

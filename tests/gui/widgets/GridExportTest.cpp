@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -152,6 +153,19 @@ TEST_F(GridExportTest, ContextMenuOffersCopyAndTheExportsFromTheKeyboard)
         EXPECT_EQ(texts, QStringList({"Copy", "Export to Excel", "Export to CSV"}));
         // Copy needs a selection; the exports always have the shown rows.
         EXPECT_EQ(enabled, QList<bool>({c.rowSelected, true, true}));
+        menu->close();
+    }
+
+    // A right click on the cells, also on a frozen first column.
+    grid.setFrozenFirstColumn(true);
+    for (QAbstractItemView* cells : {static_cast<QAbstractItemView*>(grid.view()),
+                                     static_cast<QAbstractItemView*>(grid.view()->frozenView())}) {
+        const QPoint at(5, 5);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(cells->viewport(), &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << cells->objectName().toStdString();
+        EXPECT_EQ(menu->objectName(), "mn_Grid");
         menu->close();
     }
 }
