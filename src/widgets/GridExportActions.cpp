@@ -51,8 +51,10 @@ GridExportActions::GridExportActions(DataGrid* grid)
     m_copy->setObjectName(QStringLiteral("act_Copy"));
     m_excel->setObjectName(QStringLiteral("act_ExportExcel"));
     m_csv->setObjectName(QStringLiteral("act_ExportCsv"));
+    // The keys work while the cells have the focus; a cell editor or a
+    // filter field keeps its own Ctrl+C and menu key.
     m_copy->setShortcut(QKeySequence::Copy);
-    m_copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_copy->setShortcutContext(Qt::WidgetShortcut);
     view->addAction(m_copy);
     connect(m_copy, &QAction::triggered, this, &GridExportActions::copySelection);
     connect(m_excel, &QAction::triggered, this, &GridExportActions::exportToExcel);
@@ -62,7 +64,7 @@ GridExportActions::GridExportActions(DataGrid* grid)
     // The menu key and Shift+F10 open the menu at the current cell.
     auto* menuKey = new QAction(this);
     menuKey->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
-    menuKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    menuKey->setShortcutContext(Qt::WidgetShortcut);
     view->addAction(menuKey);
     connect(menuKey, &QAction::triggered, this, [this] {
         GridTableView* v = m_grid->view();
