@@ -1,8 +1,11 @@
 #include "ApplicationTitle.h"
+#include "authorisation/AuthorisationInbox.h"
 #include "DemoConfiguration.h"
 #include "ModalRunner.h"
+#include "monitor/MonitorScreens.h"
 #include "NoticeWindowManager.h"
 #include "TemplateForm.h"
+#include "support/SupportScreens.h"
 #include "Tfr_LoginBPR.h"
 #include "WindowNotifier.h"
 #include "config/InstallSettings.h"
@@ -66,6 +69,9 @@ int main(int argc, char* argv[])
     tvx::SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa"));
     tvx::ApplyProcessFormats();
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
+    tvx::InstallAuthorisationInbox();
+    tvx::RegisterSupportScreens();
+    tvx::RegisterMonitorScreens();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

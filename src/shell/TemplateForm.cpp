@@ -286,6 +286,17 @@ void TemplateForm::reject()
 
 bool TemplateForm::FormCloseQuery() { return true; }
 
+void TemplateForm::FormShow() {}
+
+void TemplateForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
 void TemplateForm::FormClose() { deleteLater(); }
 
 void TemplateForm::closeEvent(QCloseEvent* event)

@@ -64,6 +64,8 @@ public:
 
 public slots:
     void reject() override;
+    // Runs once, at the form's first show, after its opener has set it up.
+    virtual void FormShow();
 
 protected:
     // Asked before closing; false keeps the form open.
@@ -75,6 +77,7 @@ protected:
     void bgMouseMove(QMouseEvent* event);
     void bgMouseUp(QMouseEvent* event);
 
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -89,6 +92,7 @@ private:
 
     int m_tag = 0;
     bool m_closing = false;
+    bool m_shownOnce = false;
 };
 
 // Paints a control's input background yellow (required fields).
