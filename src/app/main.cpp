@@ -66,6 +66,8 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TVXSupport"));
+    // Linux desktops find the menu entry and icon by this name.
+    QApplication::setDesktopFileName(QStringLiteral("tvxsupport"));
     tvx::SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa"));
     tvx::ApplyProcessFormats();
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -40,6 +41,28 @@ ProgramLocation& programLocation()
     return location;
 }
 const QColor kRequiredYellow(Qt::yellow);
+
+// The program's name + ".ini".
+QString configurationFileName()
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return exe.completeBaseName() + QStringLiteral(".ini");
+}
+
+// The folder of the configuration file and the logs, chosen once per run:
+// beside the program when the program may write there; otherwise (a program
+// installed under Program Files or /usr) the user's application data folder,
+// which starts with a copy of the files found beside the program.
+QString dataDir()
+{
+    static const QString dir = [] {
+        const QString programDir = GetAppDir();
+        return ChooseDataDir(programDir, IsFolderWritable(programDir),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                             {configurationFileName(), QStringLiteral("MaslaveMonitor.ini")});
+    }();
+    return dir;
+}
 
 // Gives the innermost template form under the focused control the first
 // look at each key press (the forms' keyboard preview).
@@ -119,8 +142,7 @@ QString TemplateForm::ConfigurationFile()
 {
     if (!programLocation().iniFile.isEmpty())
         return programLocation().iniFile;
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return GetAppDir() + exe.completeBaseName() + QStringLiteral(".ini");
+    return dataDir() + configurationFileName();
 }
 
 void TemplateForm::SetProgramLocation(const QString& appDir, const QString& iniFile)
@@ -135,7 +157,7 @@ void TemplateForm::FormCreate()
     FAllowDrag = true;
     KeyPreview::install();
     VaskosoftVAR& var = Var();
-    var.AppDir = programLocation().appDir.isEmpty() ? GetAppDir() : programLocation().appDir;
+    var.AppDir = programLocation().appDir.isEmpty() ? dataDir() : programLocation().appDir;
     var.IniFileName = ConfigurationFile();
     ApplyProcessFormats();
     QDir::setCurrent(var.AppDir);

@@ -24,7 +24,9 @@ class TemplateForm : public QDialog {
 public:
     explicit TemplateForm(QWidget* parent = nullptr);
 
-    // The configuration file: the program's directory and name + ".ini".
+    // The configuration file: the program's name + ".ini" in the folder of
+    // the files the program writes (ChooseDataDir): beside the program, or
+    // the user's application data folder when the program's is read-only.
     static QString ConfigurationFile();
     // Tests place the program in a folder of their own: every form created
     // afterwards takes AppDir and IniFileName from here. Empty = the real
