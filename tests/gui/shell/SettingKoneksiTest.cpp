@@ -269,6 +269,43 @@ TEST_F(SettingKoneksi, PortFieldRefusesLetters)
     EXPECT_EQ(editor.db_port->text(), "336.6");
 }
 
+// The filter restricts typed characters only: editing and cursor keys work,
+// Tab and Shift+Tab leave the field.
+TEST_F(SettingKoneksi, PortFieldKeepsEditingAndFocusKeys)
+{
+    Tfr_SettingKoneksi editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    struct Case {
+        const char* what;
+        QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        QString text;
+        std::function<QWidget*(Tfr_SettingKoneksi&)> focus;
+    };
+    const auto port = [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_port; };
+    const QList<Case> cases = {
+        {"Home, Delete", {{Qt::Key_Home, {}}, {Qt::Key_Delete, {}}}, "306", port},
+        {"End, Left, Delete", {{Qt::Key_End, {}}, {Qt::Key_Left, {}}, {Qt::Key_Delete, {}}}, "330", port},
+        {"Home, Right, Right, dot", {{Qt::Key_Home, {}}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}},
+                                     {Qt::Key_Period, {}}}, "33.06", port},
+        {"Space", {{Qt::Key_Space, {}}}, "3306", port},
+        {"Tab", {{Qt::Key_Tab, {}}}, "3306",
+         [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_username; }},
+        {"Shift+Tab", {{Qt::Key_Backtab, Qt::ShiftModifier}}, "3306",
+         [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_host; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.db_port->setText("3306");
+        editor.db_port->setFocus();
+        editor.db_port->end(false);
+        for (const auto& [key, modifiers] : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_EQ(editor.db_port->text(), c.text);
+        EXPECT_TRUE(c.focus(editor)->hasFocus());
+    }
+}
+
 TEST_F(SettingKoneksi, LoginSettingButtonRebuildsTheListWithoutErasingSections)
 {
     QPointer<Tfr_LoginBPR> login = new Tfr_LoginBPR;
