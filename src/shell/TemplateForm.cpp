@@ -246,9 +246,12 @@ bool TemplateForm::log_portKeyPress(const QKeyEvent* event)
     default:
         break;
     }
+    // Only typed characters are restricted: keys without a printable
+    // character (Tab, Shift+Tab, Delete, arrows, Home/End, shortcuts) keep
+    // their work.
     const QString text = event->text().toUpper();
-    if (text.isEmpty())
-        return true; // cursor and editing keys carry no character
+    if (text.isEmpty() || !text[0].isPrint())
+        return true;
     return text.size() == 1 && (text[0].isDigit() || text[0] == u'.') &&
            text[0].unicode() < 128;
 }
@@ -264,7 +267,11 @@ void TemplateForm::EmbedIn(QWidget* page)
     layout->addWidget(this);
 }
 
-void TemplateForm::AddDragSurface(QWidget* surface) { surface->installEventFilter(this); }
+void TemplateForm::AddDragSurface(QWidget* surface)
+{
+    surface->setProperty("dragSurface", true);
+    surface->installEventFilter(this);
+}
 
 bool TemplateForm::FormKeyPress(QKeyEvent* event)
 {
@@ -374,11 +381,13 @@ void TemplateForm::mouseReleaseEvent(QMouseEvent* event)
 
 bool TemplateForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched->property("portField").toBool())
+        return !log_portKeyPress(static_cast<QKeyEvent*>(event));
+    // Only the background surfaces drag: a press in a field or list that the
+    // form watches for other reasons selects text there.
+    if (!watched->property("dragSurface").toBool())
+        return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched->property("portField").toBool())
-            return !log_portKeyPress(static_cast<QKeyEvent*>(event));
-        break;
     case QEvent::MouseButtonPress:
         bgMouseDown(static_cast<QMouseEvent*>(event));
         break;

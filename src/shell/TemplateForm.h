@@ -46,7 +46,8 @@ public:
     // the collected messages are shown as one warning. True when all pass.
     bool Cek_Validasi();
 
-    // Number fields such as ports: digits, ".", Backspace, Enter and Esc.
+    // Number fields such as ports: the only characters typed are digits and
+    // "."; keys without a character (Tab, Delete, arrows...) keep working.
     void InstallPortKeyFilter(QLineEdit* edit);
     // True when the key may reach a number field.
     static bool log_portKeyPress(const QKeyEvent* event);
