@@ -353,7 +353,7 @@ bool IniSectionHasKeys(const QString& file, const QString& section)
         return false;
     const Range r = findSection(text->lines, section);
     for (int i = r.header + 1; r.header >= 0 && i < r.end; ++i) {
-        if (keyOf(text->lines.at(i)))
+        if (entryOf(text->lines.at(i).text))
             return true;
     }
     return false;
