@@ -1,6 +1,7 @@
 #include "ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "DemoConfiguration.h"
+#include "GuardedApplication.h"
 #include "ModalRunner.h"
 #include "monitor/MonitorScreens.h"
 #include "NoticeWindowManager.h"
@@ -64,7 +65,7 @@ int main(int argc, char* argv[])
             return writeDemoConfig(argc, argv);
     }
 
-    QApplication app(argc, argv);
+    tvx::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TVXSupport"));
     // Linux desktops find the menu entry and icon by this name.
     QApplication::setDesktopFileName(QStringLiteral("tvxsupport"));

@@ -29,19 +29,28 @@ void InstallAuthorisationInbox()
 int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
 {
     const bool bpr = store.target().isBpr();
+    const QString stored = store.body(id);
+    // Four eyes: a request is never shown to the user who made it.
+    if (RequesterOfBody(stored).compare(Var().UserLogin.trimmed(), Qt::CaseInsensitive) == 0)
+        return 0;
     if (!bpr)
         ShowNotice(NoticeWarning, QStringLiteral("Request Authorization Incoming..., please standby..."));
-    const QString body = ConvertForeignBody(store.body(id));
+    const QString body = ConvertForeignBody(stored);
     std::unique_ptr<Tfr_KonfirmasiOtorisasi> dialog(
         bpr ? new Tfr_KonfirmasiOtorisasiBPR(*store.target().link()) : new Tfr_KonfirmasiOtorisasi);
     dialog->SetRequestText(body);
     dialog->Timer1->start();
     ExecModal(*dialog);
     const int tag = dialog->Tag();
+    DecisionWrite written = DecisionWrite::Written;
     if (tag == 2)
-        store.approve(id);
+        written = store.approve(id);
     else if (tag == 3)
-        store.reject(id, dialog->alasan->toPlainText());
+        written = store.reject(id, dialog->alasan->toPlainText());
+    if (written == DecisionWrite::AlreadyDecided) {
+        ShowNotice(NoticeWarning, kAlreadyDecided);
+        return 0;
+    }
     return tag;
 }
 

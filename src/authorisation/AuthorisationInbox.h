@@ -15,8 +15,14 @@ void RunAuthorisationInbox();
 // main and by tests).
 void InstallAuthorisationInbox();
 
+// Told when another approver or copy decided the request first.
+inline const QString kAlreadyDecided =
+    QStringLiteral("Maaf, permintaan otorisasi ini sudah diputuskan sebelumnya...!");
+
 // Shows one request in the confirmation dialog and writes the decision.
-// Returns the dialog's Tag (2 approved, 3 rejected, else undecided).
+// Returns the dialog's Tag (2 approved, 3 rejected, else undecided); 0
+// without showing anything for the user's own request, and 0 with a
+// warning when the request was decided meanwhile.
 int HandleAuthorisationRequest(const RequestStore& store, const QString& id);
 
 } // namespace tvx

@@ -26,9 +26,9 @@ QString AuthorisationTarget::getValue(const QString& sql) const
     return m_link ? GetValueBPR(*m_link, sql) : GetValueCore(sql);
 }
 
-bool AuthorisationTarget::execSql(const QString& sql) const
+bool AuthorisationTarget::execSql(const QString& sql, SqlOutcome* outcome) const
 {
-    return m_link ? ExecSQLBPR(*m_link, sql) : ExecSQLCore(sql);
+    return m_link ? ExecSQLBPR(*m_link, sql, outcome) : ExecSQLCore(sql, outcome);
 }
 
 } // namespace tvx

@@ -6,6 +6,7 @@ namespace tvx {
 
 class BprLink;
 class Connection;
+struct SqlOutcome;
 
 // Where authorisation requests live: the core database on the core
 // connection, or the database of another installation through the link
@@ -25,7 +26,7 @@ public:
     // GetValueCore / GetValueBPR: throws DbError.
     QString getValue(const QString& sql) const;
     // ExecSQLCore / ExecSQLBPR: logs and returns false on failure.
-    bool execSql(const QString& sql) const;
+    bool execSql(const QString& sql, SqlOutcome* outcome = nullptr) const;
 
 private:
     explicit AuthorisationTarget(BprLink* link) : m_link(link) {}

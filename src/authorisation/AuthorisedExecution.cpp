@@ -6,6 +6,7 @@
 #include "config/Session.h"
 #include "db/Query.h"
 #include "db/SqlExec.h"
+#include "util/Notices.h"
 #include "util/Text.h"
 
 #include <QLabel>
@@ -50,6 +51,12 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         outcome.approved = dialog->Tag() == 2;
         if (outcome.approved)
             outcome.approverId = dialog->ChosenApproverId();
+        // Four eyes: a decision by the requester never runs a change.
+        if (outcome.approved &&
+            dialog->ChosenApproverName().trimmed().compare(v.UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
+            ShowNotice(NoticeWarning, kSelfApprovalRefused);
+            outcome.approved = false;
+        }
     }
     if (!outcome.approved)
         return outcome;

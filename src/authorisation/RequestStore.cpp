@@ -1,6 +1,7 @@
 #include "RequestStore.h"
 
 #include "db/Connection.h"
+#include "db/SqlExec.h"
 #include "util/Cipher.h"
 #include "util/Dates.h"
 #include "util/SqlQuote.h"
@@ -24,32 +25,39 @@ QTime RequestStore::serverTime() const
     return QTime::fromString(text.left(8), u"HH:mm:ss");
 }
 
-bool RequestStore::insert(const RequestRow& row, const QString& modulSql, const char* state) const
+bool RequestStore::insert(const RequestRow& row, const QString& modulSql, const char* state,
+                          QString* error) const
 {
     const QString sql = "INSERT INTO " + m_target.database() + ".flg_otorisasi  SET id=" + row.id +
                         ",user_id=" + QuotedStr(row.userId) + ",modul=" + modulSql +
                         ",ip=" + QuotedStr(QStringLiteral("NA")) + ",pesan=" + QuotedStr(row.pesan) +
                         ",subject=" + QuotedStr(row.subject) + ",tgl=" + SqlDate(row.tgl) +
                         ",jam=" + SqlTime(row.jam) + ",otorisasi=\"" + QLatin1String(state) + "\"";
-    return m_target.execSql(sql);
+    SqlOutcome outcome;
+    const bool ok = m_target.execSql(sql, &outcome);
+    if (!ok && error)
+        *error = outcome.error;
+    return ok;
 }
 
-bool RequestStore::insertPending(const RequestRow& row) const
+bool RequestStore::insertPending(const RequestRow& row, QString* error) const
 {
-    return insert(row, QuotedStr(row.modul), "0");
+    return insert(row, QuotedStr(row.modul), "0", error);
 }
 
-bool RequestStore::insertApprovedOnTheSpot(const RequestRow& row) const
+bool RequestStore::insertApprovedOnTheSpot(const RequestRow& row, QString* error) const
 {
-    return insert(row, QStringLiteral("\"CTK\""), "1");
+    return insert(row, QStringLiteral("\"CTK\""), "1", error);
 }
 
-Decision RequestStore::poll(const QString& id) const
+Decision RequestStore::poll(const QString& id, const QString& userId, const QString& modul) const
 {
     QString v;
     try {
         v = m_target.getValue("select otorisasi from " + m_target.database() +
-                              ".flg_otorisasi where id=" + id + " and otorisasi in (1,2)");
+                              ".flg_otorisasi where id=" + QString::number(id.toLongLong()) +
+                              " and user_id=" + QuotedStr(userId) + " and modul=" + QuotedStr(modul) +
+                              " and otorisasi in (1,2)");
     } catch (const DbError&) {
         return Decision::Pending;
     }
@@ -79,8 +87,8 @@ QString RequestStore::pendingFor(const QString& userId, const QString& filteredM
                                  const QDateTime& systemDate) const
 {
     return m_target.getValue("SELECT id FROM " + m_target.database() +
-                             ".flg_otorisasi WHERE modul NOT IN (" + filteredModules +
-                             ") AND user_id=" + userId + " AND tgl=" + SqlDate(systemDate) +
+                             ".flg_otorisasi WHERE modul NOT IN (" + QuotedModuleList(filteredModules) +
+                             ") AND user_id=" + QuotedStr(userId) + " AND tgl=" + SqlDate(systemDate) +
                              " AND otorisasi=0");
 }
 
@@ -90,17 +98,26 @@ QString RequestStore::body(const QString& id) const
                              ".flg_otorisasi WHERE id=" + id);
 }
 
-bool RequestStore::approve(const QString& id) const
+// The decision is written only over a pending row, so the first decider
+// wins and a second one (another approver, another copy) changes nothing.
+DecisionWrite RequestStore::decide(const QString& id, const QString& set) const
 {
-    return m_target.execSql("UPDATE " + m_target.database() +
-                            ".flg_otorisasi SET otorisasi=1 WHERE id=" + id);
+    SqlOutcome outcome;
+    if (!m_target.execSql("UPDATE " + m_target.database() + ".flg_otorisasi SET " + set +
+                              " WHERE id=" + QString::number(id.toLongLong()) + " AND otorisasi=0",
+                          &outcome))
+        return DecisionWrite::Failed;
+    return outcome.rowsAffected == 1 ? DecisionWrite::Written : DecisionWrite::AlreadyDecided;
 }
 
-bool RequestStore::reject(const QString& id, const QString& reason) const
+DecisionWrite RequestStore::approve(const QString& id) const
 {
-    return m_target.execSql("UPDATE " + m_target.database() +
-                            ".flg_otorisasi SET otorisasi=2 , keterangan=" + QuotedStr(reason) +
-                            " WHERE id=" + id);
+    return decide(id, QStringLiteral("otorisasi=1"));
+}
+
+DecisionWrite RequestStore::reject(const QString& id, const QString& reason) const
+{
+    return decide(id, "otorisasi=2 , keterangan=" + QuotedStr(reason));
 }
 
 bool RequestStore::passwordMatches(const QString& approverId, const QString& userLogin,
@@ -119,6 +136,29 @@ bool RequestStore::passwordMatches(const QString& approverId, const QString& use
     } catch (const DbError&) {
         return false; // a failing query counts as a wrong password
     }
+}
+
+QString QuotedModuleList(const QString& filter)
+{
+    QStringList items;
+    for (QString item : filter.split(u',')) {
+        item = item.trimmed();
+        if (item.size() >= 2 && (item.front() == u'"' || item.front() == u'\'') && item.back() == item.front())
+            item = item.mid(1, item.size() - 2);
+        if (!item.isEmpty())
+            items << QuotedStr(item);
+    }
+    return items.isEmpty() ? QStringLiteral("''") : items.join(QStringLiteral(", "));
+}
+
+QString RequesterOfBody(const QString& body)
+{
+    static const QString key = QStringLiteral("Nama User=");
+    for (const QString& line : body.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed();
+    }
+    return QString();
 }
 
 QString ConvertForeignBody(const QString& pesan)

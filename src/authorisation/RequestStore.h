@@ -12,6 +12,10 @@ namespace tvx {
 
 enum class Decision { Pending = 0, Approved = 1, Rejected = 2 };
 
+// Writing a decision: it is written once; a request another approver or
+// another copy already decided (or withdrawn) is left as it is.
+enum class DecisionWrite { Written, AlreadyDecided, Failed };
+
 struct RequestRow {
     QString id;     // from get_auto_next_id, written bare
     QString userId; // the authoriser's bpr_user.user_id
@@ -31,24 +35,27 @@ public:
     QString nextId() const;
     // The server's time from get_jam(). Throws DbError.
     QTime serverTime() const;
-    // A pending row (otorisasi "0").
-    bool insertPending(const RequestRow& row) const;
+    // A pending row (otorisasi "0"). On failure error holds the server's
+    // message.
+    bool insertPending(const RequestRow& row, QString* error = nullptr) const;
     // A row approved on the spot (modul "CTK", otorisasi "1").
-    bool insertApprovedOnTheSpot(const RequestRow& row) const;
-    // The decision written so far; a failing read counts as pending.
-    Decision poll(const QString& id) const;
+    bool insertApprovedOnTheSpot(const RequestRow& row, QString* error = nullptr) const;
+    // The decision written so far on the requester's own row (its id,
+    // addressed approver and module); a failing read counts as pending.
+    Decision poll(const QString& id, const QString& userId, const QString& modul) const;
     QString rejectionReason(const QString& id) const;
     // Withdraws a row still pending; a decision already written stays.
     bool withdrawQuoted(const QString& id) const; // id quoted (the "Batal" button)
     bool withdraw(const QString& id) const;       // id bare (closing the dialog)
 
     // Inbox: the first pending request for the user dated the system date,
-    // outside the filtered modules; empty when none.
+    // outside the filtered modules (a list as FILTER_OTORISASI holds it:
+    // items separated by commas, each quoted or not); empty when none.
     QString pendingFor(const QString& userId, const QString& filteredModules,
                        const QDateTime& systemDate) const;
     QString body(const QString& id) const;
-    bool approve(const QString& id) const;
-    bool reject(const QString& id, const QString& reason) const;
+    DecisionWrite approve(const QString& id) const;
+    DecisionWrite reject(const QString& id, const QString& reason) const;
 
     // The approver's password: by user name when approverId is blank,
     // else by user_id; right only when exactly one row matches.
@@ -56,9 +63,21 @@ public:
                          const QString& typedPassword) const;
 
 private:
-    bool insert(const RequestRow& row, const QString& modulSql, const char* state) const;
+    bool insert(const RequestRow& row, const QString& modulSql, const char* state,
+                QString* error) const;
+    DecisionWrite decide(const QString& id, const QString& set) const;
     AuthorisationTarget m_target;
 };
+
+// The modules of a FILTER_OTORISASI value as an SQL list, each item
+// quoted: '"SIC", "CUTI"' gives 'SIC', 'CUTI'. The value is a setting any
+// user with access to the parameter table can change, so it never reaches
+// the statement as it is. An empty value gives ''.
+QString QuotedModuleList(const QString& filter);
+
+// The login named on a request body's "Nama User=" line (upper case as the
+// body holds it); empty when the body names none.
+QString RequesterOfBody(const QString& body);
 
 // Bodies written by other applications come as "{key_a: 'x', key_b: 'y'}";
 // turn them into key=value lines ("key a=x", "key b=y").

@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "config/Session.h"
 #include "db/BprLink.h"
+#include "db/SqlExec.h"
 #include "db/SqlLookups.h"
 #include "util/Notices.h"
 #include "util/Text.h"
@@ -147,9 +148,16 @@ bool Tfr_KonfirmasiOtorisasi::PasswordIsRight()
         typed.clear();
     RequestStore store(m_link ? AuthorisationTarget::Bpr(*m_link) : AuthorisationTarget::Core());
     const bool right = store.passwordMatches(approverId(), Var().UserLogin, typed);
-    if (!right)
+    if (!right) {
+        ++m_wrongPasswords;
+        // Every failure is on record; the third ends the prompt.
+        WriteUserLog(objectName(),
+                     QStringLiteral("Password otorisasi salah (") + QString::number(m_wrongPasswords) +
+                         QStringLiteral(") untuk user ") +
+                         (IsBlank(approverId()) ? Var().UserLogin : QStringLiteral("id ") + approverId()));
         ShowMessageBox(QStringLiteral("Salah Password"), QStringLiteral("Password salah !"),
                        QMessageBox::Warning);
+    }
     return right;
 }
 
@@ -157,7 +165,7 @@ void Tfr_KonfirmasiOtorisasi::btlb_SaveClick()
 {
     if (PasswordIsRight())
         setTag(2);
-    if (Tag() == 2)
+    if (Tag() == 2 || m_wrongPasswords >= kMaxWrongPasswords)
         close();
 }
 

@@ -41,6 +41,8 @@ public:
     // The request body as name=value lines.
     void SetRequestText(const QString& text);
     bool IsBpr() const { return m_link != nullptr; }
+    // Wrong passwords after which the prompt closes undecided.
+    static constexpr int kMaxWrongPasswords = 3;
 
 public slots:
     void Timer1Timer();
@@ -65,6 +67,7 @@ private:
     int& countdown() const;
 
     BprLink* m_link; // another installation; nullptr on the core
+    int m_wrongPasswords = 0;
 };
 
 // The dialog for requests stored in the database of another installation

@@ -125,6 +125,9 @@ void Tfr_OtorisasiCetak::FormShow()
         ".app_kode_kantor WHERE kode_cabang=" + QuotedStr(v.UserBranch) +
         (v.UserOffice == v.UserBranch ? QStringLiteral(" AND kode_kantor=kode_cabang") : QString()) +
         ") ";
+    // The requester is never offered as an authoriser of their own request.
+    MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE3"),
+                                " AND `user_name` <> " + QuotedStr(v.UserLogin));
     if (m_link) {
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), restriction);
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), office + restriction);
@@ -196,8 +199,14 @@ bool Tfr_OtorisasiCetak::InputsAreFilled()
         ShowNotice(NoticeWarning, "Maaf, " + alasan->toolTip() + " masih kosong...!");
         return false;
     }
+    if (cb_otorisator->currentText().trimmed().compare(Var().UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
+        ShowNotice(NoticeWarning, kSelfApprovalRefused);
+        return false;
+    }
     return true;
 }
+
+QString Tfr_OtorisasiCetak::ChosenApproverName() const { return cIdOtorisatorCetakName; }
 
 RequestRow Tfr_OtorisasiCetak::newRow(const QString& approverId, const QString& pesan) const
 {
@@ -242,9 +251,15 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
         ShowNotice(NoticeWarning, e.message());
         return;
     }
+    QString error;
+    if (!store().insertPending(row, &error)) {
+        // Without its row no decision can come; the request ends here.
+        ShowNotice(NoticeWarning, error);
+        return;
+    }
     cIDCetak = row.id;
     cIdOtorisatorCetak = approver;
-    store().insertPending(row);
+    cIdOtorisatorCetakName = cb_otorisator->currentText();
     if (Var().OtorisasiAndroid == u"YA") {
         const QStringList fields{QStringLiteral("title=") + OtorisasiTitle,
                                  QStringLiteral("body=") + OtorisasiBody,
@@ -262,7 +277,7 @@ void Tfr_OtorisasiCetak::Timer1Timer()
     Timer1->stop();
     cAlasanTolakCetak.clear();
     const RequestStore s = store();
-    switch (s.poll(cIDCetak)) {
+    switch (s.poll(cIDCetak, cIdOtorisatorCetak, OtorisasiModul)) {
     case Decision::Approved:
         decided(2, QStringLiteral("Otorisasi DISETUJUI..."));
         return;
@@ -305,9 +320,12 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
         try {
             RequestRow row = newRow(approver, OtorisasiBody + QStringLiteral("\r\n") +
                                                   Label2->text() + u'=' + alasan->toPlainText());
+            QString error;
+            if (!store().insertApprovedOnTheSpot(row, &error))
+                throw DbError(0, error);
             cIDCetak = row.id;
             cIdOtorisatorCetak = approver;
-            store().insertApprovedOnTheSpot(row);
+            cIdOtorisatorCetakName = cb_otorisator->currentText();
         } catch (const DbError& e) {
             ShowNotice(NoticeWarning, e.message());
             approved = false;

@@ -39,6 +39,7 @@ public:
 
     QString cIDCetak;
     QString cIdOtorisatorCetak;
+    QString cIdOtorisatorCetakName; // the chosen authoriser's user name
     QString cAlasanTolakCetak;
 
     QGroupBox* group;
@@ -55,6 +56,8 @@ public:
 
     bool IsBpr() const { return m_link != nullptr; }
     BprLink* Link() const { return m_link; }
+    // The user name of the authoriser the request went to.
+    QString ChosenApproverName() const;
     // The chosen authoriser's user_id.
     QString ChosenApproverId() const;
 
@@ -92,6 +95,10 @@ class Tfr_OtorisasiCetakBPR : public Tfr_OtorisasiCetak {
 public:
     explicit Tfr_OtorisasiCetakBPR(BprLink& link, QWidget* parent = nullptr);
 };
+
+// Shown when the requester chooses themselves as the authoriser.
+inline const QString kSelfApprovalRefused =
+    QStringLiteral("Maaf, permintaan otorisasi tidak dapat disetujui oleh pemohon sendiri...!");
 
 // The authoriser list of the request dialog, with its macros.
 inline const QString kDaftarOtorisasiSql = QStringLiteral(

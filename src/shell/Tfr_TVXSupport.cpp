@@ -361,7 +361,12 @@ void Tfr_TVXSupport::TimerOtorisasiTimer()
         if (var.OtorisasiTick % 300 == 0) {
             if (!IsOnline() || !coreOpen())
                 return;
-            assignmentWarning();
+            try {
+                assignmentWarning();
+            } catch (const std::exception&) {
+                // The ticket server is away: no count this tick, but the
+                // requests addressed to the user are still looked for.
+            }
         }
         if (IsBlank(var.ApproverProfile) || !IsOnline() || !coreOpen())
             return;

@@ -1,3 +1,4 @@
+#include "GuardedApplication.h"
 #include "ModalRunner.h"
 #include "config/InstallSettings.h"
 #include "config/Session.h"
@@ -8,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-// Widget test programs run inside a QApplication (offscreen under CTest)
+// Widget test programs run inside the program's application object (offscreen under CTest)
 // with the installation's default cipher pass phrase in force. Notices and
 // modal dialogs are reset before the application goes, so no window outlives
 // it.
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    tvx::GuardedApplication app(argc, argv);
     tvx::ApplyProcessFormats();
     tvx::SetCredentialPassPhrase(tvx::InstallDefault(QStringLiteral("CipherPassPhrase")));
     ::testing::InitGoogleTest(&argc, argv);

@@ -38,10 +38,14 @@ void writeLogBin(Command& command, const QString& insert)
 }
 
 bool execLogged(Command& command, const QString& sql, const QString& db, const QString& dateDb,
-                bool withFileEntry)
+                bool withFileEntry, SqlOutcome* outcome = nullptr)
 {
     const QString tagged = TagSql(sql);
     const ExecResult r = command.execute(tagged);
+    if (outcome) {
+        outcome->rowsAffected = r.ok ? r.rowsAffected : 0;
+        outcome->error = r.ok ? QString() : MaskMessage(r.errorMessage, sql);
+    }
     if (r.ok)
         return true;
     if (withFileEntry)
@@ -118,19 +122,19 @@ QString SqlErrorEntry(const QString& message, int retry, const QString& sql)
            QString::number(retry) + QStringLiteral(" */") + QStringLiteral("\r\n") + MaskSecrets(sql);
 }
 
-bool ExecSQLCore(const QString& sql)
+bool ExecSQLCore(const QString& sql, SqlOutcome* outcome)
 {
     Tdm_bpr1* d = dm_bpr1();
     if (!d)
         return false;
     const QString db = Var().CoreDatabase;
-    return execLogged(d->MyCommand1, sql, db, db, false);
+    return execLogged(d->MyCommand1, sql, db, db, false, outcome);
 }
 
-bool ExecSQLBPR(BprLink& link, const QString& sql)
+bool ExecSQLBPR(BprLink& link, const QString& sql, SqlOutcome* outcome)
 {
     const QString db = link.Database();
-    return execLogged(link.MyCommandBPR, sql, db, db, true);
+    return execLogged(link.MyCommandBPR, sql, db, db, true, outcome);
 }
 
 bool ExecSQLSurrounding(const QString& sql)

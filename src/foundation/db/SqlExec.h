@@ -24,12 +24,19 @@ struct ScriptResult {
     explicit operator bool() const { return ok; }
 };
 
+// What one statement did, for callers that need more than success: the
+// rows it affected, or the server's message when it failed.
+struct SqlOutcome {
+    qint64 rowsAffected = 0;
+    QString error;
+};
+
 // Core connection: the tagged statement; on failure a vasko_logbin row in
 // CoreDatabase (statement without tag), no file entry.
-bool ExecSQLCore(const QString& sql);
+bool ExecSQLCore(const QString& sql, SqlOutcome* outcome = nullptr);
 // A link to another installation: on failure the file entry and, when
 // online, the vasko_logbin row in the link's database (tagged statement).
-bool ExecSQLBPR(BprLink& link, const QString& sql);
+bool ExecSQLBPR(BprLink& link, const QString& sql, SqlOutcome* outcome = nullptr);
 // Ticket connection: on failure the file entry and, when online, the row
 // in sync_cbs.vasko_logbin (its date from the installation's BPR database).
 bool ExecSQLSurrounding(const QString& sql);

@@ -55,7 +55,7 @@ TEST_F(RequestStoreTest, PendingRowTravelsToTheApproverAndBack)
                      "flg_otorisasi WHERE id=" + row.id),
               "2|SIMPAN_TRANSAKSI_SUPPORT|NA|0|" + Var().SystemDate.date().toString(Qt::ISODate));
     EXPECT_EQ(scalar("SELECT pesan FROM flg_otorisasi WHERE id=" + row.id), row.pesan);
-    EXPECT_EQ(core.poll(row.id), Decision::Pending);
+    EXPECT_EQ(core.poll(row.id, "2", row.modul), Decision::Pending);
 
     const QString filter = "\"SIC\", \"CUTI\"";
     EXPECT_EQ(core.pendingFor("2", filter, Var().SystemDate), row.id);
@@ -63,8 +63,11 @@ TEST_F(RequestStoreTest, PendingRowTravelsToTheApproverAndBack)
     EXPECT_EQ(core.pendingFor("2", filter, Var().SystemDate.addDays(-1)), "");
     EXPECT_EQ(core.pendingFor("2", "\"SIMPAN_TRANSAKSI_SUPPORT\"", Var().SystemDate), "");
 
-    ASSERT_TRUE(core.reject(row.id, "Nilai salah; cek 'lagi'"));
-    EXPECT_EQ(core.poll(row.id), Decision::Rejected);
+    ASSERT_EQ(core.reject(row.id, "Nilai salah; cek 'lagi'"), DecisionWrite::Written);
+    EXPECT_EQ(core.poll(row.id, "2", row.modul), Decision::Rejected);
+    // The requester reads only its own row: same id, approver and module.
+    EXPECT_EQ(core.poll(row.id, "4", row.modul), Decision::Pending);
+    EXPECT_EQ(core.poll(row.id, "2", "CTK"), Decision::Pending);
     EXPECT_EQ(core.rejectionReason(row.id), "Nilai salah; cek 'lagi'");
     EXPECT_EQ(core.pendingFor("2", filter, Var().SystemDate), "");
 }
@@ -76,12 +79,63 @@ TEST_F(RequestStoreTest, WithdrawingNeverRemovesADecision)
     const RequestRow decided = newRow(core);
     ASSERT_TRUE(core.insertPending(decided));
     ASSERT_NE(pending.id, decided.id);
-    ASSERT_TRUE(core.approve(decided.id));
+    ASSERT_EQ(core.approve(decided.id), DecisionWrite::Written);
 
     EXPECT_TRUE(core.withdrawQuoted(pending.id));
     EXPECT_TRUE(core.withdraw(decided.id));
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM flg_otorisasi WHERE id=" + pending.id), "0");
-    EXPECT_EQ(core.poll(decided.id), Decision::Approved);
+    EXPECT_EQ(core.poll(decided.id, "2", decided.modul), Decision::Approved);
+}
+
+TEST_F(RequestStoreTest, ADecisionIsWrittenOnceAndTheSecondDeciderIsTold)
+{
+    const RequestRow row = newRow(core);
+    ASSERT_TRUE(core.insertPending(row));
+    EXPECT_EQ(core.approve(row.id), DecisionWrite::Written);
+    // A second copy (or approver) rejecting, or approving again, changes nothing.
+    EXPECT_EQ(core.reject(row.id, "terlambat"), DecisionWrite::AlreadyDecided);
+    EXPECT_EQ(core.approve(row.id), DecisionWrite::AlreadyDecided);
+    EXPECT_EQ(scalar("SELECT CONCAT(otorisasi,'|',IFNULL(keterangan,'-')) FROM flg_otorisasi WHERE id=" + row.id),
+              "1|-");
+    // A withdrawn request cannot be decided either.
+    const RequestRow gone = newRow(core);
+    ASSERT_TRUE(core.insertPending(gone));
+    ASSERT_TRUE(core.withdraw(gone.id));
+    EXPECT_EQ(core.approve(gone.id), DecisionWrite::AlreadyDecided);
+}
+
+TEST_F(RequestStoreTest, AFailedRequestInsertGivesTheServersError)
+{
+    RequestRow row = newRow(core);
+    ASSERT_TRUE(core.insertPending(row));
+    QString error;
+    EXPECT_FALSE(core.insertPending(row, &error)); // the same id again
+    EXPECT_TRUE(error.contains("Duplicate entry")) << error.toStdString();
+}
+
+TEST_F(RequestStoreTest, TheModuleFilterIsAListOfQuotedItemsNeverSqlText)
+{
+    struct Case {
+        const char* filter;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"\"SIC\", \"CUTI\", \"LEMBUR\"", "'SIC', 'CUTI', 'LEMBUR'"},
+        {"'SIC','CUTI'", "'SIC', 'CUTI'"},
+        {"SIC, IJIN ABSEN", "'SIC', 'IJIN ABSEN'"},
+        {"", "''"},
+        {"'X'); UPDATE flg_otorisasi SET otorisasi='1'; SELECT (1",
+         "'''X''); UPDATE flg_otorisasi SET otorisasi=''1''; SELECT (1'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuotedModuleList(c.filter), c.list) << c.filter;
+
+    // The injection value of the setting leaves every request as it was.
+    const RequestRow row = newRow(core);
+    ASSERT_TRUE(core.insertPending(row));
+    const QString hostile = "'X'); UPDATE flg_otorisasi SET otorisasi='1' WHERE otorisasi='0'; SELECT (1";
+    EXPECT_NO_THROW(core.pendingFor("2", hostile, Var().SystemDate));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM flg_otorisasi WHERE id=" + row.id + " AND otorisasi=0"), "1");
 }
 
 TEST_F(RequestStoreTest, OnTheSpotApprovalIsWrittenDecided)

@@ -142,6 +142,26 @@ TEST_F(ConfirmationDialog, TheSameNameTwiceCountsAsWrong)
     d.close();
 }
 
+TEST_F(ConfirmationDialog, ThreeWrongPasswordsCloseThePromptAndEachIsLogged)
+{
+    cleanUpNewRows("rwn_online", "user_log");
+    Tfr_KonfirmasiOtorisasi d;
+    d.show();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_TRUE(d.isVisible()) << attempt;
+        m_notifier->inputNext(QString("tebak") + QString::number(attempt));
+        m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+        d.btlb_Save->click();
+    }
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.Tag(), 1); // undecided
+    const QStringList logged = newRows("rwn_online", "user_log", "CONCAT(`user`,'|',kd_menu,'|',ket)");
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[2], "kadivit|fr_KonfirmasiOtorisasi|Password otorisasi salah (3) untuk user kadivit");
+    for (const QString& row : logged)
+        EXPECT_FALSE(row.contains("tebak")); // never the typed text
+}
+
 TEST_F(ConfirmationDialog, OnTheSpotChecksTheChosenAuthoriser)
 {
     Tfr_KonfirmasiOtorisasi d;

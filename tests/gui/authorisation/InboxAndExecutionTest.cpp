@@ -106,6 +106,28 @@ TEST_F(Inbox, IgnoresFilteredModulesAndEarlierDays)
     EXPECT_EQ(state(yesterday), "0|");
 }
 
+TEST_F(Inbox, TheApproversOwnRequestIsNeverShown)
+{
+    const QString own = request("SIMPAN_TRANSAKSI_SUPPORT", 0, "Transaksi=X\r\nNama User=KADIVIT");
+    RunAuthorisationInbox(); // no dialog may open
+    EXPECT_EQ(state(own), "0|");
+}
+
+TEST_F(Inbox, ADecisionTakenMeanwhileElsewhereIsNotOverwritten)
+{
+    const QString id = request("SIMPAN_TRANSAKSI_SUPPORT");
+    m_modal->onNext([&](QDialog& dialog) {
+        // Another approver's copy rejects while this one still shows it.
+        RequestStore(AuthorisationTarget::Core()).reject(id, "Ditolak di PC lain");
+        static_cast<Tfr_KonfirmasiOtorisasi&>(dialog).btlb_Save->click();
+    });
+    m_notifier->inputNext(QString("kadivit123"));
+    RunAuthorisationInbox();
+    EXPECT_EQ(state(id), "2|Ditolak di PC lain");
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              (QStringList{"Request Authorization Incoming..., please standby...", kAlreadyDecided}));
+}
+
 TEST_F(Inbox, ForeignBodiesAreShownAsLines)
 {
     request("SIMPAN_TRANSAKSI_SUPPORT", 0, "{nama_pegawai: 'Budi', jenis_cuti: 'Tahunan'}");
@@ -157,7 +179,6 @@ protected:
             auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
             d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
             d.btlb_Save->click();
-            RequestStore(AuthorisationTarget::Core()).poll(d.cIDCetak);
             if (decision == 1)
                 RequestStore(AuthorisationTarget::Core()).approve(d.cIDCetak);
             else

@@ -79,6 +79,28 @@ TEST_F(RequestDialog, ListsOnlyUsableAuthorisersAndWarnsAtEveryShow)
     again->close();
 }
 
+TEST_F(RequestDialog, TheRequesterIsNeverOfferedAndCannotChooseThemselves)
+{
+    // An official asking for a change of their own: kadivit is not offered.
+    loginAs("kadivit");
+    auto d = makeDialog();
+    d->show();
+    EXPECT_FALSE(approvers(*d).contains("kadivit"));
+    EXPECT_TRUE(approvers(*d).contains("spvops"));
+
+    // Put back on the list by hand, the choice is still refused, on the
+    // spot and for a sent request alike, and nothing is written.
+    d->cb_otorisator->addItem("kadivit", "2");
+    choose(*d, "kadivit");
+    d->btlb_Print->click();
+    d->btlb_Save->click();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              (QStringList{kShowWarning, kSelfApprovalRefused, kSelfApprovalRefused}));
+    EXPECT_TRUE(newRequests().isEmpty());
+    EXPECT_EQ(d->Tag(), 0);
+    d->close();
+}
+
 TEST_F(RequestDialog, BlankAuthoriserOrReasonWritesNothing)
 {
     auto d = makeDialog();

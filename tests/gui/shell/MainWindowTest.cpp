@@ -241,6 +241,18 @@ TEST_F(MainWindow, TimerTellsTheAssignmentsAndRunsTheInboxOnlyForApprovers)
     EXPECT_TRUE(window->TimerOtorisasi->isActive());
 }
 
+TEST_F(MainWindow, TheInboxStillRunsWhileTheTicketServerIsAway)
+{
+    // The ticket connection was never opened: the assignment count fails.
+    int inboxRuns = 0;
+    Tfr_TVXSupport::SetInboxStep([&](Tfr_TVXSupport&) { ++inboxRuns; });
+    window->show();
+    Var().ApproverProfile = "3;DIMAS SAPUTRA;001";
+    window->TimerOtorisasiTimer();
+    EXPECT_EQ(inboxRuns, 1);
+    EXPECT_TRUE(window->TimerOtorisasi->isActive());
+}
+
 TEST_F(MainWindow, RegistrationIsByMenuCaptionAndTheMenuRowNamesTheScreen)
 {
     EXPECT_THROW(RegisterScreen("Status Evnet", [](QWidget* p) -> TemplateForm* { return new HolidayScreen(p); }),
