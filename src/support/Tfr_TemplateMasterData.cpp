@@ -8,7 +8,9 @@
 #include "util/Notices.h"
 #include "util/Text.h"
 
+#include <QBoxLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,10 +61,14 @@ Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent) : Tfr_new_templa
     for (QPushButton* b : {btlb_Tambah, btlb_Koreksi, btlb_Hapus})
         AddFooterButton(b, false);
     AddFooterButton(btlb_Pilih);
-    // Footer: "Refresh" on the left, "Pilih" and "Keluar" on the right.
+    // Footer: "Refresh" on the left, "Keluar" and "Pilih" on the right.
+    auto* footer = static_cast<QBoxLayout*>(PanelFooter->layout());
+    footer->removeWidget(btlb_Pilih);
+    footer->addWidget(btlb_Pilih);
     btlb_Cancel->hide();
     btlb_Pilih->hide();
-    btlb_Pilih->setDefault(true);
+    // Pilih is no default button: Enter in the search box moves to the
+    // list, Enter in the list chooses its current row.
 
     connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_TemplateMasterData::btlb_RefreshClick);
     connect(btlb_Pilih, &QPushButton::clicked, this, &Tfr_TemplateMasterData::btlb_PilihClick);
@@ -152,9 +158,37 @@ void Tfr_TemplateMasterData::setColumns()
 
 void Tfr_TemplateMasterData::btlb_RefreshClick() { openOrRefresh(); }
 
+bool Tfr_TemplateMasterData::FormKeyPress(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && DBGridEhKredit->searchEdit()->hasFocus()) {
+        QAbstractItemView* view = DBGridEhKredit->view();
+        view->setFocus();
+        if (!view->currentIndex().isValid() && DBGridEhKredit->rowCount() > 0)
+            view->setCurrentIndex(DBGridEhKredit->filterModel()->index(0, 0));
+        return true;
+    }
+    if (enter && DBGridEhKredit->view()->hasFocus()) {
+        btlb_PilihClick();
+        return true;
+    }
+    return Tfr_new_template::FormKeyPress(event);
+}
+
+// The row under the list's cursor among the rows the filters show; -1 when
+// none is.
+int Tfr_TemplateMasterData::chosenRow() const
+{
+    const QModelIndex current = DBGridEhKredit->view()->currentIndex();
+    if (!current.isValid() || DBGridEhKredit->rowCount() == 0)
+        return -1;
+    return DBGridEhKredit->sourceRow(current.row());
+}
+
 void Tfr_TemplateMasterData::btlb_PilihClick()
 {
-    if (!MyQMasterData.isActive() || MyQMasterData.isEmpty() || MyQMasterData.currentRow() < 0) {
+    const int row = MyQMasterData.isActive() ? chosenRow() : -1;
+    if (row < 0 || !MyQMasterData.setCurrentRow(row)) {
         ShowNotice(NoticeWarning, QStringLiteral("Maaf, tidak ada data...!"));
         return;
     }

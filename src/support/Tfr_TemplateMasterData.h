@@ -48,6 +48,7 @@ public slots:
 
 protected:
     bool FormCloseQuery() override;
+    bool FormKeyPress(QKeyEvent* event) override;
     // The caller frees the picker after reading its row.
     void FormClose() override {}
     bool event(QEvent* event) override;
@@ -56,6 +57,7 @@ private:
     void FormCreate();
     void openOrRefresh();
     void setColumns();
+    int chosenRow() const;
 
     bool m_activatedSinceShow = false;
 };

@@ -129,6 +129,46 @@ TEST_F(MasterDataPicker, SearchNarrowsTheWhitelistAndPilihTakesTheCurrentRow)
     EXPECT_EQ(choice.kode + "." + choice.nama, "rwn_online.hari_libur");
 }
 
+TEST_F(MasterDataPicker, EnterAfterATypedFilterPicksTheFilteredRow)
+{
+    QStringList footer;
+    m_modal->onNext([&](QDialog& d) {
+        auto& p = static_cast<Tfr_TemplateMasterData&>(d);
+        for (QPushButton* b : p.PanelFooter->findChildren<QPushButton*>()) {
+            if (b->isVisibleTo(&p))
+                footer << b->text();
+        }
+        QLineEdit* search = p.DBGridEhKredit->searchEdit();
+        search->setFocus();
+        QTest::keyClicks(search, "hari");
+        // The search panel filters after a short pause in typing.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.DBGridEhKredit->rowCount() == 1; }, 3000));
+        QTest::keyClick(search, Qt::Key_Return); // to the list
+        EXPECT_TRUE(p.isVisible());
+        EXPECT_TRUE(p.DBGridEhKredit->view()->hasFocus());
+        QTest::keyClick(p.DBGridEhKredit->view(), Qt::Key_Return); // chooses
+    });
+    const MasterDataChoice choice = PickMasterData(whitelistRequest());
+    ASSERT_TRUE(choice.chosen);
+    EXPECT_EQ(choice.kode + "." + choice.nama, "rwn_online.hari_libur");
+    // Left to right, what the picker shows in its footer.
+    EXPECT_EQ(footer, (QStringList{"Refresh", "Keluar", "Pilih"}));
+}
+
+TEST_F(MasterDataPicker, AFilterThatShowsNothingPicksNothing)
+{
+    m_modal->onNext([&](QDialog& d) {
+        auto& p = static_cast<Tfr_TemplateMasterData&>(d);
+        p.DBGridEhKredit->setSearchText("tidak-ada-yang-cocok");
+        ASSERT_EQ(p.DBGridEhKredit->rowCount(), 0);
+        p.btlb_Pilih->click();
+        EXPECT_TRUE(p.isVisible());
+        p.btlb_Close->click();
+    });
+    EXPECT_FALSE(PickMasterData(whitelistRequest()).chosen);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Maaf, tidak ada data...!"});
+}
+
 TEST_F(MasterDataPicker, NothingOrAnInactiveRowIsNotChosen)
 {
     // A flag the server counts as 1 that is no number still counts as inactive.
