@@ -50,7 +50,15 @@ QString osUserUpper() { return GetOsUserName().trimmed().toUpper(); }
 
 bool VersionSortsBefore(const QString& version, const QString& other)
 {
-    return version.compare(other, Qt::CaseSensitive) < 0;
+    const QStringList a = version.trimmed().split(u'.');
+    const QStringList b = other.trimmed().split(u'.');
+    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
+        const qlonglong x = a.value(i).trimmed().toLongLong();
+        const qlonglong y = b.value(i).trimmed().toLongLong();
+        if (x != y)
+            return x < y;
+    }
+    return false;
 }
 
 Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent) : Tfr_template(parent)
@@ -298,10 +306,28 @@ void Tfr_LoginBPR::loginSteps()
     }
 }
 
+// Wrong passwords are counted per user name: the failures this path has
+// logged for the name today since its last successful login, in any run of
+// the program on any PC, plus this one. Another user's typo never counts.
+int Tfr_LoginBPR::failureCount() const
+{
+    const VaskosoftVAR& var = Var();
+    const QString db = var.CoreDatabase;
+    const QString user = QuotedStr(var.UserLogin);
+    return GetValueCore(
+               "SELECT COUNT(*) FROM " + db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" + user +
+               " AND waktu >= CURDATE() AND ket LIKE 'Login Failed, ke : %' AND waktu >= "
+               "COALESCE((SELECT MAX(waktu) FROM " + db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" +
+               user + " AND ket LIKE 'Login Sukses : %'), CURDATE())")
+               .toInt() +
+           1;
+}
+
 void Tfr_LoginBPR::failurePath(const QString& key)
 {
     VaskosoftVAR& var = Var();
-    const int count = ++var.LoginFailCount;
+    const int count = failureCount();
+    var.LoginFailCount = count;
     log_user->clear();
     log_password->clear();
     QString m = QStringLiteral("Maaf, user dan password yang anda masukkan salah...!\r\nPeriksa "

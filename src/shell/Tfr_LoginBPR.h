@@ -67,6 +67,7 @@ private:
     void BuildLayout();
     void fillConnections(const QStringList& names);
     void loginSteps();
+    int failureCount() const;
     void failurePath(const QString& key);
     void successPath(const QString& key, const QString& db);
     bool passwordStillValid();
@@ -78,8 +79,9 @@ private:
     bool m_programEnded = false;
 };
 
-// The version gate compares versions as text, character by character
-// ("1.0.10.0" sorts before "1.0.9.0").
+// The version gate compares versions part by part as numbers ("1.0.9.0"
+// is older than "1.0.10.0"); a missing part counts as 0, a part that is no
+// number as 0.
 bool VersionSortsBefore(const QString& version, const QString& other);
 
 } // namespace tvx

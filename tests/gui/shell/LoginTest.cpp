@@ -172,13 +172,16 @@ TEST_F(Login, SuccessFillsTheSessionLogsAndOpensTheMainWindow)
     EXPECT_TRUE(m_notifier->notices.isEmpty());
 }
 
-TEST_F(Login, ThirdWrongPasswordBlocksTheUserWhoeverTheFirstTwoNamed)
+TEST_F(Login, ThirdWrongPasswordOfTheSameUserBlocksThatUserOnly)
 {
     QPointer<Tfr_LoginBPR> form = startLogin();
     const QString wrong = "Maaf, user dan password yang anda masukkan salah...!\r\nPeriksa kembali "
                           "penulisan user dan password anda !\r\n";
+    const QString warned = wrong + "Anda sudah melakukan kesalahan 2 kali...\r\nUntuk ke 3 kali User ID "
+                                   "anda akan kami block...\r\nTerima kasih...";
     const QDate systemDay = m_closeDay.addDays(1);
 
+    // Another user's typo does not count against ujilogin.
     type(*form, "ujiadmin", "salah");
     form->bt_okClick();
     EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList({wrong}));
@@ -190,24 +193,47 @@ TEST_F(Login, ThirdWrongPasswordBlocksTheUserWhoeverTheFirstTwoNamed)
 
     type(*form, "ujilogin", "salah juga");
     form->bt_okClick();
-    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(1),
-              wrong + "Anda sudah melakukan kesalahan 2 kali...\r\nUntuk ke 3 kali User ID anda "
-                      "akan kami block...\r\nTerima kasih...");
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(1), wrong);
+    type(*form, "ujilogin", "salah lagi");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(2), warned);
     EXPECT_EQ(lockRows(), m_lockRowsBefore);
     EXPECT_FALSE(form->ProgramEnded());
 
+    // The count goes on in the next run of the program.
+    delete form.data();
+    form = startLogin();
     type(*form, "ujilogin", "masih salah");
     form->bt_okClick();
-    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(2),
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).value(3),
               "Maaf User ID anda kami block...!\r\nKejadian ini telah kami catat di log\r\nHarap "
               "hubungi Administrator\r\nTerima kasih...");
     EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9101"), "Y");
+    EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9102"), "N");
     EXPECT_EQ(userLog("ujilogin"),
-              QStringList({"Login Failed, ke : 2 : ujilogin" + suffix(systemDay),
+              QStringList({"Login Failed, ke : 1 : ujilogin" + suffix(systemDay),
+                           "Login Failed, ke : 2 : ujilogin" + suffix(systemDay),
                            "Login Failed > 2, Block User : ujilogin" + suffix(systemDay)}));
     EXPECT_EQ(lockRows(), m_lockRowsBefore);
     EXPECT_TRUE(form.isNull() || form->ProgramEnded());
     EXPECT_EQ(Var().LoginFailCount, 3);
+}
+
+TEST_F(Login, ASuccessfulLoginStartsTheCountAgain)
+{
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    type(*form, "ujilogin", "salah");
+    form->bt_okClick();
+    type(*form, "ujilogin", "salah");
+    form->bt_okClick();
+    run("INSERT INTO user_log (`user`, kd_menu, waktu, ket) VALUES ('ujilogin', 'fr_LoginBPR', "
+        "NOW() + INTERVAL 1 SECOND, 'Login Sukses : ujilogin')");
+    run("UPDATE user_log SET waktu = NOW() - INTERVAL 1 MINUTE WHERE `user`='ujilogin' AND ket LIKE 'Login Failed%'");
+    type(*form, "ujilogin", "salah");
+    form->bt_okClick();
+    EXPECT_EQ(Var().LoginFailCount, 1);
+    EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9101"), "N");
+    EXPECT_FALSE(form->ProgramEnded());
 }
 
 TEST_F(Login, UnknownBlockedAndExpiredUsersAreRefusedAndTheProgramEnds)
@@ -275,7 +301,7 @@ TEST_F(Login, MaintenanceLockStopsStaffAndLetsAnAdministratorInWhoAnswersNo)
     EXPECT_TRUE(Var().ApproverProfile.startsWith("9102;UJI ADMIN;001;"));
 }
 
-TEST_F(Login, VersionGateComparesVersionsAsText)
+TEST_F(Login, VersionGateComparesVersionsAsNumbers)
 {
     setParam("CEK_LAST_VERSION_TVX_SUPPORT", "YA");
     ASSERT_EQ(GetFileVersion(), "1.0.3.5");
@@ -284,11 +310,13 @@ TEST_F(Login, VersionGateComparesVersionsAsText)
         bool logsIn;
         QString storedAfter;
     };
-    // "1.0.3.5" sorts after "1.0.10.0" as text, so the login goes on and the
-    // parameter takes the program's version; "1.0.4.0" asks for an update.
+    // An older gate lets the login on and takes the program's version; a
+    // newer one asks for an update, also where text order would say
+    // otherwise ("1.0.3.10" is newer than "1.0.3.5").
     const Case cases[] = {
-        {"1.0.10.0", true, "1.0.3.5"},
+        {"1.0.2.9", true, "1.0.3.5"},
         {"1.0.4.0", false, "1.0.4.0"},
+        {"1.0.3.10", false, "1.0.3.10"},
         {"1.0.3.5", true, "1.0.3.5"},
     };
     for (const Case& c : cases) {
@@ -307,14 +335,29 @@ TEST_F(Login, VersionGateComparesVersionsAsText)
                   c.storedAfter);
         if (!c.logsIn) {
             EXPECT_EQ(m_notifier->texts(NoticeWarning),
-                      QStringList({"Harap Update System ke Versi 1.0.4.0...!"}));
+                      QStringList({"Harap Update System ke Versi " + c.lastVersion + "...!"}));
             EXPECT_EQ(lockRows(), 0);
             EXPECT_FALSE(form->ProgramEnded());
             delete form.data();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_TRUE(VersionSortsBefore("1.0.10.0", "1.0.9.0"));
+}
+
+TEST(VersionGate, ComparesPartByPartAsNumbers)
+{
+    struct Case {
+        const char* version;
+        const char* other;
+        bool before;
+    };
+    const Case cases[] = {
+        {"1.0.9.0", "1.0.10.0", true}, {"1.0.10.0", "1.0.9.0", false}, {"1.0.3.5", "1.0.3.5", false},
+        {"1.0.3", "1.0.3.1", true},    {"1.0.3.0", "1.0.3", false},    {"2.0.0.0", "10.0.0.0", true},
+        {"", "1.0.0.0", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VersionSortsBefore(c.version, c.other), c.before) << c.version << " " << c.other;
 }
 
 // The limit counts the rows of the PC's date from the first attempt after a
