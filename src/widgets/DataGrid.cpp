@@ -115,6 +115,8 @@ void DataGrid::setQuery(Query* query)
         followQuery();
 }
 
+Query* DataGrid::query() const { return m_query; }
+
 // Keeps the grid's current row and the query's current row together.
 void DataGrid::followQuery()
 {

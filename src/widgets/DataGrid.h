@@ -2,6 +2,7 @@
 
 #include "GridFilterModel.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,9 +34,10 @@ public:
     QAbstractItemModel* sourceModel() const;
     // Shows a query through the grid model adapter. The query's current row
     // follows the grid's and the grid's follows the query's; an editable
-    // grid edits into the query's cached updates.
+    // grid edits into the query's cached updates. A query destroyed before
+    // the grid leaves it empty (query() is then null).
     void setQuery(Query* query);
-    Query* query() const { return m_query; }
+    Query* query() const;
     QueryModel* queryModel() const { return m_queryModel; }
     GridFilterModel* filterModel() const { return m_filter; }
     GridTableView* view() const { return m_view; }
@@ -92,7 +94,7 @@ private:
     GridExportActions* m_exportActions = nullptr;
     QTimer m_footerTimer;
     QTimer m_searchTimer;
-    Query* m_query = nullptr;
+    QPointer<Query> m_query;
     QueryModel* m_queryModel = nullptr;
     bool m_syncing = false;
 };

@@ -47,9 +47,7 @@ NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& t
 {
     auto* window = new NoticeWindow(caption, text, m_displayTimeMs, modalOwner());
     connect(window, &NoticeWindow::leaving, this, &NoticeWindowManager::forget);
-    connect(window, &QObject::destroyed, this, [this] {
-        m_windows.removeAll(QPointer<NoticeWindow>());
-    });
+    dropDestroyed();
     m_windows.append(window);
     const QPoint end = restingPlace(m_windows.size() - 1, *window);
     window->slideIn(QPoint(end.x(), workArea().bottom() + 1), end);
@@ -66,8 +64,17 @@ QList<NoticeWindow*> NoticeWindowManager::windows() const
     return out;
 }
 
+// A window destroyed with its owner leaves a null entry. It is dropped here,
+// not while it is destroyed: by then it is no longer a NoticeWindow, and
+// comparing the list's pointers would cast to one.
+void NoticeWindowManager::dropDestroyed()
+{
+    m_windows.removeIf([](const QPointer<NoticeWindow>& w) { return w.isNull(); });
+}
+
 void NoticeWindowManager::forget(NoticeWindow* window)
 {
+    dropDestroyed();
     m_windows.removeAll(QPointer<NoticeWindow>(window));
     for (int i = 0; i < m_windows.size(); ++i) {
         if (m_windows[i])

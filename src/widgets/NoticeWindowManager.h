@@ -28,6 +28,7 @@ public:
 
 private:
     void forget(NoticeWindow* window);
+    void dropDestroyed();
     QPoint restingPlace(int index, const NoticeWindow& window) const;
 
     QList<QPointer<NoticeWindow>> m_windows;

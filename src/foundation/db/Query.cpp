@@ -76,7 +76,11 @@ Query::Query(Connection* connection, const QString& sql, QObject* parent)
 {
 }
 
-Query::~Query() { releaseResult(); }
+Query::~Query()
+{
+    emit aboutToBeDestroyed();
+    releaseResult();
+}
 
 void Query::setConnection(Connection* connection)
 {

@@ -189,6 +189,9 @@ signals:
     void rowRemoved();
     void rowChanged(int row);
     void fieldsChanged(); // read-only flags
+    // First thing the destructor does, while the rows can still be read:
+    // a model over the query lets go of it here.
+    void aboutToBeDestroyed();
 
 private:
     void runQuery(bool keepPosition);

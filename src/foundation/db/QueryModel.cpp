@@ -22,6 +22,17 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
         if (columnCount() > 0)
             emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     });
+    connect(query, &Query::aboutToBeDestroyed, this, &QueryModel::releaseQuery);
+}
+
+// Views and proxies still read the old rows while the reset begins; after
+// it the model is empty and holds no query.
+void QueryModel::releaseQuery()
+{
+    beginResetModel();
+    disconnect(m_query, nullptr, this, nullptr);
+    m_query = nullptr;
+    endResetModel();
 }
 
 void QueryModel::setEditing(bool on)
@@ -35,12 +46,12 @@ void QueryModel::setEditing(bool on)
 
 int QueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_query->rowCount();
+    return parent.isValid() || !m_query ? 0 : m_query->rowCount();
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_query->fieldCount();
+    return parent.isValid() || !m_query ? 0 : m_query->fieldCount();
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
@@ -73,7 +84,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal) {
-        if (section < 0 || section >= m_query->fieldCount())
+        if (section < 0 || section >= columnCount())
             return QVariant();
         return m_query->field(section).name;
     }
@@ -99,12 +110,12 @@ bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int ro
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_query->canFetchMore();
+    return !parent.isValid() && m_query && m_query->canFetchMore();
 }
 
 void QueryModel::fetchMore(const QModelIndex& parent)
 {
-    if (!parent.isValid())
+    if (!parent.isValid() && m_query)
         m_query->fetchMore();
 }
 

@@ -13,6 +13,10 @@ class Query;
 // read-only, field not read-only); an edit goes into the query's cache,
 // a new current row posts the previous one.
 //
+// The model may outlive its query (a screen closing, a query replaced):
+// when the query is destroyed the model resets to empty and never calls
+// into it again; query() is then null.
+//
 // Roles: DisplayRole the value's text (FieldText), EditRole and ValueRole
 // the typed value (null QVariant for NULL), OldValueRole the value as the
 // server read it, RowStateRole the Query::RowState as int, FieldKindRole
@@ -46,6 +50,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    void releaseQuery();
+
     Query* m_query;
     bool m_editing = false;
 };

@@ -213,8 +213,9 @@ TEST_F(DemoBooks, GrowingTheJournalKeepsTheBooksBalanced)
 {
     ScratchCore core("tvx_demo_grow", 5, "2024-03-28");
     const qint64 before = core.db().scalar("SELECT COUNT(*) FROM transaksi_detail").toLongLong();
-    ASSERT_TRUE(core.db().execute(QStringLiteral("CALL demo_generate(5, '2024-03-28', 3, 12, %1)")
-                                      .arg(before + 20000)).ok);
+    const ExecResult grown = core.db().execute(
+        QStringLiteral("CALL demo_generate(5, '2024-03-28', 3, 12, %1)").arg(before + 20000));
+    ASSERT_TRUE(grown.ok) << grown.errorMessage.toStdString();
     const qint64 after = core.db().scalar("SELECT COUNT(*) FROM transaksi_detail").toLongLong();
     EXPECT_GE(after, before + 20000);
     EXPECT_LT(after, before + 22000);

@@ -125,17 +125,22 @@ int main(int argc, char** argv)
     }
 
     InstallAuthorisationInbox();
-    Tfr_TVXSupport mainWindow;
-    QElapsedTimer clock;
-    clock.start();
-    while (d->decided < 2 && clock.elapsed() < 60000) {
-        mainWindow.TimerOtorisasiTimer();
-        QCoreApplication::processEvents();
-        QThread::msleep(200);
+    int decided = 0;
+    {
+        // The window goes before the data module and the seams it uses.
+        Tfr_TVXSupport mainWindow;
+        QElapsedTimer clock;
+        clock.start();
+        while (d->decided < 2 && clock.elapsed() < 60000) {
+            mainWindow.TimerOtorisasiTimer();
+            QCoreApplication::processEvents();
+            QThread::msleep(200);
+        }
+        decided = d->decided; // d belongs to the modal seam, freed below
     }
-    std::printf("decided %d\n", d->decided);
+    std::printf("decided %d\n", decided);
     FreeDataModule();
     SetModalRunner(nullptr);
     SetNotifier(nullptr);
-    return d->decided >= 2 ? 0 : 2;
+    return decided >= 2 ? 0 : 2;
 }

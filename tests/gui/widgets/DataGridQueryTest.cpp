@@ -5,7 +5,13 @@
 #include "db/QueryModel.h"
 #include "db/Tdm_bpr1.h"
 
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace tvx;
 
@@ -78,4 +84,42 @@ TEST_F(QueryGrid, FormatsAndEditsIntoTheCachedUpdates)
     EXPECT_EQ(q.rowState(1), Query::RowState::Modified);
     EXPECT_EQ(shown(1, 1), "10.50");
     EXPECT_EQ(grid.footerText(1), "1,234,578.00");
+}
+
+// A screen closing or replacing its query can leave the grid behind: the
+// grid empties itself instead of reading the dead query, and takes a new
+// query on the same connection afterwards.
+TEST_F(QueryGrid, AQueryDestroyedUnderTheGridLeavesItEmpty)
+{
+    const QString sql = "SELECT kode_kantor, nama_kantor FROM app_kode_kantor ORDER BY kode_kantor";
+    auto offices = std::make_unique<Query>(&dm_bpr1()->MyCon2, sql);
+    offices->open();
+    grid.setQuery(offices.get());
+    grid.sortByColumn(1, Qt::AscendingOrder);
+    grid.view()->setCurrentIndex(grid.filterModel()->index(0, 1));
+    QueryModel* model = grid.queryModel();
+    QAbstractItemModelTester modelCheck(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester gridCheck(grid.filterModel(),
+                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_GE(grid.rowCount(), 1);
+    QSignalSpy resets(grid.filterModel(), &QAbstractItemModel::modelReset);
+
+    offices.reset();
+
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(grid.query(), nullptr);
+    EXPECT_EQ(model->query(), nullptr);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(model->columnCount(), 0);
+    EXPECT_FALSE(model->canFetchMore(QModelIndex()));
+    EXPECT_FALSE(model->headerData(0, Qt::Horizontal).isValid());
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.currentSourceRow(), -1);
+    EXPECT_EQ(grid.view()->horizontalHeader()->count(), 0);
+
+    Query again(&dm_bpr1()->MyCon2, sql);
+    again.open();
+    grid.setQuery(&again);
+    EXPECT_EQ(grid.rowCount(), scalar("SELECT COUNT(*) FROM app_kode_kantor").toInt());
+    EXPECT_EQ(shown(0, 0), "001");
 }
