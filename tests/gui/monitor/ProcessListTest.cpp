@@ -102,7 +102,11 @@ TEST_F(ProcessList, KillQueryEndsTheStatementAndKeepsTheSession)
         mysql_free_result(res);
     EXPECT_LT(clock.elapsed(), 30000);
     EXPECT_EQ(victim->scalar("SELECT 7"), "7"); // the session lives on
-    ASSERT_TRUE(select(id));
+    // The server marks it idle just after the answer went out.
+    for (int i = 0; i < 50 && m_screen->MyQProc.fieldText("Command") != "Sleep"; ++i) {
+        QThread::msleep(100);
+        ASSERT_TRUE(select(id));
+    }
     EXPECT_EQ(m_screen->MyQProc.fieldText("Command"), "Sleep");
 }
 
