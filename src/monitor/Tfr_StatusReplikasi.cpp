@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QMap>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
@@ -280,7 +281,8 @@ void Tfr_StatusReplikasi::setHeight(SlotView& view, int rows, int definedHeight)
 {
     // The defined heights (260 with the slave block, 160 otherwise) grow
     // to show every row without scrolling inside the panel.
-    const int fitted = 70 + rows * view.list->verticalHeader()->defaultSectionSize();
+    const int row = view.list->count() > 0 ? view.list->rowHeight(0) : view.list->verticalHeader()->defaultSectionSize();
+    const int fitted = 80 + rows * row;
     const int height = std::max(definedHeight, fitted);
     nTinggiMax += height - view.height;
     view.height = height;
@@ -289,11 +291,19 @@ void Tfr_StatusReplikasi::setHeight(SlotView& view, int rows, int definedHeight)
 
 void Tfr_StatusReplikasi::paint(SlotView& view, const QString& colour)
 {
+    // The frame and the title carry a strong shade of the panel's colour.
+    static const QMap<QString, QString> strong = {
+        {kGreen, QStringLiteral("#2e9e44")}, {kAmber, QStringLiteral("#d89000")},
+        {kRed, QStringLiteral("#c62828")}, {kGrey, QStringLiteral("#888888")}};
+    const QString frame = strong.value(colour, QStringLiteral("#888888"));
     view.panel->setProperty("health", colour);
     view.panel->setStyleSheet(QStringLiteral("QGroupBox#") + view.panel->objectName() +
-                              QStringLiteral(" { background-color: ") + colour +
-                              QStringLiteral("; border: 1px solid #888; margin-top: 18px; }"
-                                             " QGroupBox::title { subcontrol-origin: margin; left: 8px; }"));
+                              QStringLiteral(" { background-color: ") + colour + QStringLiteral("; border: 3px solid ") +
+                              frame + QStringLiteral("; margin-top: 20px; }") + QStringLiteral(" QGroupBox#") +
+                              view.panel->objectName() +
+                              QStringLiteral("::title { subcontrol-origin: margin; left: 8px; padding: 1px 8px;"
+                                             " color: white; font-weight: bold; background-color: ") +
+                              frame + QStringLiteral("; }"));
 }
 
 } // namespace tvx
