@@ -71,7 +71,12 @@ Tfr_StatusReplikasi::Tfr_StatusReplikasi(QWidget* parent)
     AddFooterButton(bt_setting, false);
     AddFooterButton(bt_monitor, true);
     connect(bt_setting, &QPushButton::clicked, this, &Tfr_StatusReplikasi::bt_settingClick);
-    connect(bt_monitor, &QPushButton::clicked, this, &Tfr_StatusReplikasi::bt_monitorClick);
+    // "Start" runs a pass and from then on one every 10 seconds (Timer1),
+    // so the officer watches a live state; the first show runs one pass.
+    connect(bt_monitor, &QPushButton::clicked, this, [this] {
+        bt_monitorClick();
+        Timer1->start();
+    });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -117,6 +122,11 @@ void Tfr_StatusReplikasi::bt_monitorClick()
     }
     m_scroll->verticalScrollBar()->setRange(0, nTinggiMax);
     m_inPass = false;
+}
+
+bool Tfr_StatusReplikasi::FormCloseQuery()
+{
+    return ShowNotice(NoticeQuestion, QStringLiteral("Keluar dari aplikasi ?"));
 }
 
 void Tfr_StatusReplikasi::Timer1Timer()

@@ -48,6 +48,9 @@ public slots:
     void Timer1Timer();
     void bt_settingClick();
 
+protected:
+    bool FormCloseQuery() override;
+
 private:
     struct SlotView {
         QGroupBox* panel = nullptr;

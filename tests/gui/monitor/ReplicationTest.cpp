@@ -98,12 +98,24 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
     EXPECT_EQ(replica->value("Slave SQL Running"), "Yes");
     EXPECT_EQ(screen->Panel(2)->property("health").toString(), kGreen);
     EXPECT_EQ(screen->nTinggiMax, screen->Panel(1)->height() + screen->Panel(2)->height());
+    // "Setting Koneksi" opens the list on its first server.
+    m_modal->onNext([](QDialog& d) {
+        auto& list = static_cast<Tfr_SettingKoneksiReplikasi&>(d);
+        EXPECT_EQ(list.con_name->count(), 2);
+        EXPECT_EQ(list.connection_name->text(), "PUSAT");
+        EXPECT_EQ(list.EditMark, 0);
+        list.btlb_Cancel->click();
+    });
+    screen->bt_setting->click();
     screen->resize(1100, 760);
     picture(screen.get(), "replication-healthy.png");
 
     // The SQL thread stops: red, with the state and the thread shown.
     ASSERT_TRUE(Servers::Replica()->execute("STOP SLAVE SQL_THREAD").ok);
     screen->bt_monitor->click();
+    EXPECT_TRUE(screen->Timer1->isActive()); // "Start" repeats the pass every 10 seconds
+    EXPECT_EQ(screen->Timer1->interval(), 10000);
+    screen->Timer1->stop(); // the test runs its passes itself
     EXPECT_EQ(screen->Panel(2)->property("health").toString(), kRed);
     EXPECT_EQ(replica->value("Slave SQL Running"), "No");
     EXPECT_EQ(replica->value("Slave IO Running"), "Yes");
@@ -115,7 +127,7 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
     // The replica's server goes down: this screen shows it offline on every
     // pass and keeps it in the list.
     Servers::StopReplicaServer();
-    screen->bt_monitor->click();
+    screen->bt_monitorClick();
     EXPECT_EQ(keys(replica), QStringList({"Server Name", "Server Status"}));
     EXPECT_EQ(replica->value("Server Name"), "127.0.0.1");
     EXPECT_EQ(replica->value("Server Status"), "Offline, Please cek...!");
@@ -133,8 +145,13 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
               QStringList{"Error Connection, Host : 127.0.0.1 Db : , koneksi dinonaktifkan...!"});
     EXPECT_EQ(ReadIni(m_ini, "KONEKSI_02", "MonitorAktif", ""), "0");
-    fresh->bt_monitor->click();
+    fresh->bt_monitorClick();
     EXPECT_EQ(m_notifier->texts(NoticeWarning).size(), 1);
+
+    // Closing asks first; No keeps the screen.
+    m_notifier->answerNext(false);
+    EXPECT_FALSE(fresh->close());
+    EXPECT_EQ(m_notifier->questions, QStringList{"Keluar dari aplikasi ?"});
 }
 
 TEST_F(Replication, TheListDialogAddsTestsAndSavesASlotWithEncipheredCredentials)
