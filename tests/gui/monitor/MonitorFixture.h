@@ -8,6 +8,7 @@
 #include "monitor/MonitorScreens.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 
 namespace tvx::test {
@@ -38,6 +39,13 @@ protected:
             d.Timer1Timer();
             d.btlb_Cancel->click();
         });
+    }
+    // Keeps a picture of the screen when TVX_SCREENSHOT_DIR names a folder.
+    static void picture(QWidget* screen, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            screen->grab().save(QDir(dir).filePath(name));
     }
     // The grid row whose field has the value; -1 when none.
     static int rowWith(const Query& q, const QString& field, const QString& value)

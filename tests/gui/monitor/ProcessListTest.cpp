@@ -61,6 +61,8 @@ TEST_F(ProcessList, ShowsTheServersSessionsInTheEightColumns)
     EXPECT_EQ(titles, QStringList({"ID", "User", "Host", "Database", "Command", "Time", "State", "Info"}));
     EXPECT_TRUE(listed(admin().threadId()));
     EXPECT_TRUE(listed(CreateDataModule().MyCon2.threadId()));
+    m_screen->resize(1200, 600);
+    picture(m_screen.get(), "process-list.png");
 }
 
 TEST_F(ProcessList, KillProcessEndsTheCurrentSessionWithoutAQuestion)

@@ -58,13 +58,6 @@ protected:
             k << list->key(r);
         return k;
     }
-    // Keeps a picture of the screen when TVX_SCREENSHOT_DIR names a folder.
-    static void picture(QWidget* screen, const QString& name)
-    {
-        const QString dir = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
-        if (!dir.isEmpty())
-            screen->grab().save(QDir(dir).filePath(name));
-    }
     QString m_ini;
 };
 
