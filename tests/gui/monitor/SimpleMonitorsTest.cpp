@@ -1,11 +1,17 @@
 #include "MonitorFixture.h"
 
 #include "config/Session.h"
+#include "config/IniFile.h"
+#include "monitor/MaslaveMonitorIni.h"
 #include "monitor/SimpleMonitors.h"
+#include "monitor/Tfr_SettingKoneksiReplikasi.h"
+#include "monitor/Tfr_StatusReplikasi.h"
 #include "util/Dates.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QLineEdit>
 
 namespace tvx::test {
 namespace {
@@ -99,6 +105,27 @@ TEST_F(SimpleMonitors, TheAuditTrailOpensEmptyAndRunsWhenThePeriodEndChanges)
     EXPECT_EQ(screen->MyQAuditTrail.rowCount(), 0);
     screen->tgl_selesai->setDateTime(m_login.addSecs(60));
     EXPECT_EQ(column(screen->MyQAuditTrail, "ket"), QStringList{"ubah-uji"});
+}
+
+TEST_F(SimpleMonitors, WithoutAServerListTheReplicationScreenIsEmptyAndTheListStartsAtTheFirstSlot)
+{
+    auto screen = openScreen<Tfr_StatusReplikasi>("Status Replication Slave");
+    EXPECT_TRUE(screen->findChildren<QGroupBox*>().isEmpty());
+    EXPECT_EQ(screen->nTinggiMax, 0);
+
+    Tfr_SettingKoneksiReplikasi dialog;
+    dialog.Local_FileIni = MaslaveMonitorIni::DefaultFile();
+    dialog.FormCreate();
+    EXPECT_EQ(dialog.con_name->count(), 0);
+    dialog.bt_addClick();
+    EXPECT_EQ(dialog.connection_name->text(), "KONEKSI_01");
+
+    // Offline PC: a pass does nothing, not even for a listed server.
+    WriteIni(MaslaveMonitorIni::DefaultFile(), "KONEKSI_01", "Name", "PUSAT");
+    m_pc->online = false;
+    screen->bt_monitorClick();
+    EXPECT_EQ(screen->Panel(1), nullptr);
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
 }
 
 } // namespace
