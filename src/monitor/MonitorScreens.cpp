@@ -1,6 +1,10 @@
 #include "MonitorScreens.h"
 
+#include "SimpleMonitors.h"
+#include "Tfr_BinaryLogReplication.h"
 #include "Tfr_MonitorEventMySQL.h"
+#include "Tfr_ProcessList.h"
+#include "Tfr_StatusReplikasi.h"
 
 #include "ScreenRegistry.h"
 
@@ -9,6 +13,12 @@ namespace tvx {
 void RegisterMonitorScreens()
 {
     RegisterScreen<Tfr_MonitorEventMySQL>(QStringLiteral("Status Event"));
+    RegisterScreen<Tfr_ProcessList>(QStringLiteral("Status Process List"));
+    RegisterScreen<Tfr_StatusReplikasi>(QStringLiteral("Status Replication Slave"));
+    RegisterScreen<Tfr_BinaryLogReplication>(QStringLiteral("Status Binary / Log Replication"));
+    RegisterScreen<Tfr_StatusLockIDTable>(QStringLiteral("Status Lock ID / Table"));
+    RegisterScreen<Tfr_Log_Absensi>(QStringLiteral("Log Absensi"));
+    RegisterScreen<Tfr_MonitorAuditTrail>(QStringLiteral("Status Audit Trail"));
 }
 
 } // namespace tvx

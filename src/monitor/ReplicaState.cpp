@@ -1,0 +1,80 @@
+#include "ReplicaState.h"
+
+#include "MaslaveMonitorIni.h"
+
+namespace tvx {
+
+ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning,
+                           const QVariant& secondsBehind, int lagWarningSeconds)
+{
+    if (ioRunning.compare(u"Yes", Qt::CaseInsensitive) != 0 ||
+        sqlRunning.compare(u"Yes", Qt::CaseInsensitive) != 0)
+        return ReplicaHealth::Broken;
+    bool ok = false;
+    const qlonglong lag = secondsBehind.isNull() ? 0 : secondsBehind.toString().toLongLong(&ok);
+    if (!ok)
+        return ReplicaHealth::Broken;
+    return lag > lagWarningSeconds ? ReplicaHealth::Lagging : ReplicaHealth::Healthy;
+}
+
+QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
+                                           const QList<ReplicaNeed>& replicas)
+{
+    QMap<QString, QStringList> needed;
+    const int purgeable = int(logsInOrder.size()) - 1; // the last log is in use
+    for (const ReplicaNeed& r : replicas) {
+        int from = int(logsInOrder.indexOf(r.neededFile));
+        if (from < 0)
+            from = 0; // its log is gone already: it would need everything
+        for (int i = from; i < purgeable; ++i)
+            needed[logsInOrder.at(i)] << r.replica;
+    }
+    return needed;
+}
+
+ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user,
+                                const QString& password)
+{
+    ConnectionSettings s;
+    s.host = host;
+    s.port = port;
+    s.user = user;
+    s.password = password;
+    s.compress = false;
+    s.connectTimeoutSeconds = 10;
+    return s;
+}
+
+QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId,
+                              QStringList* unreachable)
+{
+    QList<ReplicaNeed> result;
+    for (int i = 1; i <= MaslaveMonitorIni::kSlots; ++i) {
+        const ReplicationSlot slot = list.read(i);
+        if (!slot.used() || !slot.monitorAktif || !slot.monitorSlave)
+            continue;
+        try {
+            Connection c;
+            c.open(SlotSettings(slot.host, SlotPort(slot.port), slot.user, slot.password));
+            const ResultSet rs = c.select(QStringLiteral("SHOW SLAVE STATUS"));
+            for (const QVariantList& row : rs.rows) { // one row per source (multi-source)
+                auto cell = [&](const char* name) {
+                    const int at = rs.columnIndex(QString::fromLatin1(name));
+                    return at < 0 ? QString() : row.at(at).toString();
+                };
+                if (cell("Master_Server_Id").toUInt() != masterServerId)
+                    continue;
+                QString file = cell("Relay_Master_Log_File");
+                if (file.isEmpty())
+                    file = cell("Master_Log_File");
+                result << ReplicaNeed{slot.name, file};
+            }
+        } catch (const DbError&) {
+            if (unreachable)
+                *unreachable << slot.name;
+        }
+    }
+    return result;
+}
+
+} // namespace tvx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace tvx {
+
+class MaslaveMonitorIni;
+
+// How a replica is doing, from one row of SHOW SLAVE STATUS.
+enum class ReplicaHealth {
+    Healthy, // both threads run, lag within the threshold
+    Lagging, // both threads run, lag above the threshold
+    Broken,  // a thread stopped or the lag is unknown (NULL)
+};
+
+ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning,
+                           const QVariant& secondsBehind, int lagWarningSeconds);
+
+// A replica of some server and the oldest binary log of that server it
+// still has to read or apply.
+struct ReplicaNeed {
+    QString replica;    // name of its slot in the replication list
+    QString neededFile; // Relay_Master_Log_File (or Master_Log_File)
+};
+
+// The logs of logsInOrder (SHOW BINARY LOGS order) that a purge could take
+// and a replica still needs: every log from the oldest needed one on, but
+// not the log in use (the last). Key: log name; value: the replicas
+// needing it. A replica whose file is no longer in the list needs all.
+QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
+                                           const QList<ReplicaNeed>& replicas);
+
+// The replicas of the replication list (used, active, monitored as slave)
+// that replicate from the server with masterServerId, each with the oldest
+// log it needs. A replica that cannot be reached is left out and named in
+// unreachable.
+QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId,
+                              QStringList* unreachable = nullptr);
+
+// The connection settings of a list slot (no database, short timeout).
+ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user,
+                                const QString& password);
+
+} // namespace tvx

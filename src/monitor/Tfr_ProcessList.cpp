@@ -1,0 +1,215 @@
+#include "Tfr_ProcessList.h"
+
+#include "DataGrid.h"
+#include "authorisation/AuthorisedExecution.h"
+#include "config/Session.h"
+#include "db/SqlExec.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Notices.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvx {
+namespace {
+
+const QString kShowProcessList = QStringLiteral("SHOW PROCESSLIST");
+// The same eight columns without the idle sessions; SHOW PROCESSLIST has no
+// WHERE, so the tick reads the server's process table instead.
+const QString kActiveSessions = QStringLiteral(
+    "SELECT `ID` AS `Id`, `USER` AS `User`, `HOST` AS `Host`, `DB` AS `db`, `COMMAND` AS `Command`, "
+    "`TIME` AS `Time`, `STATE` AS `State`, LEFT(`INFO`, 100) AS `Info`\n"
+    "FROM `information_schema`.`PROCESSLIST`\nWHERE `COMMAND` <> 'Sleep'\nORDER BY `ID`");
+
+GridScreenDefinition definition()
+{
+    GridScreenDefinition d;
+    d.caption = QStringLiteral("Monitoring Status Process List");
+    d.queryName = QStringLiteral("MyQProc");
+    d.sql = QStringLiteral("&PROCESSLIST");
+    d.macros = {{QStringLiteral("PROCESSLIST"), kShowProcessList}};
+    d.fetchMode = Query::FetchMode::OnDemand;
+    d.columns = {{.field = "Id", .title = "ID", .format = "#,#0", .width = 86, .footer = FooterKind::Count},
+                 {.field = "User", .title = "User", .width = 113},
+                 {.field = "Host", .title = "Host", .width = 203},
+                 {.field = "db", .title = "Database", .width = 133},
+                 {.field = "Command", .title = "Command", .width = 141},
+                 {.field = "Time", .title = "Time", .format = "#,#0", .width = 91},
+                 {.field = "State", .title = "State", .width = 95},
+                 {.field = "Info", .title = "Info", .width = 192}};
+    d.frozenFirstColumn = true;
+    d.searchPanel = true;
+    // Timer1 ticks every 60 seconds from the start; the spin box (showing
+    // 30) takes over only from its first change.
+    d.refreshSeconds = 60;
+    return d;
+}
+
+QPushButton* button(const QString& caption, const QString& name, const QString& hint = QString())
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
+    : GridScreen(definition(), parent), MyQProc(Dataset()), Timer1(RefreshTimer)
+{
+    Timer1->setInterval(60000);
+    Timer1->start();
+
+    chk_hide_sleep = new QCheckBox(QStringLiteral("Hide Sleep"));
+    chk_hide_sleep->setObjectName(QStringLiteral("chk_hide_sleep"));
+    AddFilter(QString(), chk_hide_sleep);
+    connect(chk_hide_sleep, &QCheckBox::toggled, this, &GridScreen::OpenOrRefresh);
+
+    mem_info = new QPlainTextEdit(PanelContent);
+    mem_info->setObjectName(QStringLiteral("mem_info"));
+    mem_info->setReadOnly(true);
+    mem_info->setMaximumHeight(90);
+    mem_info->setPlaceholderText(QStringLiteral("Statement lengkap dari baris terpilih"));
+    static_cast<QVBoxLayout*>(PanelContent->layout())->addWidget(mem_info);
+    connect(Grid, &DataGrid::currentSourceRowChanged, this, &Tfr_ProcessList::ShowFullStatement);
+
+    auto* label = new QLabel(QStringLiteral("Refresh (Detik)"));
+    cxSpinEdit1 = new QSpinBox;
+    cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
+    cxSpinEdit1->setRange(0, 86400);
+    cxSpinEdit1->setValue(30);
+    AddFooterWidget(label, false);
+    AddFooterWidget(cxSpinEdit1, false);
+    connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tfr_ProcessList::cxSpinEdit1PropertiesChange);
+
+    bt_kill1000 = button(QStringLiteral("Kill 1000"), QStringLiteral("bt_kill1000"),
+                         QStringLiteral("Kill User IDLE 1000"));
+    bt_kill3000 = button(QStringLiteral("Kill 3000"), QStringLiteral("bt_kill3000"),
+                         QStringLiteral("Kill User IDLE 3000"));
+    bt_flush_tables = button(QStringLiteral("Flush Table"), QStringLiteral("bt_flush_tables"),
+                             QStringLiteral("Flush Table"));
+    bt_kill_query = button(QStringLiteral("Kill Query"), QStringLiteral("bt_kill_query"),
+                           QStringLiteral("Hentikan statement, sesi tetap"));
+    btlb_tools1 = button(QStringLiteral("Kill Process"), QStringLiteral("btlb_tools1"),
+                         QStringLiteral("Kill Proses"));
+    AddFooterButton(bt_kill1000, false);
+    AddFooterButton(bt_kill3000, false);
+    AddFooterButton(bt_flush_tables, false);
+    AddFooterButton(bt_kill_query, true);
+    AddFooterButton(btlb_tools1, true);
+    connect(bt_kill1000, &QPushButton::clicked, this, &Tfr_ProcessList::bt_kill1000Click);
+    connect(bt_kill3000, &QPushButton::clicked, this, &Tfr_ProcessList::bt_kill3000Click);
+    connect(bt_flush_tables, &QPushButton::clicked, this, &Tfr_ProcessList::bt_flush_tablesClick);
+    connect(bt_kill_query, &QPushButton::clicked, this, &Tfr_ProcessList::bt_kill_queryClick);
+    connect(btlb_tools1, &QPushButton::clicked, this, &Tfr_ProcessList::btlb_tools1Click);
+}
+
+void Tfr_ProcessList::PrepareQuery()
+{
+    MyQProc.setMacro(QStringLiteral("PROCESSLIST"),
+                     chk_hide_sleep->isChecked() ? kActiveSessions : kShowProcessList);
+}
+
+void Tfr_ProcessList::QueryOpened() { ShowFullStatement(); }
+
+void Tfr_ProcessList::cxSpinEdit1PropertiesChange(int value)
+{
+    // A value of 0 leaves the timer stopped until a non-zero value comes.
+    if (value > 0) {
+        Timer1->setInterval(value * 1000);
+        Timer1->start();
+    } else {
+        Timer1->stop();
+    }
+}
+
+void Tfr_ProcessList::ShowFullStatement()
+{
+    const QString id = MyQProc.isActive() ? MyQProc.fieldText(QStringLiteral("Id")) : QString();
+    if (id.isEmpty()) {
+        mem_info->clear();
+        return;
+    }
+    try {
+        mem_info->setPlainText(GetValueCore(
+            QStringLiteral("SELECT `INFO` FROM `information_schema`.`PROCESSLIST` WHERE `ID`=") +
+            QString::number(id.toULongLong())));
+    } catch (const DbError& e) {
+        mem_info->setPlainText(e.message());
+    }
+}
+
+bool Tfr_ProcessList::pickSession(QString& id)
+{
+    id = MyQProc.isActive() ? MyQProc.fieldText(QStringLiteral("Id")) : QString();
+    if (id.isEmpty())
+        return true; // an empty list: the bare KILL is sent and rejected by the server
+    id = QString::number(id.toULongLong());
+    // Ending the program's own session would cut the screen off from the
+    // server: say so before doing it.
+    if (id.toULong() == CreateDataModule().MyCon2.threadId())
+        return ShowNotice(NoticeQuestion, QStringLiteral("ID ") + id +
+                                              QStringLiteral(" adalah koneksi program ini sendiri, "
+                                                             "tetap dihentikan ?"));
+    return true;
+}
+
+void Tfr_ProcessList::btlb_tools1Click()
+{
+    QString id;
+    if (!pickSession(id))
+        return;
+    ExecSQLCore(QStringLiteral("KILL ") + id);
+    OpenOrRefresh();
+    Grid->setFocus();
+}
+
+void Tfr_ProcessList::bt_kill_queryClick()
+{
+    QString id;
+    if (!pickSession(id))
+        return;
+    ExecSQLCore(QStringLiteral("KILL QUERY ") + id);
+    OpenOrRefresh();
+    Grid->setFocus();
+}
+
+void Tfr_ProcessList::bt_kill1000Click()
+{
+    ExecSQLCore(QStringLiteral("CALL ") + Var().CoreDatabase + QStringLiteral(".sp_kill1000();"));
+}
+
+void Tfr_ProcessList::bt_kill3000Click()
+{
+    ExecSQLCore(QStringLiteral("CALL ") + Var().CoreDatabase + QStringLiteral(".sp_kill3000();"));
+}
+
+void Tfr_ProcessList::bt_flush_tablesClick()
+{
+    cAksi = QStringLiteral("Execute");
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin akan menjalan proses ini ?")))
+        return;
+    const QString name = cAksi + u' ' + bt_flush_tables->text();
+    const QString sql = QStringLiteral("CALL ") + Var().CoreDatabase + QStringLiteral(".sp_flush_lock();");
+    AuthorisedRequest r;
+    r.execution.actionWord = cAksi;
+    r.execution.transaction = name;
+    r.execution.description = name;
+    r.execution.auditSql = sql;
+    r.execution.executeSql = sql;
+    r.execution.caption = QStringLiteral("Permintaan Otorisasi ") + name;
+    r.execution.memo = name + QStringLiteral(" >> ") + QString(sql).replace(u'=', QStringLiteral("::"));
+    r.execution.processName = QStringLiteral("Proses Eksekusi");
+    r.execution.menuCode = objectName();
+    r.title = name;
+    r.dataset = &MyQProc;
+    RunAuthorisedExecution(r);
+}
+
+} // namespace tvx

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ScreenFixture.h"
+
+#include "DataGrid.h"
+#include "authorisation/RequestStore.h"
+#include "authorisation/Tfr_OtorisasiCetak.h"
+#include "monitor/MonitorScreens.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+
+namespace tvx::test {
+
+// A monitor screen test: the officer's session with the monitors
+// registered, and an authoriser who decides a request on the spot.
+class MonitorFixture : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        loginAs("officer");
+        RegisterMonitorScreens();
+    }
+    // The next request dialog goes to "kadivit", who decides at once (the
+    // request row is decided as the authoriser's copy would write it).
+    void approverDecides(bool approve)
+    {
+        m_modal->onNext([approve](QDialog& dialog) {
+            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.btlb_Save->click();
+            const RequestStore store(AuthorisationTarget::Core());
+            if (approve)
+                store.approve(d.cIDCetak);
+            else
+                store.reject(d.cIDCetak, "Belum lengkap");
+            d.Timer1Timer();
+            d.btlb_Cancel->click();
+        });
+    }
+    // Keeps a picture of the screen when TVX_SCREENSHOT_DIR names a folder.
+    static void picture(QWidget* screen, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("TVX_SCREENSHOT_DIR");
+        if (!dir.isEmpty())
+            screen->grab().save(QDir(dir).filePath(name));
+    }
+    // The grid row whose field has the value; -1 when none.
+    static int rowWith(const Query& q, const QString& field, const QString& value)
+    {
+        for (int r = 0; r < q.rowCount(); ++r) {
+            if (q.text(r, q.fieldIndex(field)) == value)
+                return r;
+        }
+        return -1;
+    }
+};
+
+} // namespace tvx::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tvx::test {
+
+// Two throwaway MariaDB servers on loopback, started with the project's
+// script: a primary and a replica reading from it.
+struct ReplicationServers {
+    static constexpr unsigned kPrimaryPort = 33081;
+    static constexpr unsigned kReplicaPort = 33082;
+    static constexpr unsigned kPrimaryId = 81;
+    static constexpr unsigned kReplicaId = 82;
+
+    static void Start();
+    static void Stop();
+    static void StopReplicaServer();
+    // Starts the replica server if it is down and its replication threads,
+    // and waits until it has applied everything the primary wrote.
+    static void EnsureReplicating();
+    static std::unique_ptr<Connection> Primary();
+    static std::unique_ptr<Connection> Replica();
+    static ConnectionSettings Settings(unsigned port);
+    // A value of the replica's SHOW SLAVE STATUS.
+    static QString SlaveValue(const QString& column);
+};
+
+} // namespace tvx::test
