@@ -2,6 +2,7 @@
 #include "authorisation/AuthorisationInbox.h"
 #include "DemoConfiguration.h"
 #include "ModalRunner.h"
+#include "lookup/LookupScreens.h"
 #include "monitor/MonitorScreens.h"
 #include "NoticeWindowManager.h"
 #include "TemplateForm.h"
@@ -73,6 +74,7 @@ int main(int argc, char* argv[])
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
     tvx::InstallAuthorisationInbox();
     tvx::RegisterSupportScreens();
+    tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
