@@ -55,6 +55,14 @@ Tfr_DaftarKredit::Tfr_DaftarKredit(QWidget* parent)
         ShowNotice(NoticeInformation, QStringLiteral("Koneksi dengan Database Server Gagal, Hubungi Bagian IT !"));
 }
 
+void Tfr_DaftarKredit::QueryOpened()
+{
+    // The one-character verification flag shows as a check box.
+    const int c = MyQKredit.fieldIndex(QStringLiteral("verifikasi"));
+    if (c >= 0)
+        Grid->setCheckColumn(c, QStringLiteral("1"), QStringLiteral("0"));
+}
+
 void Tfr_DaftarKredit::bt_PilihClick()
 {
     if (btlb_Pilih->isHidden() || MyQKredit.currentRow() < 0)

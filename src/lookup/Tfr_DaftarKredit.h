@@ -20,6 +20,9 @@ public:
 public slots:
     void bt_PilihClick();
     void bt_keluarClick();
+
+protected:
+    void QueryOpened() override;
 };
 
 } // namespace tvx
