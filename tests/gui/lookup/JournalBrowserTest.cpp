@@ -98,6 +98,28 @@ INSTANTIATE_TEST_SUITE_P(
                       OfficeCase{"002", "005", false, "kode_kantor='002'"},
                       OfficeCase{"*", "", false, "1"}, OfficeCase{"*", "005", true, "1"}));
 
+// A long list is read in blocks as the grid scrolls; moving through it,
+// reading the lines of a journal and checking a code never force the rest.
+TEST_F(JournalBrowser, LongListIsReadOnlyAsFarAsShown)
+{
+    open("officer");
+    m_form->kode_kantor->setText("*");
+    m_form->tgl1->setDate(QDate(2026, 1, 1));
+    m_form->bt_filter->click();
+    Query& master = m_form->MyQDataMaster;
+    const int total = scalar("SELECT COUNT(*) FROM rwn_online.transaksi_master WHERE tgl_trans BETWEEN "
+                             "'2026-01-01' AND '2026-12-11'").toInt();
+    ASSERT_GT(total, 2 * master.fetchBlockSize());
+    EXPECT_EQ(master.rowCount(), master.fetchBlockSize());
+    m_form->DBGridEh2->setCurrentSourceRow(5);
+    m_form->kode_kantor->setText("002");
+    m_form->kode_kantorExit();
+    EXPECT_GT(m_form->MyQDataDetail.rowCount(), 0);
+    EXPECT_EQ(master.rowCount(), master.fetchBlockSize());
+    EXPECT_TRUE(master.canFetchMore());
+    EXPECT_EQ(shownJournals().size(), total);
+}
+
 TEST_F(JournalBrowser, VoucherTextSearchesNumberAndDescriptionAsTyped)
 {
     open("officer");

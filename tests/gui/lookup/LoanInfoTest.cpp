@@ -10,6 +10,8 @@
 #include "lookup/Tfr_InfoRekKredit.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -198,6 +200,17 @@ TEST_F(LoanInfo, AutoDebitVerdictFollowsTheBlocksOfTheSavingsAccount)
     EXPECT_EQ(right.value("Status Autodebet"), "Tidak bisa");
     EXPECT_EQ(right.value("Jml Blokir Non Angsuran"),
               amount("rwn_online.TabGetSaldoAkhir('" + sav + "','" + day + "') - 10000 - " + due + " + 1"));
+}
+
+TEST_F(LoanInfo, LeavingTheFieldRepeatsTheLookupEvenWhenUnchanged)
+{
+    lookUp("00130000001");
+    m_form->nama_nasabah->setText("stale");
+    m_form->ValueListKre->setLines({});
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(m_form->no_rekening, &leave);
+    EXPECT_NE(m_form->nama_nasabah->text(), "stale");
+    EXPECT_EQ(m_form->ValueListKre->value("Kolektibilitas"), "1 - Lancar");
 }
 
 TEST_F(LoanInfo, ChangingTheDateSetsTheSessionDateAndLooksUpAgain)
