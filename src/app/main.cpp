@@ -3,6 +3,7 @@
 #include "DemoConfiguration.h"
 #include "GuardedApplication.h"
 #include "ModalRunner.h"
+#include "lookup/LookupScreens.h"
 #include "monitor/MonitorScreens.h"
 #include "NoticeWindowManager.h"
 #include "TemplateForm.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
     tvx::InstallAuthorisationInbox();
     tvx::RegisterSupportScreens();
+    tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();

@@ -136,7 +136,7 @@ bool GridScreen::OpenOrRefresh()
     }
     if (!m_columnsApplied) {
         m_columnsApplied = true;
-        applyColumns();
+        ApplyGridColumns(*Grid, m_query, m_definition.columns);
     } else {
         vertical->setValue(top);
         horizontal->setValue(left);
@@ -145,35 +145,34 @@ bool GridScreen::OpenOrRefresh()
     return true;
 }
 
-void GridScreen::applyColumns()
+void ApplyGridColumns(DataGrid& grid, const Query& query, const QList<GridScreenColumn>& columns)
 {
-    const QList<GridScreenColumn>& columns = m_definition.columns;
     if (!columns.isEmpty()) {
-        for (int c = 0; c < m_query.fieldCount(); ++c)
-            Grid->setColumnVisible(c, false);
+        for (int c = 0; c < query.fieldCount(); ++c)
+            grid.setColumnVisible(c, false);
     }
-    QHeaderView* header = Grid->view()->horizontalHeader();
+    QHeaderView* header = grid.view()->horizontalHeader();
     for (int i = 0; i < columns.size(); ++i) {
         const GridScreenColumn& column = columns.at(i);
-        const int c = m_query.fieldIndex(column.field);
+        const int c = query.fieldIndex(column.field);
         if (c < 0)
             continue; // a server without that column: the rest still shows
-        Grid->setColumnVisible(c, true);
+        grid.setColumnVisible(c, true);
         header->moveSection(header->visualIndex(c), i);
         if (!column.title.isEmpty())
-            Grid->setColumnTitle(c, column.title);
+            grid.setColumnTitle(c, column.title);
         if (!column.format.isEmpty())
-            Grid->setColumnFormat(c, column.format);
+            grid.setColumnFormat(c, column.format);
         if (column.progress)
-            Grid->setProgressColumn(c, column.progressMax);
+            grid.setProgressColumn(c, column.progressMax);
         if (column.footer != FooterKind::None)
-            Grid->setFooter(c, column.footer, column.footerText);
+            grid.setFooter(c, column.footer, column.footerText);
     }
-    Grid->fitColumns();
+    grid.fitColumns();
     for (const GridScreenColumn& column : columns) {
-        const int c = m_query.fieldIndex(column.field);
+        const int c = query.fieldIndex(column.field);
         if (c >= 0 && column.width > 0)
-            Grid->setColumnWidth(c, column.width);
+            grid.setColumnWidth(c, column.width);
     }
 }
 

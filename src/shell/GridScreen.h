@@ -57,6 +57,11 @@ struct GridScreenDefinition {
     bool cancelAndCloseButtons = false;
 };
 
+// Shows only the listed columns of the query in the grid, in their order,
+// with their titles, formats, footers and widths (what a grid screen does
+// at its first open; screens with a second grid use it for that one).
+void ApplyGridColumns(DataGrid& grid, const Query& query, const QList<GridScreenColumn>& columns);
+
 // A screen that shows one query in the program's data grid: the query on
 // the chosen connection, the columns with their titles, formats and
 // footers, "Refresh", an optional refresh timer (paused while its query
@@ -98,7 +103,6 @@ protected:
     virtual void QueryOpened() {}
 
 private:
-    void applyColumns();
     void setRefreshSeconds(int seconds);
 
     GridScreenDefinition m_definition;
