@@ -1,5 +1,6 @@
 #include "ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
+#include "dayprocess/DayMonitorScreens.h"
 #include "DemoConfiguration.h"
 #include "ModalRunner.h"
 #include "monitor/MonitorScreens.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     tvx::InstallAuthorisationInbox();
     tvx::RegisterSupportScreens();
     tvx::RegisterMonitorScreens();
+    tvx::RegisterDayMonitorScreens();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

@@ -51,7 +51,7 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         if (outcome.approved)
             outcome.approverId = dialog->ChosenApproverId();
     }
-    if (!outcome.approved)
+    if (!outcome.approved || request.approvalOnly)
         return outcome;
     if (IsBlank(e.executeSql)) {
         refresh(request.dataset);
