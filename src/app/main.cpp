@@ -1,5 +1,6 @@
 #include "ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
+#include "dayprocess/DayMonitorScreens.h"
 #include "DemoConfiguration.h"
 #include "GuardedApplication.h"
 #include "ModalRunner.h"
@@ -77,6 +78,7 @@ int main(int argc, char* argv[])
     tvx::RegisterSupportScreens();
     tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
+    tvx::RegisterDayMonitorScreens();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

@@ -58,7 +58,7 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
             outcome.approved = false;
         }
     }
-    if (!outcome.approved)
+    if (!outcome.approved || request.approvalOnly)
         return outcome;
     if (IsBlank(e.executeSql)) {
         refresh(request.dataset);

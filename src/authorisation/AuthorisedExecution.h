@@ -20,6 +20,9 @@ struct AuthorisedRequest {
     QString activityText; // user_log text; the standard one when empty
     BprLink* link = nullptr; // another installation: the request and the script go there
     Query* dataset = nullptr; // refreshed after a successful run
+    // Only the approval: the screen runs its own statement afterwards
+    // (nothing is logged or run here).
+    bool approvalOnly = false;
 };
 
 // The authorised execution every approving screen shares: the request

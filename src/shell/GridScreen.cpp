@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -120,16 +119,9 @@ void GridScreen::RefreshTimerTimer()
 
 bool GridScreen::OpenOrRefresh()
 {
-    QScrollBar* vertical = Grid->view()->verticalScrollBar();
-    QScrollBar* horizontal = Grid->view()->horizontalScrollBar();
-    const int top = vertical->value();
-    const int left = horizontal->value();
     try {
         PrepareQuery();
-        if (m_query.isActive())
-            m_query.refresh(); // keeps the current row; the grid keeps sort and filters
-        else
-            m_query.open();
+        Grid->refreshKeepingPlace(m_definition.keyField); // current row, sort, filters, scroll
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
         return false;
@@ -137,9 +129,6 @@ bool GridScreen::OpenOrRefresh()
     if (!m_columnsApplied) {
         m_columnsApplied = true;
         ApplyGridColumns(*Grid, m_query, m_definition.columns);
-    } else {
-        vertical->setValue(top);
-        horizontal->setValue(left);
     }
     QueryOpened();
     return true;

@@ -46,6 +46,9 @@ struct GridScreenDefinition {
     // Columns in grid order. Listed: only these are shown, in this order;
     // empty: every field under its own name.
     QList<GridScreenColumn> columns;
+    // The field naming a row: a refresh keeps the current row on the row
+    // with the same key even when rows moved (empty: the same position).
+    QString keyField{};
     bool frozenFirstColumn = false;
     bool filterRow = true;
     bool searchPanel = false;

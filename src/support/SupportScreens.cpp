@@ -1,11 +1,16 @@
 #include "SupportScreens.h"
 
+#include "Tfr_RFMDetail.h"
 #include "Tfr_SupportTable.h"
 
 #include "ScreenRegistry.h"
 
 namespace tvx {
 
-void RegisterSupportScreens() { RegisterScreen<Tfr_SupportTable>(QStringLiteral("RFM Support Table")); }
+void RegisterSupportScreens()
+{
+    RegisterScreen<Tfr_SupportTable>(QStringLiteral("RFM Support Table"));
+    RegisterScreen<Tfr_RFMDetail>(QStringLiteral("RFM Detail"));
+}
 
 } // namespace tvx

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tvx {
@@ -242,6 +243,42 @@ void DataGrid::setColumnFilter(int col, const QString& filter)
 }
 
 void DataGrid::sortByColumn(int col, Qt::SortOrder order) { m_view->sortByColumn(col, order); }
+
+void DataGrid::setFilterValueList(std::function<QStringList(int col)> list)
+{
+    m_view->filterHeader()->setValueList(list);
+    if (QTableView* frozen = m_view->frozenView())
+        static_cast<FilterHeader*>(frozen->horizontalHeader())->setValueList(list);
+}
+
+void DataGrid::refreshKeepingPlace(const QString& keyField)
+{
+    if (!m_query)
+        return;
+    QScrollBar* vertical = m_view->verticalScrollBar();
+    QScrollBar* horizontal = m_view->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    const bool wasActive = m_query->isActive();
+    const int keyColumn = keyField.isEmpty() || !wasActive ? -1 : m_query->fieldIndex(keyField);
+    const QVariant key = keyColumn >= 0 && m_query->currentRow() >= 0
+                             ? m_query->value(m_query->currentRow(), keyColumn)
+                             : QVariant();
+    m_query->refresh(); // a closed query opens; an open one keeps its position
+    if (!wasActive)
+        return;
+    if (key.isValid()) {
+        const int column = m_query->fieldIndex(keyField);
+        for (int row = 0; column >= 0 && row < m_query->rowCount(); ++row) {
+            if (m_query->value(row, column) == key) {
+                m_query->setCurrentRow(row);
+                break;
+            }
+        }
+    }
+    vertical->setValue(top);
+    horizontal->setValue(left);
+}
 
 int DataGrid::rowCount() const { return m_filter->rowCount(); }
 

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemModel;
 class QLineEdit;
 class QTableView;
@@ -65,6 +67,15 @@ public:
     void setSearchText(const QString& text);
     void setColumnFilter(int col, const QString& filter);
     void sortByColumn(int col, Qt::SortOrder order);
+
+    // Drop-downs of values in the filter row (see FilterHeader).
+    void setFilterValueList(std::function<QStringList(int col)> list);
+
+    // Reads the query again (opens it when closed) and keeps the user's
+    // place: the current row (the row with the same keyField value, or the
+    // same position without a key), sort, filters and scroll. Throws
+    // DbError; the query is then closed.
+    void refreshKeepingPlace(const QString& keyField = QString());
 
     // Rows shown after filtering.
     int rowCount() const;

@@ -2,8 +2,11 @@
 
 #include "GridFilterModel.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace tvx {
 namespace {
@@ -73,6 +76,18 @@ void FilterHeader::updateGeometries()
 
 void FilterHeader::rebuildEditors()
 {
+    if (!m_editors.isEmpty() && m_editors.size() == count()) {
+        // Same columns (a refresh of the rows): keep the edits, their focus
+        // and any text still being typed.
+        for (int col = 0; col < m_editors.size(); ++col) {
+            QLineEdit* e = m_editors[col];
+            if (m_model && !m_pending.contains(col) && e->text() != m_model->columnFilter(col)) {
+                const QSignalBlocker block(e);
+                e->setText(m_model->columnFilter(col));
+            }
+        }
+        return;
+    }
     qDeleteAll(m_editors);
     m_editors.clear();
     m_pending.clear();
@@ -90,6 +105,8 @@ void FilterHeader::rebuildEditors()
             m_debounce.start();
         });
         connect(edit, &QLineEdit::returnPressed, this, &FilterHeader::applyPending);
+        if (m_valueList)
+            addValueButton(edit, col);
         m_editors << edit;
     }
     updateGeometry();
@@ -122,6 +139,56 @@ void FilterHeader::applyPending()
         if (QLineEdit* e = filterEdit(col))
             m_model->setColumnFilter(col, e->text());
     }
+}
+
+void FilterHeader::setValueList(ValueList list)
+{
+    const bool had = bool(m_valueList);
+    m_valueList = std::move(list);
+    if (!had && m_valueList) {
+        for (int col = 0; col < m_editors.size(); ++col)
+            addValueButton(m_editors[col], col);
+    }
+}
+
+QStringList FilterHeader::filterValues(int col) const
+{
+    return m_valueList ? m_valueList(col) : QStringList();
+}
+
+void FilterHeader::chooseFilterValue(int col, const QString& value)
+{
+    QLineEdit* e = filterEdit(col);
+    if (!e || !m_model)
+        return;
+    m_pending.removeAll(col);
+    {
+        const QSignalBlocker block(e);
+        e->setText(QStringLiteral("=") + value);
+    }
+    m_model->setColumnFilter(col, e->text());
+}
+
+void FilterHeader::addValueButton(QLineEdit* edit, int col)
+{
+    QAction* open = edit->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
+                                    QLineEdit::TrailingPosition);
+    open->setObjectName(QStringLiteral("values_%1").arg(col));
+    connect(open, &QAction::triggered, this, [this, col] { showValues(col); });
+}
+
+void FilterHeader::showValues(int col)
+{
+    QLineEdit* e = filterEdit(col);
+    if (!e)
+        return;
+    QMenu menu(this);
+    for (const QString& value : filterValues(col))
+        menu.addAction(value);
+    if (menu.isEmpty())
+        return;
+    if (QAction* chosen = menu.exec(e->mapToGlobal(QPoint(0, e->height()))))
+        chooseFilterValue(col, chosen->text());
 }
 
 } // namespace tvx

@@ -236,6 +236,15 @@ QVariant GridFilterModel::headerData(int section, Qt::Orientation orientation, i
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+// A filter beginning with "=" (a value picked from a column's list) wants
+// exactly that text; any other filter is a part of the shown text.
+bool MatchesColumnFilter(const QString& shown, const QString& filter)
+{
+    if (filter.startsWith(u'='))
+        return shown.compare(QStringView(filter).mid(1), Qt::CaseInsensitive) == 0;
+    return shown.contains(filter, Qt::CaseInsensitive);
+}
+
 bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     const QAbstractItemModel* src = sourceModel();
@@ -243,7 +252,7 @@ bool GridFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceP
         if (it.key() >= src->columnCount(sourceParent))
             continue;
         const QString shown = displayText(src->index(sourceRow, it.key(), sourceParent));
-        if (!shown.contains(it.value(), Qt::CaseInsensitive))
+        if (!MatchesColumnFilter(shown, it.value()))
             return false;
     }
     if (m_search.isEmpty())

@@ -23,6 +23,10 @@ struct GridColumn {
     QString footerText;      // for FooterKind::Text
 };
 
+// Whether a shown text passes a column filter: "=text" matches the whole
+// text, anything else a part of it (both without case).
+bool MatchesColumnFilter(const QString& shown, const QString& filter);
+
 // The grid's view of its source model: display formats, check-box columns,
 // read-only state, sorting of the loaded rows by their values, and the local
 // filters (one text per column from the filter row, one from the search

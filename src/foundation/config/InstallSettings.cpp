@@ -51,6 +51,8 @@ constexpr Setting kSettings[] = {
     {"ProtectedAccount1", "", false},
     {"ProtectedAccount2", "", false},
     {"StaffLogins", "", false},
+    // Requesters whose type-2 tickets reach the IT staff without approval.
+    {"RfmRequesterIds", "1792, 2015", false},
 };
 
 const Setting* find(const QString& key)

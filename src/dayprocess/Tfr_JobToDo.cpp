@@ -1,0 +1,287 @@
+#include "Tfr_JobToDo.h"
+
+#include "DataGrid.h"
+#include "DisplayFormat.h"
+#include "GridTableView.h"
+#include "TimerPause.h"
+#include "config/Session.h"
+#include "db/SqlExec.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Notices.h"
+#include "util/SqlQuote.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <climits>
+
+namespace tvx {
+namespace {
+
+struct Title {
+    const char* field;
+    const char* title;
+};
+
+constexpr Title kRekapTitles[] = {{"modul", "Modul ID"}, {"jml", "Jumlah Task"}, {"is_done", "Is Done"}};
+constexpr Title kDetailTitles[] = {
+    {"id", "ID"},           {"modul", "Modul"},           {"job_todo", "Job To Do"},
+    {"is_done", "Is Done"}, {"created", "Created"},       {"last_execute", "Last Execute"},
+    {"no_rekening", "No Rekening"}, {"key_proses", "Key Proses"}, {"max_timeout", "Max Timeout"},
+    {"connection_id", "Connection ID"}};
+
+DataGrid* makeGrid(QWidget* page, const QString& name, Query& query)
+{
+    auto* grid = new DataGrid(page);
+    grid->setObjectName(name);
+    grid->setReadOnly(true);
+    grid->setFrozenFirstColumn(true);
+    grid->setSearchPanelVisible(true);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setQuery(&query);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(grid);
+    return grid;
+}
+
+// Titles and formats once the fields are known; only the listed fields show,
+// in their order.
+template <size_t N>
+void applyTitles(DataGrid* grid, const Query& query, const Title (&titles)[N])
+{
+    for (int c = 0; c < query.fieldCount(); ++c)
+        grid->setColumnVisible(c, false);
+    QHeaderView* header = grid->view()->horizontalHeader();
+    int visual = 0;
+    for (const Title& t : titles) {
+        const int c = query.fieldIndex(QLatin1String(t.field));
+        if (c < 0)
+            continue;
+        grid->setColumnVisible(c, true);
+        grid->setColumnTitle(c, QString::fromLatin1(t.title));
+        header->moveSection(header->visualIndex(c), visual++);
+        const FieldKind kind = query.field(c).kind;
+        if (kind == FieldKind::DateTime)
+            grid->setColumnFormat(c, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    grid->fitColumns();
+}
+
+} // namespace
+
+Tfr_JobToDo::Tfr_JobToDo(QWidget* parent) : Tfr_new_template(parent)
+{
+    setWindowTitle(QStringLiteral("Monitoring Job Todo"));
+    resize(1000, 600);
+    Tdm_bpr1& dm = CreateDataModule();
+    MyQProsesSystemGrp.setObjectName(QStringLiteral("MyQProsesSystemGrp"));
+    MyQProsesSystemGrp.setConnection(&dm.MyCon2);
+    MyQProsesSystemGrp.setSql(QStringLiteral(
+        "SELECT modul, is_done, count(*) as jml \nFROM sys_jobtodo\n&WHERE\n&WHERE2\n&GROUP\nUNION ALL\n"
+        "SELECT 'ALL' AS modul, 0 AS is_done, COUNT(*) AS jml\nFROM sys_jobtodo\nWHERE is_done <> 1\n"
+        "&ORDER\n&LIMIT"));
+    MyQProsesSystemGrp.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE is_done <> 1\n"));
+    MyQProsesSystemGrp.setMacro(QStringLiteral("GROUP"), QStringLiteral("GROUP BY modul, is_done"));
+    MyQProsesSystem.setObjectName(QStringLiteral("MyQProsesSystem"));
+    MyQProsesSystem.setConnection(&dm.MyCon2);
+    MyQProsesSystem.setSql(QStringLiteral("SELECT * FROM sys_jobtodo\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT"));
+    MyQProsesSystem.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE is_done <> 1"));
+
+    GroupDaftarProses = new QGroupBox(QStringLiteral("Daftar Proses"), PanelContent);
+    cxPageControl1 = new QTabWidget(GroupDaftarProses);
+    cxPageControl1->setObjectName(QStringLiteral("cxPageControl1"));
+    ts_rekap = new QWidget;
+    ts_detail = new QWidget;
+    cxPageControl1->addTab(ts_rekap, QStringLiteral("Rekap"));
+    cxPageControl1->addTab(ts_detail, QStringLiteral("Detail"));
+    DBGridEhKredit = makeGrid(ts_rekap, QStringLiteral("DBGridEhKredit"), MyQProsesSystemGrp);
+    DBGridEh1 = makeGrid(ts_detail, QStringLiteral("DBGridEh1"), MyQProsesSystem);
+    auto* group = new QVBoxLayout(GroupDaftarProses);
+    group->addWidget(cxPageControl1);
+    auto* content = new QVBoxLayout(PanelContent);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->addWidget(GroupDaftarProses);
+
+    btlb_tools1 = new QPushButton(QStringLiteral("Re-Proses"));
+    btlb_tools1->setObjectName(QStringLiteral("btlb_tools1"));
+    btlb_Delete = new QPushButton(QStringLiteral("Hapus"));
+    btlb_Delete->setObjectName(QStringLiteral("btlb_Delete"));
+    btlb_Save = new QPushButton(QStringLiteral("Simpan"));
+    btlb_Save->setObjectName(QStringLiteral("btlb_Save"));
+    btlb_Save->hide();
+    AddFooterButton(btlb_tools1, false);
+    AddFooterButton(btlb_Delete, false);
+    AddFooterButton(btlb_Save, false);
+    btlb_Save->hide();
+    cxSpinEdit1 = new QSpinBox;
+    cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
+    cxSpinEdit1->setRange(0, INT_MAX / 1000);
+    cxSpinEdit1->setValue(30); // shown; the interval stays 5 s until the first change
+    AddFooterWidget(new QLabel(QStringLiteral("Refresh (Detik)")), false);
+    AddFooterWidget(cxSpinEdit1, false);
+    btlb_Cancel->hide();
+    btlb_Close->hide();
+
+    m_timerGrp = new QTimer(this);
+    m_timerDetail = new QTimer(this);
+    connect(m_timerGrp, &QTimer::timeout, this, [this] { AutoRefreshTick(&MyQProsesSystemGrp); });
+    connect(m_timerDetail, &QTimer::timeout, this, [this] { AutoRefreshTick(&MyQProsesSystem); });
+
+    connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_RefreshClick);
+    connect(btlb_tools1, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_tools1Click);
+    connect(btlb_Delete, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_DeleteClick);
+    connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tfr_JobToDo::cxSpinEdit1Change);
+    connect(DBGridEhKredit->view(), &QAbstractItemView::doubleClicked, this,
+            &Tfr_JobToDo::DBGridEhKreditDblClick);
+    if (QTableView* frozen = DBGridEhKredit->view()->frozenView())
+        connect(frozen, &QAbstractItemView::doubleClicked, this, &Tfr_JobToDo::DBGridEhKreditDblClick);
+}
+
+bool Tfr_JobToDo::RekapActive() const { return cxPageControl1->currentWidget() == ts_rekap; }
+bool Tfr_JobToDo::DetailActive() const { return cxPageControl1->currentWidget() == ts_detail; }
+
+DataGrid* Tfr_JobToDo::gridOf(const Query& dataset) const
+{
+    return &dataset == &MyQProsesSystemGrp ? DBGridEhKredit : DBGridEh1;
+}
+
+QTimer* Tfr_JobToDo::timerOf(const Query& dataset) const
+{
+    return &dataset == &MyQProsesSystemGrp ? m_timerGrp : m_timerDetail;
+}
+
+bool Tfr_JobToDo::AutoRefreshOn(const Query& dataset) const { return timerOf(dataset)->isActive(); }
+
+void Tfr_JobToDo::FormShow()
+{
+    cxPageControl1->setCurrentWidget(ts_rekap);
+    per_tglChange();
+    cxPageControl1Change();
+}
+
+void Tfr_JobToDo::per_tglChange()
+{
+    if (RekapActive())
+        openOrRefresh(MyQProsesSystemGrp);
+    if (DetailActive()) {
+        MyQProsesSystem.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE (is_done <> 1)"));
+        openOrRefresh(MyQProsesSystem);
+    }
+}
+
+// Switching pages by hand changes nothing: this runs at the first show only.
+void Tfr_JobToDo::cxPageControl1Change()
+{
+    setAutoRefresh(MyQProsesSystemGrp, RekapActive());
+    setAutoRefresh(MyQProsesSystem, DetailActive());
+}
+
+void Tfr_JobToDo::setAutoRefresh(Query& dataset, bool on)
+{
+    QTimer* timer = timerOf(dataset);
+    timer->setInterval(m_autoSeconds * 1000);
+    if (on && m_autoSeconds > 0)
+        timer->start();
+    else
+        timer->stop();
+    timer->setProperty("autoRefresh", on);
+}
+
+void Tfr_JobToDo::cxSpinEdit1Change(int seconds)
+{
+    m_autoSeconds = seconds;
+    for (Query* q : {&MyQProsesSystemGrp, &MyQProsesSystem})
+        setAutoRefresh(*q, timerOf(*q)->property("autoRefresh").toBool());
+}
+
+void Tfr_JobToDo::AutoRefreshTick(Query* dataset)
+{
+    TimerPause pause(timerOf(*dataset));
+    if (dataset->isActive())
+        openOrRefresh(*dataset);
+}
+
+void Tfr_JobToDo::openOrRefresh(Query& dataset)
+{
+    const bool wasActive = dataset.isActive();
+    DataGrid* grid = gridOf(dataset);
+    try {
+        grid->refreshKeepingPlace(&dataset == &MyQProsesSystem ? QStringLiteral("id")
+                                                               : QStringLiteral("modul"));
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, e.message());
+        return;
+    }
+    if (&dataset == &MyQProsesSystemGrp) {
+        if (!wasActive) {
+            applyTitles(grid, dataset, kRekapTitles);
+            const int done = dataset.fieldIndex(QStringLiteral("is_done"));
+            grid->setFooter(done, FooterKind::Count);
+        }
+        return;
+    }
+    if (!m_detailOpened) {
+        m_detailOpened = true;
+        applyTitles(grid, dataset, kDetailTitles);
+    } else {
+        MyQProsesSystemAfterRefresh();
+    }
+}
+
+void Tfr_JobToDo::MyQProsesSystemAfterRefresh()
+{
+    const int done = MyQProsesSystem.fieldIndex(QStringLiteral("is_done"));
+    if (done >= 0)
+        DBGridEh1->setFooter(done, FooterKind::Text,
+                             FormatDisplayValue(MyQProsesSystem.rowCount(), QStringLiteral("#,#0")));
+}
+
+void Tfr_JobToDo::DBGridEhKreditDblClick()
+{
+    cxPageControl1->setCurrentWidget(ts_detail);
+    setAutoRefresh(MyQProsesSystem, true);
+    setAutoRefresh(MyQProsesSystemGrp, false);
+    const QString modul = MyQProsesSystemGrp.fieldText(QStringLiteral("modul"));
+    MyQProsesSystem.setMacro(QStringLiteral("WHERE2"),
+                             modul != u"ALL" ? QStringLiteral(" AND modul = ") + QuotedStr(modul) : QString());
+    openOrRefresh(MyQProsesSystem);
+}
+
+void Tfr_JobToDo::btlb_RefreshClick()
+{
+    openOrRefresh(RekapActive() ? MyQProsesSystemGrp : MyQProsesSystem);
+}
+
+void Tfr_JobToDo::btlb_tools1Click()
+{
+    if (!DetailActive())
+        return;
+    TimerPause pause(m_timerDetail);
+    const QString id = MyQProsesSystem.fieldText(QStringLiteral("id"));
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin ingin menjalankan ulang proses ini ?")))
+        return;
+    ExecSQLCore(QStringLiteral("UPDATE ") + Var().CoreDatabase + QStringLiteral(".sys_jobtodo SET is_done=0 WHERE id=") +
+                id);
+    ShowNotice(NoticeInformation, QStringLiteral("Harap tunggu sampai proses selesai..."));
+}
+
+void Tfr_JobToDo::btlb_DeleteClick()
+{
+    if (!DetailActive())
+        return;
+    TimerPause pause(m_timerDetail);
+    const QString id = MyQProsesSystem.fieldText(QStringLiteral("id"));
+    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin ingin menghapus proses ini ?")))
+        return;
+    ExecSQLCore(QStringLiteral("DELETE FROM ") + Var().CoreDatabase + QStringLiteral(".sys_jobtodo WHERE id=") + id);
+    ShowNotice(NoticeInformation, QStringLiteral("proses telah dihapus..."));
+}
+
+} // namespace tvx

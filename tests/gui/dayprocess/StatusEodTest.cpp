@@ -1,0 +1,59 @@
+#include "DayMonitorFixture.h"
+
+#include "DataGrid.h"
+#include "dayprocess/Tfr_StatusEOD.h"
+
+#include <QApplication>
+
+namespace tvx::test {
+namespace {
+
+using StatusEod = DayMonitorFixture;
+
+TEST_F(StatusEod, EveryOfficeShowsWhetherItsCloseRanBehindOnesFirst)
+{
+    auto screen = openScreen<Tfr_StatusEOD>("Status EOD");
+    EXPECT_EQ(screen->objectName(), "fr_StatusEOD");
+    EXPECT_EQ(screen->windowTitle(), "Status EOD Cabang");
+    const Query& q = screen->MyQStatusEOD;
+    EXPECT_EQ(column(q, "kode_kantor").join(','),
+              scalar("SELECT GROUP_CONCAT(kode_kantor ORDER BY last_eod, kode_cabang, kode_kantor) "
+                     "FROM rwn_online.vbpr_status_eod"));
+    const QString behind = scalar("SELECT kode_kantor FROM rwn_online.sys_eod_status WHERE flg_eod <> 1");
+    ASSERT_FALSE(behind.isEmpty());
+    EXPECT_EQ(q.text(0, q.fieldIndex("kode_kantor")), behind); // furthest behind first
+    const int flag = q.fieldIndex("flg_eod");
+    for (int r = 0; r < q.rowCount(); ++r) {
+        const bool done = q.text(r, flag) == "1";
+        EXPECT_EQ(q.text(r, q.fieldIndex("status_eod")), done ? "Sudah EOD" : "Belum EOD");
+        const QModelIndex cell = screen->Grid->filterModel()->mapFromSource(
+            screen->Grid->sourceModel()->index(r, flag));
+        EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), done ? Qt::Checked : Qt::Unchecked);
+    }
+    EXPECT_EQ(screen->Grid->footerText(q.fieldIndex("kode_kantor")), QString::number(q.rowCount()));
+
+    // Read again only on "Refresh".
+    run("UPDATE rwn_online.sys_eod_status SET flg_eod=1 WHERE kode_kantor='" + behind + "'");
+    EXPECT_EQ(q.text(0, q.fieldIndex("status_eod")), "Belum EOD");
+    screen->btlb_RefreshClick();
+    EXPECT_EQ(column(q, "status_eod").count("Belum EOD"), 0);
+    run("UPDATE rwn_online.sys_eod_status SET flg_eod=0 WHERE kode_kantor='" + behind + "'");
+}
+
+TEST_F(StatusEod, TheEodControlPanelOpensItAsAWindow)
+{
+    QWidget panel;
+    OpenStatusEod(&panel);
+    Tfr_StatusEOD* screen = panel.findChild<Tfr_StatusEOD*>("fr_StatusEOD");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isWindow());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screen->windowTitle(), "Status EOD Cabang");
+    EXPECT_GT(screen->MyQStatusEOD.rowCount(), 0);
+    screen->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.findChild<Tfr_StatusEOD*>(), nullptr);
+}
+
+} // namespace
+} // namespace tvx::test

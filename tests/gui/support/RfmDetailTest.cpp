@@ -1,0 +1,252 @@
+#include "ScreenFixture.h"
+
+#include "DataGrid.h"
+#include "config/InstallSettings.h"
+#include "config/Session.h"
+#include "db/Tdm_bpr1.h"
+#include "support/RfmDetailSql.h"
+#include "support/RfmTile.h"
+#include "support/SupportScreens.h"
+#include "support/Tfr_RFMChangePIC.h"
+#include "support/Tfr_RFMDetail.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+namespace tvx::test {
+namespace {
+
+const QString kPositions = "us.`jabatan` IN (\"\",\"BRANCH MANAGER\",\"DEPARTMENT HEAD\",\"HEAD COLLECTOR\","
+                           "\"PIMPINAN CABANG\",\"UNIT HEAD OPERATIONAL DEVELOPMENT\")";
+
+TEST(RfmDetailConditions, StaffAndHeadViewsOfAMonthEndingOnItsLastSecond)
+{
+    RfmView staff{.pic = "3", .year = 2024, .month = 2, .head = false, .showDone = false,
+                  .requesterIds = "1792, 2015"};
+    RfmConditions c = RfmListConditions(staff);
+    EXPECT_EQ(c.where, "WHERE (rfm.request_type = 2   AND (rfm.`request_by` IN (1792, 2015) OR "
+                       "rfm.approve_by > 0)) ");
+    EXPECT_EQ(c.where2, " AND rfm.`assign_date` BETWEEN '2024-02-01 00:00:00' AND '2024-02-29 23:59:59' AND "
+                        "rfm.assign_to='3'");
+    EXPECT_EQ(c.having, "HAVING request_status='ASSIGNED'");
+
+    RfmView head{.pic = "2", .year = 2023, .month = 2, .head = true, .showDone = true,
+                 .requesterIds = "1792, 2015"};
+    c = RfmListConditions(head);
+    EXPECT_EQ(c.where, "WHERE (rfm.request_type = 2  AND (LOCATE('2', rfm.`receive_by`) > 0 OR "
+                       "rfm.`reject_by`='2')  AND rfm.assign_to IS NULL  AND ((rfm.`receive_date` BETWEEN "
+                       "'2023-02-01 00:00:00' AND '2023-02-28 23:59:59') OR (rfm.`reject_date` BETWEEN "
+                       "'2023-02-01 00:00:00' AND '2023-02-28 23:59:59'))  AND " +
+                           kPositions + ") ");
+    EXPECT_EQ(c.where2, " OR (rfm.request_type=2  AND rfm.`assign_date` BETWEEN '2023-02-01 00:00:00' AND "
+                        "'2023-02-28 23:59:59' AND rfm.assign_to='2')");
+    EXPECT_EQ(c.having, "HAVING request_status IN (\"REJECT\",\"CONFIRMED\",\"DONE\")");
+
+    // The counts take the list's conditions without the status.
+    const RfmConditions s = RfmSummaryConditions(head);
+    EXPECT_EQ(s.where, c.where);
+    EXPECT_EQ(s.where2, c.where2);
+    EXPECT_TRUE(s.having.isEmpty());
+
+    EXPECT_EQ(RfmPeriodTo(2024, 12), "'2024-12-31 23:59:59'");
+    EXPECT_EQ(RfmPeriodFrom(2024, 9), "'2024-09-01 00:00:00'");
+}
+
+TEST(RfmDetailConditions, RequesterIdsComeFromTheSettingAsNumbersOnly)
+{
+    struct Case {
+        const char* setting;
+        const char* list;
+    };
+    for (const Case& c : {Case{"1792, 2015", "1792, 2015"}, Case{"2015", "2015"},
+                          Case{"7,x, 8) OR 1=1 --", "7"}, Case{" 12 ,13 ", "12, 13"}, Case{"", "NULL"}})
+        EXPECT_EQ(RfmRequesterList(c.setting), c.list) << c.setting;
+    EXPECT_EQ(InstallDefault("RfmRequesterIds"), "1792, 2015");
+}
+
+class RfmDetail : public ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        keepTable("ticket_support", "rfm_new_detail");
+        // The tickets are dated in the server's current month.
+        const QDate today = QDate::fromString(scalar("SELECT CURDATE()"), "yyyy-MM-dd");
+        m_pc->clock = QDateTime(today, QTime(10, 0));
+        m_month = today;
+        RegisterSupportScreens();
+    }
+    std::unique_ptr<Tfr_RFMDetail> openAs(const QString& login)
+    {
+        loginAs(login);
+        CreateDataModule().ConnectSurrounding();
+        return openScreen<Tfr_RFMDetail>("RFM Detail");
+    }
+    static void choosePic(Tfr_RFMDetail& s, const QString& userId)
+    {
+        s.cb_userPIC->setCurrentIndex(s.cb_userPIC->findData(userId));
+        s.cb_userPICPropertiesChange();
+    }
+    // Ticket ids per status counted directly, for the PIC and month.
+    QMap<QString, QStringList> directCount(const QString& pic, bool head, const QDate& month)
+    {
+        const QString from = month.toString("yyyy-MM-01 00:00:00");
+        const QString to = QDate(month.year(), month.month(), month.daysInMonth()).toString("yyyy-MM-dd") +
+                           " 23:59:59";
+        const QString assigned = "(rfm.request_type=2 AND rfm.assign_date BETWEEN '" + from + "' AND '" + to +
+                                 "' AND rfm.assign_to='" + pic + "')";
+        const QString where =
+            head ? "(rfm.request_type=2 AND (LOCATE('" + pic + "', rfm.receive_by) > 0 OR rfm.reject_by='" + pic +
+                       "') AND rfm.assign_to IS NULL AND (rfm.receive_date BETWEEN '" + from + "' AND '" + to +
+                       "' OR rfm.reject_date BETWEEN '" + from + "' AND '" + to + "') AND " + kPositions +
+                       ") OR " + assigned
+                 : assigned + " AND (rfm.request_by IN (1792, 2015) OR rfm.approve_by > 0)";
+        const ResultSet rs = admin().select(
+            "SELECT rfm.request_status, rfm.id FROM ticket_support.rfm_new_detail rfm LEFT JOIN "
+            "ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " + where + " ORDER BY rfm.id DESC");
+        QMap<QString, QStringList> ids;
+        for (const auto& row : rs.rows) {
+            ids[row[0].toString().trimmed()] << row[1].toString();
+            ids["Total"] << row[1].toString();
+        }
+        return ids;
+    }
+    QDate m_month;
+};
+
+TEST_F(RfmDetail, TilesCountAndListExactlyTheTicketsOfThePicAndMonth)
+{
+    struct Case {
+        const char* login;
+        const char* pic;
+        bool head;
+        int monthsAhead; // 1: a month without tickets
+    };
+    const Case cases[] = {{"officer", "3", false, 0}, {"kadivit", "2", true, 0}, {"kadivit", "3", false, 0},
+                          {"officer", "3", false, 1}, {"kadivit", "2", true, 1}};
+    const QList<QPair<QString, QString>> tiles = {{"Assigned", "ASSIGNED"},
+                                                  {"Done (Need Confirm)", "CONFIRMED"},
+                                                  {"Solved (Confirm by user)", "DONE"},
+                                                  {"Reject", "REJECT"},
+                                                  {"Total", "Total"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.login) + " pic " + c.pic + " +" + std::to_string(c.monthsAhead));
+        auto screen = openAs(c.login);
+        EXPECT_EQ(screen->objectName(), "fr_RFMDetail");
+        choosePic(*screen, c.pic);
+        const QDate month = m_month.addMonths(c.monthsAhead);
+        screen->cb_tahun->setValue(month.year());
+        screen->cb_bulan->setCurrentIndex(month.month() - 1);
+        screen->cb_userPICPropertiesChange();
+        EXPECT_EQ(screen->View().head, c.head);
+
+        const QMap<QString, QStringList> expected = directCount(c.pic, c.head, month);
+        if (c.monthsAhead == 0) {
+            EXPECT_FALSE(expected.value("Total").isEmpty());
+        }
+        for (const auto& [title, status] : tiles) {
+            RfmTile* tile = screen->findChild<RfmTile*>(
+                title == "Assigned" ? "dxRFMAssign" : title == "Total" ? "dxRFMTotal"
+                : title == "Reject" ? "dxRFMReject" : title.startsWith("Done") ? "dxRFMDone" : "dxRFMSolved");
+            ASSERT_NE(tile, nullptr);
+            EXPECT_EQ(tile->title(), title);
+            EXPECT_EQ(tile->count(), QString::number(expected.value(status).size())) << title.toStdString();
+            tile->click();
+            QStringList listed;
+            for (int r = 0; r < screen->MyQRFM.rowCount(); ++r)
+                listed << screen->MyQRFM.text(r, screen->MyQRFM.fieldIndex("id"));
+            EXPECT_EQ(listed, expected.value(status)) << title.toStdString();
+        }
+    }
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+}
+
+TEST_F(RfmDetail, RefreshGoesBackToTheLoggedInUserAndDoneShowsTheFinishedTickets)
+{
+    auto screen = openAs("kadivit");
+    QStringList pics;
+    for (int i = 0; i < screen->cb_userPIC->count(); ++i)
+        pics << screen->cb_userPIC->itemData(i).toString();
+    pics.sort();
+    EXPECT_EQ(pics, QStringList({"2", "3", "6"})); // the head and the active IT staff under the head
+    choosePic(*screen, "3");
+    EXPECT_EQ(screen->cCekUserID, "3");
+    screen->chk_done->click();
+    for (int r = 0; r < screen->MyQRFM.rowCount(); ++r)
+        EXPECT_NE(screen->MyQRFM.text(r, screen->MyQRFM.fieldIndex("request_status")).trimmed(), "ASSIGNED");
+    EXPECT_GT(screen->MyQRFM.rowCount(), 0);
+    screen->btlb_RefreshClick();
+    EXPECT_EQ(screen->cCekUserID, "2");
+    EXPECT_EQ(screen->cb_userPIC->currentData().toString(), "2");
+    EXPECT_TRUE(screen->View().head);
+}
+
+TEST_F(RfmDetail, ChangePicReassignsOnceAndAStaleChangeWritesNothing)
+{
+    auto screen = openAs("officer");
+    const QString ticket = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
+                                  "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id LIMIT 1");
+    const QString other = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
+                                 "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id DESC LIMIT 1");
+    ASSERT_NE(ticket, other);
+    auto ticketRow = [&](const QString& no) {
+        return scalar("SELECT CONCAT(assign_to, '|', assign_date >= NOW() - INTERVAL 5 SECOND) FROM "
+                      "ticket_support.rfm_new_detail WHERE no_rfm='" + no + "'");
+    };
+
+    // Cancelling asks first; No keeps the dialog open.
+    ASSERT_TRUE(screen->MyQRFM.rowCount() > 0);
+    m_modal->onNext([&](QDialog& d) {
+        auto& dialog = static_cast<Tfr_RFMChangePIC&>(d);
+        m_notifier->answerNext(false);
+        dialog.btlb_Cancel->click();
+        EXPECT_TRUE(dialog.isVisible());
+        m_notifier->answerNext(true);
+        dialog.btlb_Cancel->click();
+    });
+    screen->bt_change_picClick();
+    EXPECT_EQ(m_notifier->questions.last(), "Yakin membatalkan Permintaan perubahan ?");
+
+    struct Case {
+        QString no;
+        bool stale; // someone else reassigns the ticket while the dialog is open
+        QString after;
+    };
+    for (const Case& c : {Case{ticket, false, "6|1"}, Case{other, true, "2|0"}}) {
+        for (int r = 0; r < screen->MyQRFM.rowCount(); ++r) {
+            if (screen->MyQRFM.text(r, screen->MyQRFM.fieldIndex("no_rfm")) == c.no)
+                screen->DBGridEhKredit->setCurrentSourceRow(r);
+        }
+        ASSERT_EQ(screen->MyQRFM.fieldText("no_rfm"), c.no);
+        m_modal->onNext([&](QDialog& d) {
+            auto& dialog = static_cast<Tfr_RFMChangePIC&>(d);
+            EXPECT_EQ(dialog.windowTitle(), "RFM - Change PIC");
+            EXPECT_EQ(dialog.no_rfm->text(), c.no);
+            EXPECT_EQ(dialog.pic_lama->text(), "3 - DIMAS SAPUTRA");
+            EXPECT_EQ(dialog.cb_userPIC->currentData().toString(), "3");
+            dialog.cb_userPIC->setCurrentIndex(dialog.cb_userPIC->findData("6"));
+            if (c.stale)
+                run("UPDATE ticket_support.rfm_new_detail SET assign_to='2', assign_date='2020-01-01' WHERE "
+                    "no_rfm='" + c.no + "'");
+            m_notifier->answerNext(true);
+            dialog.bt_save->click();
+        });
+        screen->bt_change_picClick();
+        EXPECT_EQ(m_notifier->questions.last(), "Yakin merubah PIC RFM (" + c.no + ") ke ANISA PUTRI ?");
+        EXPECT_EQ(ticketRow(c.no), c.after);
+        EXPECT_EQ(m_notifier->texts(2),
+                  c.stale ? QStringList({"PIC RFM (" + c.no + ") tidak dirubah, RFM sudah dialihkan oleh user lain..."})
+                          : QStringList());
+        // The list shows the ticket as it stands: no longer the officer's.
+        for (int r = 0; r < screen->MyQRFM.rowCount(); ++r)
+            EXPECT_NE(screen->MyQRFM.text(r, screen->MyQRFM.fieldIndex("no_rfm")), c.no);
+    }
+}
+
+} // namespace
+} // namespace tvx::test
