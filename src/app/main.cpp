@@ -1,6 +1,7 @@
 #include "ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "DemoConfiguration.h"
+#include "MaintenanceActions.h"
 #include "ModalRunner.h"
 #include "monitor/MonitorScreens.h"
 #include "NoticeWindowManager.h"
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
     tvx::InstallAuthorisationInbox();
     tvx::RegisterSupportScreens();
     tvx::RegisterMonitorScreens();
+    tvx::RegisterMaintenanceActions();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

@@ -6,6 +6,7 @@
 #include "OpenConnectionSettings.h"
 #include "Skin.h"
 #include "Tfr_TVXSupport.h"
+#include "UpdateLogic.h"
 #include "config/Connections.h"
 #include "config/IniFile.h"
 #include "config/Session.h"
@@ -50,7 +51,7 @@ QString osUserUpper() { return GetOsUserName().trimmed().toUpper(); }
 
 bool VersionSortsBefore(const QString& version, const QString& other)
 {
-    return version.compare(other, Qt::CaseSensitive) < 0;
+    return CompareVersions(version, other) < 0;
 }
 
 Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent) : Tfr_template(parent)

@@ -314,7 +314,8 @@ TEST_F(Login, VersionGateComparesVersionsAsText)
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_TRUE(VersionSortsBefore("1.0.10.0", "1.0.9.0"));
+    EXPECT_FALSE(VersionSortsBefore("1.0.10.0", "1.0.9.0"));
+    EXPECT_TRUE(VersionSortsBefore("1.0.9.0", "1.0.10.0"));
 }
 
 // The limit counts the rows of the PC's date from the first attempt after a
