@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        loginAs("ujilogin");
+        loginAs("officer");
         cleanUpNewRows("rwn_online", "user_log");
         RegisterMaintenanceActions();
         const QString ini = Var().IniFileName;
@@ -50,7 +50,7 @@ protected:
             {"CrmPassword", kCrmPassword}, {"AppAccount", "app_user"},   {"AppPassword", "App#3"},
             {"ReadOnlyAccount", "ro_user"}, {"ReadOnlyPassword", "Ro#4"}, {"SyncAccount", "sync_user"},
             {"SyncPassword", "Sync#5"},  {"MaintenanceAccount", "maint"}, {"MaintenancePassword", "M#6"},
-            {"ProtectedAccount1", "svc1"}, {"ProtectedAccount2", "svc2"}, {"StaffLogins", "ujilogin,budi,cici"},
+            {"ProtectedAccount1", "svc1"}, {"ProtectedAccount2", "svc2"}, {"StaffLogins", "officer,budi,cici"},
         };
         for (const auto& [key, value] : values)
             ASSERT_TRUE(SetInstallValue(ini, key, value));
@@ -87,7 +87,7 @@ protected:
         exec("CREATE USER 'svc1'@'" + kGateway + "' IDENTIFIED BY 'x'");
         exec("DELETE FROM rwn_online.parameter WHERE id='SYS_RETORE_H-1'");
         exec("UPDATE rwn_online.new_menu SET `public`='0'");
-        exec("UPDATE rwn_online.`user` SET `level`='3' WHERE `user`='ujilogin'");
+        exec("UPDATE rwn_online.`user` SET `level`='3' WHERE `user`='officer'");
         exec("DELETE FROM rwn_online.backup_list_table WHERE table_name='no_such_table'");
     }
     void exec(const QString& sql)
@@ -157,7 +157,7 @@ TEST_F(TestDbRefresh, ReopensTheTestServerOnceAfterARestore)
     EXPECT_TRUE(grantsOf("sync_user").contains("ON `symds_app`.*"));
     EXPECT_EQ(marker(), "YA");
     EXPECT_EQ(value("SELECT COUNT(*) FROM rwn_online.new_menu WHERE `public`<>'1'"), "0");
-    EXPECT_EQ(value("SELECT `level` FROM rwn_online.`user` WHERE `user`='ujilogin'"), "1");
+    EXPECT_EQ(value("SELECT `level` FROM rwn_online.`user` WHERE `user`='officer'"), "1");
     EXPECT_EQ(newRows("rwn_online", "user_log", "kd_menu").size(), 1);
 
     // The created account can log in with its configured password.
@@ -189,9 +189,9 @@ TEST_F(TestDbRefresh, FailingBatchLeavesTheMarkerUnset)
 
     EXPECT_TRUE(m_notifier->notices.isEmpty());
     EXPECT_EQ(marker(), "");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM rwn_online.new_menu WHERE `public`='1'"), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM rwn_online.new_menu WHERE `public`='1'"), "0");
     const QString logged = errorFile();
-    EXPECT_TRUE(logged.startsWith("/* ujilogin :: "));
+    EXPECT_TRUE(logged.startsWith("/* officer :: "));
     EXPECT_TRUE(logged.contains("no_such_table"));
     EXPECT_FALSE(logged.contains(kCrmPassword));
     EXPECT_FALSE(logged.contains("Ro#4"));

@@ -275,7 +275,7 @@ TEST_F(Login, MaintenanceLockStopsStaffAndLetsAnAdministratorInWhoAnswersNo)
     EXPECT_TRUE(Var().ApproverProfile.startsWith("9102;UJI ADMIN;001;"));
 }
 
-TEST_F(Login, VersionGateComparesVersionsAsText)
+TEST_F(Login, VersionGateComparesVersionsAsNumbers)
 {
     setParam("CEK_LAST_VERSION_TVX_SUPPORT", "YA");
     ASSERT_EQ(GetFileVersion(), "1.0.3.5");
@@ -284,12 +284,14 @@ TEST_F(Login, VersionGateComparesVersionsAsText)
         bool logsIn;
         QString storedAfter;
     };
-    // "1.0.3.5" sorts after "1.0.10.0" as text, so the login goes on and the
-    // parameter takes the program's version; "1.0.4.0" asks for an update.
+    // Part by part as numbers: "1.0.10.0" is newer than "1.0.3.5" and asks
+    // for an update (as text it sorted before); an older stored version
+    // takes the program's.
     const Case cases[] = {
-        {"1.0.10.0", true, "1.0.3.5"},
+        {"1.0.10.0", false, "1.0.10.0"},
         {"1.0.4.0", false, "1.0.4.0"},
         {"1.0.3.5", true, "1.0.3.5"},
+        {"1.0.2.9", true, "1.0.3.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastVersion.toStdString());
@@ -307,7 +309,7 @@ TEST_F(Login, VersionGateComparesVersionsAsText)
                   c.storedAfter);
         if (!c.logsIn) {
             EXPECT_EQ(m_notifier->texts(NoticeWarning),
-                      QStringList({"Harap Update System ke Versi 1.0.4.0...!"}));
+                      QStringList({"Harap Update System ke Versi " + c.lastVersion + "...!"}));
             EXPECT_EQ(lockRows(), 0);
             EXPECT_FALSE(form->ProgramEnded());
             delete form.data();
