@@ -21,7 +21,9 @@ const QString kCrmPassword = "Crm#Rahasia9";
 // The test server of this suite: a server of its own (the refresh rewrites
 // the account tables), started fresh with the demo databases.
 QString testingDir() { return qEnvironmentVariable("TVX_TEST_DB_DIR") + "-testing"; }
-unsigned testingPort() { return qEnvironmentVariable("TVX_TEST_DB_PORT").toUInt() + 1; }
+// Four above the shared test server's port: the ports just above it are
+// left to the replication tests' servers.
+unsigned testingPort() { return qEnvironmentVariable("TVX_TEST_DB_PORT").toUInt() + 4; }
 QString script(const char* name) { return qEnvironmentVariable("TVX_SOURCE_DIR") + "/scripts/" + name; }
 
 } // namespace
