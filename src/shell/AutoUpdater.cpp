@@ -201,6 +201,7 @@ void AutoUpdater::decide()
 
     QDir().mkpath(updateDir());
     m_next = 0;
+    m_cancelled = false;
     if (m_window) {
         m_progress = new QProgressDialog(m_window);
         m_progress->setWindowTitle(QStringLiteral("Update"));
@@ -210,6 +211,7 @@ void AutoUpdater::decide()
         m_progress->setMinimumDuration(0);
         m_progress->setMinimumWidth(420);
         connect(m_progress, &QProgressDialog::canceled, this, [this] {
+            m_cancelled = true;
             if (m_reply)
                 m_reply->abort();
         });
@@ -222,6 +224,16 @@ void AutoUpdater::downloadNext()
 {
     if (m_next >= m_packages.size())
         return afterDownloads();
+    if (m_cancelled) {
+        // Stopped by the user: the packages not fetched this time are
+        // discarded too, so that no earlier download gets unpacked.
+        for (; m_next < m_packages.size(); ++m_next) {
+            const QString rest = NormalisePackageName(m_packages[m_next]);
+            if (IsSafeRelativePath(rest))
+                QFile::remove(updateDir() + rest);
+        }
+        return afterDownloads();
+    }
     const QString name = NormalisePackageName(m_packages[m_next]);
     const QString sub = PackageSubFolder(name);
     if (!IsSafeRelativePath(name)) {

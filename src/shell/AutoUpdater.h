@@ -82,6 +82,7 @@ private:
     QStringList m_packages;
     QStringList m_hashes;  // empty entries: unverified
     int m_next = 0;
+    bool m_cancelled = false;
     QNetworkReply* m_reply = nullptr;
     QFile* m_target = nullptr;
 };

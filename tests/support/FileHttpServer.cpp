@@ -25,6 +25,8 @@ FileHttpServer::FileHttpServer()
             const QString path = line.size() > 1 ? QString::fromUtf8(line[1]) : QString();
             buffer->clear();
             requested << path;
+            if (held.contains(path))
+                return;
             const auto it = files.constFind(path);
             const QByteArray body = it == files.constEnd() ? QByteArray("missing") : *it;
             const QByteArray status = it == files.constEnd() ? "404 Not Found" : "200 OK";

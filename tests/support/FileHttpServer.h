@@ -15,6 +15,7 @@ public:
     FileHttpServer();
     QHash<QString, QByteArray> files; // "/upload/updater/a.zip" -> content
     QStringList requested;
+    QStringList held; // paths that get no answer (a download in progress)
     // "127.0.0.1:<port>"
     QString hostAndPort() const;
     void stop() { m_server.close(); }

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -250,6 +252,45 @@ TEST_F(Updater, PackageWithEscapingEntryIsNotUnpacked)
         EXPECT_FALSE(QFileInfo::exists("/etc/tvx-updater-test-x"));
         EXPECT_EQ(ended, 0);
     }
+}
+
+// The progress dialog's "Batal" stops the downloads: the package in
+// progress and those after it are not kept, nothing is unpacked.
+TEST_F(Updater, CancelStopsTheDownloads)
+{
+    const QByteArray lib = zipBytes(m_dir, {{"a.txt", "library"}});
+    const QByteArray setup = zipBytes(m_dir, {{"TVXSupportSetup", kSetupScript.toUtf8()}});
+    publishSigned("1.0.4.0", {"lib\\a.zip", "AppSetup.zip"}, {lib, setup});
+    QDir().mkpath(m_dir + "update");
+    QFile stale(m_dir + "update/AppSetup.zip"); // an earlier run's download
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(setup);
+    stale.close();
+    server.held << "/upload/updater/lib/a.zip";
+    m_notifier->answerNext(true);
+    QSignalSpy done(updater, &AutoUpdater::finished);
+
+    window->TimerUpdaterTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(server.requested.contains("/upload/updater/lib/a.zip"), 10000);
+    auto* progress = window->findChild<QProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    auto* batal = progress->findChild<QPushButton*>();
+    ASSERT_NE(batal, nullptr);
+    EXPECT_EQ(batal->text(), "Batal");
+    batal->click();
+    if (updater->busy()) {
+        ASSERT_TRUE(done.wait(10000));
+    }
+    EXPECT_EQ(done.count(), 1);
+
+    EXPECT_EQ(notices(), QList<Notice>({{1, "Proses Download file lib/a.zip gagal...!"},
+                                        {1, "Proses Download file lib/a.zip selesai..."},
+                                        {2, "File AppSetup.zip tidak ada..., silahkan ulangi kembali..."}}));
+    EXPECT_FALSE(exists("update/AppSetup.zip"));
+    EXPECT_FALSE(exists("update/TVXSupportSetup"));
+    EXPECT_EQ(packageRequests(), QStringList({"/upload/updater/lib/a.zip"}));
+    EXPECT_EQ(ended, 0);
 }
 
 // The server cannot be reached: the descriptor stored by an earlier check
