@@ -114,7 +114,7 @@ protected:
         return lines.join('\n');
     }
     QString marker() { return value("SELECT `value` FROM rwn_online.parameter WHERE id='SYS_RETORE_H-1'"); }
-    void runMenuAction() { MenuActionFor("Restore DB H-1")(*window); }
+    void runMenuAction() { window->OpenMenu("Restore DB H-1"); }
     QString errorFile()
     {
         QFile f(Var().AppDir + "MySQLError.sql");
