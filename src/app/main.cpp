@@ -3,6 +3,7 @@
 #include "dayprocess/DayMonitorScreens.h"
 #include "DemoConfiguration.h"
 #include "GuardedApplication.h"
+#include "MaintenanceActions.h"
 #include "ModalRunner.h"
 #include "lookup/LookupScreens.h"
 #include "monitor/MonitorScreens.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
     tvx::RegisterDayMonitorScreens();
+    tvx::RegisterMaintenanceActions();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

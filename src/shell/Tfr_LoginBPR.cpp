@@ -6,6 +6,7 @@
 #include "OpenConnectionSettings.h"
 #include "Skin.h"
 #include "Tfr_TVXSupport.h"
+#include "UpdateLogic.h"
 #include "config/Connections.h"
 #include "config/IniFile.h"
 #include "config/Session.h"
@@ -50,15 +51,7 @@ QString osUserUpper() { return GetOsUserName().trimmed().toUpper(); }
 
 bool VersionSortsBefore(const QString& version, const QString& other)
 {
-    const QStringList a = version.trimmed().split(u'.');
-    const QStringList b = other.trimmed().split(u'.');
-    for (qsizetype i = 0; i < qMax(a.size(), b.size()); ++i) {
-        const qlonglong x = a.value(i).trimmed().toLongLong();
-        const qlonglong y = b.value(i).trimmed().toLongLong();
-        if (x != y)
-            return x < y;
-    }
-    return false;
+    return CompareVersions(version, other) < 0;
 }
 
 Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent) : Tfr_template(parent)

@@ -17,6 +17,8 @@ struct Setting {
 constexpr Setting kSettings[] = {
     {"CipherPassPhrase", "tolvex", false},
     {"UpdateHost", "localhost", false},
+    // "1" lets the updater take packages whose descriptor carries no SHA-256.
+    {"AllowUnverifiedUpdate", "0", false},
     {"TicketHost", "localhost", false},
     {"TicketPort", "3404", false},
     {"TicketUser", "", false},

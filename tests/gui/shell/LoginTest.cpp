@@ -310,14 +310,15 @@ TEST_F(Login, VersionGateComparesVersionsAsNumbers)
         bool logsIn;
         QString storedAfter;
     };
-    // An older gate lets the login on and takes the program's version; a
-    // newer one asks for an update, also where text order would say
-    // otherwise ("1.0.3.10" is newer than "1.0.3.5").
+    // Part by part as numbers: "1.0.10.0" is newer than "1.0.3.5" and asks
+    // for an update (as text it sorted before); an older stored version
+    // takes the program's.
     const Case cases[] = {
-        {"1.0.2.9", true, "1.0.3.5"},
+        {"1.0.10.0", false, "1.0.10.0"},
         {"1.0.4.0", false, "1.0.4.0"},
         {"1.0.3.10", false, "1.0.3.10"},
         {"1.0.3.5", true, "1.0.3.5"},
+        {"1.0.2.9", true, "1.0.3.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastVersion.toStdString());
