@@ -44,7 +44,6 @@ protected:
             d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
             d.btlb_Save->click();
             const RequestStore store(AuthorisationTarget::Core());
-            store.poll(d.cIDCetak);
             if (approve)
                 store.approve(d.cIDCetak);
             else
