@@ -6,9 +6,9 @@
 //
 // The table dl_bench.big is created on first use.
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "db/QueryModel.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/QueryModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,10 +6,10 @@
 //
 // The server holds the demo bank grown by bench/demo/generate-books.
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "lookup/Tfr_BrowseJurnalTransaksi.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 //
 //   widgets_bench HOST PORT USER PASSWORD
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "db/Connection.h"
-#include "db/Query.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/Query.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

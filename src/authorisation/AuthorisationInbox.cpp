@@ -1,16 +1,16 @@
 #include "AuthorisationInbox.h"
 
 #include "Tfr_KonfirmasiOtorisasi.h"
-#include "Tfr_TVXSupport.h"
+#include "shell/Tfr_TVXSupport.h"
 
-#include "ModalRunner.h"
-#include "config/Session.h"
-#include "db/Connection.h"
-#include "db/SqlExec.h"
-#include "db/BprLink.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
+#include "widgets/ModalRunner.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

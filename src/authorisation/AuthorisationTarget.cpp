@@ -1,9 +1,9 @@
 #include "AuthorisationTarget.h"
 
-#include "config/Session.h"
-#include "db/BprLink.h"
-#include "db/SqlExec.h"
-#include "db/Tdm_bpr1.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 namespace tvx {
 

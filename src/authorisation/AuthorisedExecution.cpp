@@ -2,12 +2,12 @@
 
 #include "Tfr_OtorisasiCetak.h"
 
-#include "ModalRunner.h"
-#include "config/Session.h"
-#include "db/Query.h"
-#include "db/SqlExec.h"
-#include "util/Notices.h"
-#include "util/Text.h"
+#include "widgets/ModalRunner.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/Text.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,11 +1,11 @@
 #include "RequestStore.h"
 
-#include "db/Connection.h"
-#include "db/SqlExec.h"
-#include "util/Cipher.h"
-#include "util/Dates.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QCryptographicHash>
 

@@ -1,7 +1,7 @@
 #include "SupportRecord.h"
 
-#include "util/Dates.h"
-#include "util/Text.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Text.h"
 
 namespace tvx {
 

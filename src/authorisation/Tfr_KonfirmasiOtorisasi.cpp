@@ -3,14 +3,14 @@
 #include "AuthorisationTarget.h"
 #include "RequestStore.h"
 
-#include "KeyValueList.h"
-#include "MessageBox.h"
-#include "config/Session.h"
-#include "db/BprLink.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "util/Notices.h"
-#include "util/Text.h"
+#include "widgets/KeyValueList.h"
+#include "widgets/MessageBox.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/Text.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

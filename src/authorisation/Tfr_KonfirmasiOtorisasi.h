@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tfr_new_template.h"
+#include "shell/Tfr_new_template.h"
 
 class QGroupBox;
 class QLabel;

@@ -2,15 +2,15 @@
 
 #include "Tfr_KonfirmasiOtorisasi.h"
 
-#include "ModalRunner.h"
-#include "config/Session.h"
-#include "db/Connection.h"
-#include "db/BprLink.h"
-#include "db/Tdm_bpr1.h"
-#include "net/PushNotification.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "widgets/ModalRunner.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/net/PushNotification.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "DailyReprocess.h"
 
-#include "util/Dates.h"
-#include "util/SqlQuote.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/SqlQuote.h"
 
 namespace tvx {
 namespace {

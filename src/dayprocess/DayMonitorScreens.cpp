@@ -4,7 +4,7 @@
 #include "Tfr_ProsesSystemHarian.h"
 #include "Tfr_StatusEOD.h"
 
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 #include <QCheckBox>
 

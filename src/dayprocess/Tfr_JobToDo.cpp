@@ -1,14 +1,14 @@
 #include "Tfr_JobToDo.h"
 
-#include "DataGrid.h"
-#include "DisplayFormat.h"
-#include "GridTableView.h"
-#include "TimerPause.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DisplayFormat.h"
+#include "widgets/GridTableView.h"
+#include "shell/TimerPause.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

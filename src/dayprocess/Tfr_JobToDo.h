@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Tfr_new_template.h"
+#include "shell/Tfr_new_template.h"
 
-#include "db/Query.h"
+#include "foundation/db/Query.h"
 
 class QGroupBox;
 class QSpinBox;

@@ -2,18 +2,18 @@
 
 #include "DailyReprocess.h"
 
-#include "DataGrid.h"
-#include "DisplayFormat.h"
-#include "TimerPause.h"
+#include "widgets/DataGrid.h"
+#include "widgets/DisplayFormat.h"
+#include "shell/TimerPause.h"
 #include "authorisation/AuthorisedExecution.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Dates.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "Tfr_StatusEOD.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 namespace tvx {
 namespace {

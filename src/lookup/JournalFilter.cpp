@@ -1,8 +1,8 @@
 #include "JournalFilter.h"
 
-#include "util/Dates.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 namespace tvx {
 

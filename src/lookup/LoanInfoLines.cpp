@@ -1,8 +1,8 @@
 #include "LoanInfoLines.h"
 
-#include "DisplayFormat.h"
-#include "db/Query.h"
-#include "util/Text.h"
+#include "widgets/DisplayFormat.h"
+#include "foundation/db/Query.h"
+#include "foundation/util/Text.h"
 
 #include <cmath>
 

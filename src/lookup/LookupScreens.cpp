@@ -5,7 +5,7 @@
 #include "Tfr_MasterHariLibur.h"
 #include "Tfr_SettingParameterGlobal.h"
 
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tvx {
 

@@ -3,15 +3,15 @@
 #include "JournalFilter.h"
 #include "Tfr_MasterReff.h"
 
-#include "DataGrid.h"
-#include "ModalRunner.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ModalRunner.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QAction>
 #include <QCheckBox>

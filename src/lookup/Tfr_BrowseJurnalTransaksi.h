@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GridScreen.h"
+#include "shell/GridScreen.h"
 
-#include "db/Connection.h"
+#include "foundation/db/Connection.h"
 
 #include <memory>
 

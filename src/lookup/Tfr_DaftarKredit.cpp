@@ -1,8 +1,8 @@
 #include "Tfr_DaftarKredit.h"
 
-#include "DataGrid.h"
-#include "db/Connection.h"
-#include "util/Notices.h"
+#include "widgets/DataGrid.h"
+#include "foundation/db/Connection.h"
+#include "foundation/util/Notices.h"
 
 #include <QPushButton>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GridScreen.h"
+#include "shell/GridScreen.h"
 
 class QPushButton;
 

@@ -1,14 +1,14 @@
 #include "Tfr_MasterHariLibur.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "util/Dates.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>

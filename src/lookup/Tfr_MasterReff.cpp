@@ -1,11 +1,11 @@
 #include "Tfr_MasterReff.h"
 
-#include "DataGrid.h"
-#include "db/Connection.h"
-#include "db/SqlExec.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "widgets/DataGrid.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QLineEdit>
 #include <QPushButton>

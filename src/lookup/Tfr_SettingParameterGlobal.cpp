@@ -1,12 +1,12 @@
 #include "Tfr_SettingParameterGlobal.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "authorisation/AuthorisedExecution.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 #include "MaslaveMonitorIni.h"
 
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
-#include "util/Text.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Text.h"
 
 namespace tvx {
 namespace {

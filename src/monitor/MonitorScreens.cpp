@@ -6,7 +6,7 @@
 #include "Tfr_ProcessList.h"
 #include "Tfr_StatusReplikasi.h"
 
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tvx {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Connection.h"
+#include "foundation/db/Connection.h"
 
 #include <QList>
 #include <QMap>

@@ -1,13 +1,13 @@
 #include "SimpleMonitors.h"
 
-#include "DataGrid.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Dates.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
+#include "widgets/DataGrid.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -3,8 +3,8 @@
 #include "MaslaveMonitorIni.h"
 #include "ReplicaState.h"
 #include "authorisation/AuthorisedExecution.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "Tfr_MonitorEventMySQL.h"
 
-#include "db/Connection.h"
-#include "util/SqlQuote.h"
+#include "foundation/db/Connection.h"
+#include "foundation/util/SqlQuote.h"
 
 namespace tvx {
 namespace {

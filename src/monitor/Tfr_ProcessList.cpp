@@ -1,11 +1,11 @@
 #include "Tfr_ProcessList.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "authorisation/AuthorisedExecution.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "MaslaveMonitorIni.h"
 #include "ReplicaState.h"
-#include "db/Connection.h"
-#include "util/Notices.h"
+#include "foundation/db/Connection.h"
+#include "foundation/util/Notices.h"
 
 #include <QCheckBox>
 #include <QComboBox>

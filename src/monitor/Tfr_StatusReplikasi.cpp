@@ -1,11 +1,11 @@
 #include "Tfr_StatusReplikasi.h"
 
-#include "KeyValueList.h"
-#include "ModalRunner.h"
+#include "widgets/KeyValueList.h"
+#include "widgets/ModalRunner.h"
 #include "Tfr_SettingKoneksiReplikasi.h"
-#include "db/Connection.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
+#include "foundation/db/Connection.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

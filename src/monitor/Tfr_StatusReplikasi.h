@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Tfr_new_template.h"
+#include "shell/Tfr_new_template.h"
 
 #include "MaslaveMonitorIni.h"
 #include "ReplicaState.h"

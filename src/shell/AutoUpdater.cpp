@@ -1,13 +1,13 @@
 #include "AutoUpdater.h"
 
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/Connection.h"
-#include "db/SqlLookups.h"
-#include "util/Files.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/util/Files.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -2,10 +2,10 @@
 
 #include "TimerPause.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "Tfr_new_template.h"
 
-#include "GridFilterModel.h"
-#include "db/Query.h"
+#include "widgets/GridFilterModel.h"
+#include "foundation/db/Query.h"
 
 #include <QList>
 #include <QPair>

@@ -1,12 +1,12 @@
 #include "OpenConnectionSettings.h"
 
-#include "ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "Tfr_SettingKoneksi.h"
-#include "config/Connections.h"
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
-#include "util/Text.h"
+#include "foundation/config/Connections.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "Skin.h"
 
-#include "config/IniFile.h"
+#include "foundation/config/IniFile.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,9 +1,9 @@
 #include "TemplateForm.h"
 
-#include "config/Session.h"
-#include "util/Files.h"
-#include "util/Notices.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Files.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/Text.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

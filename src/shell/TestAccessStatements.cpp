@@ -1,7 +1,7 @@
 #include "TestAccessStatements.h"
 
-#include "config/InstallSettings.h"
-#include "util/SqlQuote.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QRegularExpression>
 

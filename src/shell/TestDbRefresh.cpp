@@ -1,15 +1,15 @@
 #include "TestDbRefresh.h"
 
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 #include "TestAccessStatements.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlText.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Dates.h"
-#include "util/Files.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlText.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Files.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
 
 namespace tvx {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Tfr_new_template.h"
-#include "config/Connections.h"
-#include "db/Connection.h"
+#include "foundation/config/Connections.h"
+#include "foundation/db/Connection.h"
 
 class QCheckBox;
 class QComboBox;

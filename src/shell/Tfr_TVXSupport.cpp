@@ -4,14 +4,14 @@
 #include "OpenConnectionSettings.h"
 #include "ScreenRegistry.h"
 #include "TimerPause.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

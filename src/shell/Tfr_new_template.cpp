@@ -1,6 +1,6 @@
 #include "Tfr_new_template.h"
 
-#include "util/Notices.h"
+#include "foundation/util/Notices.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

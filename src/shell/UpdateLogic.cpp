@@ -1,6 +1,6 @@
 #include "UpdateLogic.h"
 
-#include "config/IniFile.h"
+#include "foundation/config/IniFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "ChangeComposition.h"
 
-#include "config/Session.h"
-#include "util/SqlQuote.h"
-#include "util/Notices.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/Text.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/RowChange.h"
+#include "foundation/db/RowChange.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "Tfr_TemplateMasterData.h"
 
-#include "ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QPushButton>
 

@@ -1,7 +1,7 @@
 #include "RfmDetailSql.h"
 
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QDate>
 #include <QStringList>

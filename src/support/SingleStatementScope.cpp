@@ -1,6 +1,6 @@
 #include "SingleStatementScope.h"
 
-#include "db/Connection.h"
+#include "foundation/db/Connection.h"
 
 #include <mysql.h>
 

@@ -1,11 +1,11 @@
 #include "SupportConnectionList.h"
 
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "db/BprLink.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/Text.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/Text.h"
 
 namespace tvx {
 

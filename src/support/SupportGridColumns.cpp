@@ -1,8 +1,8 @@
 #include "SupportGridColumns.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "db/Query.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/db/Query.h"
 
 #include <QHeaderView>
 

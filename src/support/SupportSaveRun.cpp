@@ -1,8 +1,8 @@
 #include "SupportSaveRun.h"
 
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "util/Files.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/Files.h"
 
 namespace tvx {
 

@@ -2,7 +2,7 @@
 
 #include "SupportSaveTexts.h"
 
-#include "db/SqlExec.h"
+#include "foundation/db/SqlExec.h"
 
 namespace tvx {
 

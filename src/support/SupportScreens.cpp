@@ -3,7 +3,7 @@
 #include "Tfr_RFMDetail.h"
 #include "Tfr_SupportTable.h"
 
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 
 namespace tvx {
 

@@ -1,7 +1,7 @@
 #include "SupportTableWidgets.h"
 
-#include "DataGrid.h"
-#include "Tfr_new_template.h"
+#include "widgets/DataGrid.h"
+#include "shell/Tfr_new_template.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "Tfr_RFMChangePIC.h"
 
-#include "db/SqlExec.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QComboBox>
 #include <QFormLayout>

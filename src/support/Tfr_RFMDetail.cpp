@@ -3,17 +3,17 @@
 #include "RfmTile.h"
 #include "Tfr_RFMChangePIC.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "ModalRunner.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "widgets/ModalRunner.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QCheckBox>
 #include <QComboBox>

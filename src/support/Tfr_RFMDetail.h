@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Tfr_new_template.h"
+#include "shell/Tfr_new_template.h"
 
 #include "RfmDetailSql.h"
-#include "db/Query.h"
+#include "foundation/db/Query.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,20 +1,20 @@
 #include "Tfr_SupportTable.h"
 
 #include "MasterDataPick.h"
-#include "ScreenRegistry.h"
+#include "shell/ScreenRegistry.h"
 #include "SingleStatementScope.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

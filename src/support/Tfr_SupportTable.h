@@ -3,10 +3,10 @@
 #include "ChangeComposition.h"
 #include "SupportConnectionList.h"
 #include "SupportTableWidgets.h"
-#include "Tfr_new_template.h"
+#include "shell/Tfr_new_template.h"
 
-#include "db/BprLink.h"
-#include "db/Query.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/Query.h"
 
 namespace tvx {
 

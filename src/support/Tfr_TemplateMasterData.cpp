@@ -1,12 +1,12 @@
 #include "Tfr_TemplateMasterData.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "db/Connection.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Notices.h"
-#include "util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/Text.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -6,8 +6,8 @@
 #include "GridFooter.h"
 #include "GridItemDelegate.h"
 #include "GridTableView.h"
-#include "db/Query.h"
-#include "db/QueryModel.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/QueryModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "ExportSink.h"
 
 #include "DisplayFormat.h"
-#include "db/Field.h"
+#include "foundation/db/Field.h"
 
 #include <QDateTime>
 

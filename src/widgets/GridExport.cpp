@@ -1,7 +1,7 @@
 #include "GridExport.h"
 
 #include "ExportSink.h"
-#include "db/QueryModel.h"
+#include "foundation/db/QueryModel.h"
 
 #include <QAbstractProxyModel>
 #include <QFileInfo>

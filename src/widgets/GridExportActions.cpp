@@ -3,7 +3,7 @@
 #include "DataGrid.h"
 #include "GridTableView.h"
 #include "ModalRunner.h"
-#include "util/Notices.h"
+#include "foundation/util/Notices.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "GridFilterModel.h"
 
 #include "DisplayFormat.h"
-#include "db/Field.h"
-#include "db/QueryModel.h"
+#include "foundation/db/Field.h"
+#include "foundation/db/QueryModel.h"
 
 #include <QDateTime>
 

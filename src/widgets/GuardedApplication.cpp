@@ -1,6 +1,6 @@
 #include "GuardedApplication.h"
 
-#include "util/Notices.h"
+#include "foundation/util/Notices.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/Notices.h"
+#include "foundation/util/Notices.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "DemoSession.h"
 
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Cipher.h"
-#include "util/SqlQuote.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QDate>
 

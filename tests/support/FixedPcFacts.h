@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/PcFacts.h"
+#include "foundation/util/PcFacts.h"
 
 namespace tvx::test {
 

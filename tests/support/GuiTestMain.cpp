@@ -1,9 +1,9 @@
-#include "GuardedApplication.h"
-#include "ModalRunner.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
-#include "util/Notices.h"
+#include "widgets/GuardedApplication.h"
+#include "widgets/ModalRunner.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Notices.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "ScreenRegistry.h"
-#include "TemplateForm.h"
-#include "config/Session.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/TemplateForm.h"
+#include "foundation/config/Session.h"
 
 #include <QApplication>
 

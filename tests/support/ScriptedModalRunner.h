@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModalRunner.h"
+#include "widgets/ModalRunner.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
 #include "TestDb.h"
 
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "util/Cipher.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/util/Cipher.h"
 
 #include <QDir>
 

@@ -1,5 +1,5 @@
-#include "config/InstallSettings.h"
-#include "util/Cipher.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/util/Cipher.h"
 
 #include <QCoreApplication>
 

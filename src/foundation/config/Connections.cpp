@@ -1,7 +1,7 @@
 #include "Connections.h"
 
 #include "IniFile.h"
-#include "util/Text.h"
+#include "foundation/util/Text.h"
 
 namespace tvx {
 

@@ -1,7 +1,7 @@
 #include "InstallSettings.h"
 
 #include "IniFile.h"
-#include "util/Cipher.h"
+#include "foundation/util/Cipher.h"
 
 namespace tvx {
 namespace {

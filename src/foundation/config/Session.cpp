@@ -1,6 +1,6 @@
 #include "Session.h"
 
-#include "util/Dates.h"
+#include "foundation/util/Dates.h"
 
 #include <QLocale>
 

@@ -2,8 +2,8 @@
 
 #include "Tdm_bpr1.h"
 
-#include "config/Session.h"
-#include "util/SqlQuote.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/SqlQuote.h"
 
 namespace tvx {
 

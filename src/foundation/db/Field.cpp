@@ -1,6 +1,6 @@
 #include "Field.h"
 
-#include "config/Session.h"
+#include "foundation/config/Session.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,11 +4,11 @@
 #include "SqlLookups.h"
 #include "Tdm_bpr1.h"
 
-#include "config/Session.h"
-#include "util/Dates.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QHash>
 

@@ -4,10 +4,10 @@
 #include "SqlText.h"
 #include "Tdm_bpr1.h"
 
-#include "config/Session.h"
-#include "util/Dates.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 namespace tvx {
 namespace {

@@ -1,6 +1,6 @@
 #include "SqlText.h"
 
-#include "config/Session.h"
+#include "foundation/config/Session.h"
 
 #include <QRegularExpression>
 

@@ -1,16 +1,16 @@
 #include "Tdm_bpr1.h"
 
-#include "config/Connections.h"
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
-#include "util/Dates.h"
-#include "util/Files.h"
-#include "util/Notices.h"
-#include "util/PcFacts.h"
-#include "util/SqlQuote.h"
-#include "util/Text.h"
+#include "foundation/config/Connections.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Files.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <memory>
 

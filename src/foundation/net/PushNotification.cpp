@@ -1,11 +1,11 @@
 #include "PushNotification.h"
 
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/PcFacts.h"
-#include "util/Text.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/Text.h"
 
 #include <QEventLoop>
 #include <QNetworkReply>

@@ -2,8 +2,8 @@
 
 #include "DemoSession.h"
 
-#include "config/Session.h"
-#include "util/Cipher.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
 
 #include <QDate>
 

@@ -1,9 +1,9 @@
 #include "CoreFixture.h"
 
-#include "config/InstallSettings.h"
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
 
 #include <QFile>
 #include <QProcess>

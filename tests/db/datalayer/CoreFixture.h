@@ -4,7 +4,7 @@
 #include "RecordingNotifier.h"
 #include "TestDb.h"
 
-#include "db/Tdm_bpr1.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "CoreFixture.h"
 
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "db/BprLink.h"
-#include "db/SqlExec.h"
-#include "util/Cipher.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/Cipher.h"
 
 #include <QSignalSpy>
 

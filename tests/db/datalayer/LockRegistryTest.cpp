@@ -1,8 +1,8 @@
 #include "CoreFixture.h"
 
-#include "config/Session.h"
-#include "db/LockRegistry.h"
-#include "util/Dates.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/LockRegistry.h"
+#include "foundation/util/Dates.h"
 
 using namespace tvx;
 using namespace tvx::test;

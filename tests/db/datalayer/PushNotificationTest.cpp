@@ -1,7 +1,7 @@
 #include "CoreFixture.h"
 
 #include "RecordingHttpServer.h"
-#include "net/PushNotification.h"
+#include "foundation/net/PushNotification.h"
 
 
 using namespace tvx;

@@ -1,8 +1,8 @@
 #include "CoreFixture.h"
 
-#include "db/Query.h"
-#include "db/QueryModel.h"
-#include "db/SqlExec.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/QueryModel.h"
+#include "foundation/db/SqlExec.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,11 +1,11 @@
 #include "CoreFixture.h"
 
-#include "config/Session.h"
-#include "db/BprLink.h"
-#include "db/SqlExec.h"
-#include "db/SqlLookups.h"
-#include "util/Files.h"
-#include "util/SqlQuote.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/util/Files.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QDate>
 

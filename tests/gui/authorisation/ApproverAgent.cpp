@@ -8,19 +8,19 @@
 // Exits 0 after one decision, 2 after 60 seconds without a request.
 
 #include "FixedPcFacts.h"
-#include "ModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "TestDb.h"
-#include "Tfr_TVXSupport.h"
+#include "shell/Tfr_TVXSupport.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/SqlLookups.h"
-#include "db/Tdm_bpr1.h"
-#include "util/Cipher.h"
-#include "util/Notices.h"
-#include "util/SqlQuote.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlLookups.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Notices.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QApplication>
 #include <QDialog>

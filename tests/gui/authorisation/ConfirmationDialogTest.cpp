@@ -1,8 +1,8 @@
 #include "AuthorisationFixture.h"
 
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
-#include "KeyValueList.h"
-#include "config/Session.h"
+#include "widgets/KeyValueList.h"
+#include "foundation/config/Session.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>

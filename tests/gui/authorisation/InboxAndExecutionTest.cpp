@@ -6,9 +6,9 @@
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
-#include "KeyValueList.h"
-#include "config/Session.h"
-#include "db/SqlExec.h"
+#include "widgets/KeyValueList.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
-#include "config/Session.h"
+#include "foundation/config/Session.h"
 
 #include <QComboBox>
 #include <QLabel>

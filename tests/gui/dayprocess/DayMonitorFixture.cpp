@@ -1,8 +1,8 @@
 #include "DayMonitorFixture.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "dayprocess/DayMonitorScreens.h"
-#include "db/Query.h"
+#include "foundation/db/Query.h"
 
 #include <QThread>
 

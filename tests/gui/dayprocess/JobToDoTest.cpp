@@ -1,6 +1,6 @@
 #include "DayMonitorFixture.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "dayprocess/Tfr_JobToDo.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "DayMonitorFixture.h"
 
-#include "DataGrid.h"
-#include "FilterHeader.h"
-#include "GridTableView.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FilterHeader.h"
+#include "widgets/GridTableView.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "dayprocess/DailyReprocess.h"

@@ -1,6 +1,6 @@
 #include "DayMonitorFixture.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "dayprocess/Tfr_StatusEOD.h"
 
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "config/Session.h"
-#include "db/SqlLookups.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlLookups.h"
 #include "lookup/LookupScreens.h"
 #include "lookup/Tfr_MasterHariLibur.h"
-#include "util/Dates.h"
+#include "foundation/util/Dates.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

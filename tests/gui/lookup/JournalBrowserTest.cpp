@@ -1,8 +1,8 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 #include "lookup/LookupScreens.h"
 #include "lookup/Tfr_BrowseJurnalTransaksi.h"
 #include "lookup/Tfr_MasterReff.h"

@@ -1,7 +1,7 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "lookup/LookupScreens.h"

@@ -1,10 +1,10 @@
-#include "MaintenanceActions.h"
+#include "shell/MaintenanceActions.h"
 #include "ScreenFixture.h"
-#include "ScreenRegistry.h"
-#include "Tfr_TVXSupport.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/Tfr_TVXSupport.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QFile>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "AutoUpdater.h"
+#include "shell/AutoUpdater.h"
 #include "FileHttpServer.h"
-#include "MaintenanceActions.h"
+#include "shell/MaintenanceActions.h"
 #include "ScreenFixture.h"
-#include "Tfr_TVXSupport.h"
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
+#include "shell/Tfr_TVXSupport.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "monitor/MonitorScreens.h"

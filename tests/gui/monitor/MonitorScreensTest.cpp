@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "monitor/MonitorScreens.h"
 #include "monitor/Tfr_MonitorEventMySQL.h"
 

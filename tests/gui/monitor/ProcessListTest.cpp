@@ -1,10 +1,10 @@
 #include "MonitorFixture.h"
 
 #include "TestDb.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "monitor/Tfr_ProcessList.h"
-#include "util/Dates.h"
+#include "foundation/util/Dates.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

@@ -1,14 +1,14 @@
 #include "MonitorFixture.h"
 #include "ReplicationServers.h"
 
-#include "KeyValueList.h"
-#include "config/IniFile.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/KeyValueList.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "monitor/MaslaveMonitorIni.h"
 #include "monitor/Tfr_BinaryLogReplication.h"
 #include "monitor/Tfr_SettingKoneksiReplikasi.h"
 #include "monitor/Tfr_StatusReplikasi.h"
-#include "util/Cipher.h"
+#include "foundation/util/Cipher.h"
 
 #include <QCheckBox>
 #include <QDir>

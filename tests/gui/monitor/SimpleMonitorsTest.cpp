@@ -1,12 +1,12 @@
 #include "MonitorFixture.h"
 
-#include "config/Session.h"
-#include "config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/config/IniFile.h"
 #include "monitor/MaslaveMonitorIni.h"
 #include "monitor/SimpleMonitors.h"
 #include "monitor/Tfr_SettingKoneksiReplikasi.h"
 #include "monitor/Tfr_StatusReplikasi.h"
-#include "util/Dates.h"
+#include "foundation/util/Dates.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
-#include "GridScreen.h"
-#include "GridTableView.h"
+#include "widgets/DataGrid.h"
+#include "shell/GridScreen.h"
+#include "widgets/GridTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,12 +1,12 @@
-#include "ApplicationTitle.h"
+#include "shell/ApplicationTitle.h"
 #include "ShellFixture.h"
-#include "Skin.h"
-#include "Tfr_LoginBPR.h"
-#include "Tfr_TVXSupport.h"
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "util/Dates.h"
-#include "util/Files.h"
+#include "shell/Skin.h"
+#include "shell/Tfr_LoginBPR.h"
+#include "shell/Tfr_TVXSupport.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Files.h"
 
 #include <QComboBox>
 #include <QLabel>

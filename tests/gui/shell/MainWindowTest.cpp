@@ -1,10 +1,10 @@
-#include "BackgroundPicture.h"
-#include "ScreenRegistry.h"
+#include "shell/BackgroundPicture.h"
+#include "shell/ScreenRegistry.h"
 #include "ShellFixture.h"
-#include "Tfr_TVXSupport.h"
-#include "Tfr_new_template.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "shell/Tfr_TVXSupport.h"
+#include "shell/Tfr_new_template.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QLabel>
 #include <QPointer>

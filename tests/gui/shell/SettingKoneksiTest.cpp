@@ -1,10 +1,10 @@
-#include "OpenConnectionSettings.h"
+#include "shell/OpenConnectionSettings.h"
 #include "ShellFixture.h"
-#include "Tfr_LoginBPR.h"
-#include "Tfr_SettingKoneksi.h"
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
+#include "shell/Tfr_LoginBPR.h"
+#include "shell/Tfr_SettingKoneksi.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
 
 #include <QCheckBox>
 #include <QComboBox>

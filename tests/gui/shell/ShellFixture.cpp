@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
-#include "config/Connections.h"
-#include "config/IniFile.h"
-#include "config/Session.h"
+#include "foundation/config/Connections.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
 
 namespace tvx::test {
 

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
-#include "Tfr_new_template.h"
-#include "Tfr_template.h"
-#include "config/Session.h"
+#include "shell/Tfr_new_template.h"
+#include "shell/Tfr_template.h"
+#include "foundation/config/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,9 +1,9 @@
 #include "ScreenFixture.h"
 
-#include "DataGrid.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "support/RfmDetailSql.h"
 #include "support/RfmTile.h"
 #include "support/SupportScreens.h"

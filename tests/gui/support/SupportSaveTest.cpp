@@ -1,14 +1,14 @@
 #include "ApproverCopy.h"
 #include "SupportTableFixture.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
-#include "util/Dates.h"
-#include "util/Text.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "SupportTableFixture.h"
 
-#include "DataGrid.h"
-#include "GridTableView.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "support/SupportScreens.h"
 #include "support/Tfr_TemplateMasterData.h"
 

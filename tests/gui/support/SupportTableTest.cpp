@@ -1,11 +1,11 @@
 #include "SupportTableFixture.h"
 
-#include "DataGrid.h"
-#include "ScreenRegistry.h"
-#include "GridTableView.h"
-#include "config/IniFile.h"
-#include "config/Session.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "shell/ScreenRegistry.h"
+#include "widgets/GridTableView.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "DemoSession.h"
-#include "GridTableView.h"
-#include "db/Query.h"
-#include "db/QueryModel.h"
-#include "db/Tdm_bpr1.h"
+#include "widgets/GridTableView.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/QueryModel.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
-#include "DataGrid.h"
-#include "FilterHeader.h"
-#include "GridTableView.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FilterHeader.h"
+#include "widgets/GridTableView.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

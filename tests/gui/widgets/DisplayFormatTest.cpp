@@ -1,4 +1,4 @@
-#include "DisplayFormat.h"
+#include "widgets/DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,13 +1,13 @@
-#include "DataGrid.h"
+#include "widgets/DataGrid.h"
 #include "DemoSession.h"
-#include "GridExport.h"
-#include "GridExportActions.h"
-#include "GridTableView.h"
+#include "widgets/GridExport.h"
+#include "widgets/GridExportActions.h"
+#include "widgets/GridTableView.h"
 #include "RecordingNotifier.h"
 #include "ScriptedModalRunner.h"
 #include "XlsxContent.h"
-#include "db/Query.h"
-#include "db/Tdm_bpr1.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QAction>
 #include <QApplication>

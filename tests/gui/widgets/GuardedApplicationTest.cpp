@@ -1,6 +1,6 @@
 #include "RecordingNotifier.h"
 
-#include "db/Connection.h"
+#include "foundation/db/Connection.h"
 
 #include <QTest>
 #include <QTimer>

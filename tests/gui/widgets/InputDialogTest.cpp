@@ -1,6 +1,6 @@
-#include "InputDialogWindow.h"
+#include "widgets/InputDialogWindow.h"
 #include "ScriptedModalRunner.h"
-#include "WindowNotifier.h"
+#include "widgets/WindowNotifier.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "KeyValueList.h"
+#include "widgets/KeyValueList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "NoticeWindow.h"
-#include "NoticeWindowManager.h"
-#include "SaveWindowJpeg.h"
-#include "ModalRunner.h"
+#include "widgets/NoticeWindow.h"
+#include "widgets/NoticeWindowManager.h"
+#include "widgets/SaveWindowJpeg.h"
+#include "widgets/ModalRunner.h"
 #include "ScriptedModalRunner.h"
-#include "WindowNotifier.h"
+#include "widgets/WindowNotifier.h"
 
 #include <QDir>
 #include <QImageReader>

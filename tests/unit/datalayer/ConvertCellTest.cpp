@@ -1,5 +1,5 @@
-#include "db/Connection.h"
-#include "db/Field.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/Field.h"
 
 #include <QDate>
 #include <QDateTime>

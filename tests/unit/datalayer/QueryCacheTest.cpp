@@ -1,6 +1,6 @@
-#include "db/Field.h"
-#include "db/RowChange.h"
-#include "db/RowStore.h"
+#include "foundation/db/Field.h"
+#include "foundation/db/RowChange.h"
+#include "foundation/db/RowStore.h"
 
 #include <QDate>
 

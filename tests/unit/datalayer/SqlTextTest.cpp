@@ -1,8 +1,8 @@
-#include "config/Session.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "db/SqlText.h"
-#include "net/PushNotification.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/Query.h"
+#include "foundation/db/SqlText.h"
+#include "foundation/net/PushNotification.h"
 
 #include <gtest/gtest.h>
 

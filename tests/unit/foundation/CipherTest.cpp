@@ -1,4 +1,4 @@
-#include "util/Cipher.h"
+#include "foundation/util/Cipher.h"
 
 #include <gtest/gtest.h>
 

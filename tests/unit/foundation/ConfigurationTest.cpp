@@ -1,8 +1,8 @@
-#include "config/Connections.h"
-#include "config/IniFile.h"
-#include "config/InstallSettings.h"
-#include "config/Session.h"
-#include "util/Cipher.h"
+#include "foundation/config/Connections.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
 
 #include "TestDb.h"
 

@@ -1,4 +1,4 @@
-#include "util/Files.h"
+#include "foundation/util/Files.h"
 
 #include "TestDb.h"
 

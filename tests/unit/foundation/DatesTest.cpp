@@ -1,4 +1,4 @@
-#include "util/Dates.h"
+#include "foundation/util/Dates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/IniFile.h"
+#include "foundation/config/IniFile.h"
 
 #include "TestDb.h"
 

@@ -1,4 +1,4 @@
-#include "util/NetworkState.h"
+#include "foundation/util/NetworkState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "util/Notices.h"
+#include "foundation/util/Notices.h"
 
 #include "RecordingNotifier.h"
 

@@ -1,4 +1,4 @@
-#include "util/Text.h"
+#include "foundation/util/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(Text, CountsPositionsAndBlanks)
 
 } // namespace
 
-#include "util/SqlQuote.h"
+#include "foundation/util/SqlQuote.h"
 
 TEST(SqlQuote, QuotesSoThatNoValueCanEndItsLiteralEarly)
 {

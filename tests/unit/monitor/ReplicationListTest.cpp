@@ -1,6 +1,6 @@
-#include "config/IniFile.h"
+#include "foundation/config/IniFile.h"
 #include "monitor/MaslaveMonitorIni.h"
-#include "util/Cipher.h"
+#include "foundation/util/Cipher.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "TestAccessStatements.h"
-#include "config/InstallSettings.h"
+#include "shell/TestAccessStatements.h"
+#include "foundation/config/InstallSettings.h"
 
 #include <QFile>
 #include <QTemporaryDir>

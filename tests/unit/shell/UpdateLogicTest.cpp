@@ -1,5 +1,5 @@
 #include "FileHttpServer.h"
-#include "UpdateLogic.h"
+#include "shell/UpdateLogic.h"
 
 #include <QDir>
 #include <QDirIterator>

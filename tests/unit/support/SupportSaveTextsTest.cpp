@@ -1,6 +1,6 @@
 #include "support/SupportSaveTexts.h"
 
-#include "db/BprLink.h"
+#include "foundation/db/BprLink.h"
 
 #include <gtest/gtest.h>
 
