@@ -233,10 +233,12 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
         }
         if (MYSQL_RES* res = mysql_store_result(m_handle)) {
             mysql_free_result(res);
+            result.statementRows << 0;
         } else if (mysql_field_count(m_handle) == 0) {
             const my_ulonglong n = mysql_affected_rows(m_handle);
-            if (n != my_ulonglong(-1))
-                result.rowsAffected += qint64(n);
+            const qint64 rows = n != my_ulonglong(-1) ? qint64(n) : 0;
+            result.rowsAffected += rows;
+            result.statementRows << rows;
         } else {
             status = 1;
             continue;

@@ -53,6 +53,9 @@ struct ExecResult {
     QString errorMessage;
     qint64 rowsAffected = 0; // summed over the statements that ran
     int statements = 0;      // statements that succeeded
+    // Rows each succeeded statement affected, in order (0 for one that
+    // returned rows).
+    QList<qint64> statementRows;
 };
 
 // A fully read result set. Values are typed as FieldKind describes; NULL is
