@@ -205,7 +205,7 @@ ExecResult Connection::execute(const QString& sql)
             return r;
         });
     } catch (const DbError& e) {
-        return {false, e.code(), e.message(), 0};
+        return {false, e.code(), e.message(), 0, 0, {}};
     }
 }
 
@@ -214,7 +214,7 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
     ExecResult result;
     if (!m_handle) {
         const DbError e = lastError();
-        return {false, e.code(), e.message(), 0};
+        return {false, e.code(), e.message(), 0, 0, {}};
     }
     int status = mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size());
     while (true) {
