@@ -1,5 +1,6 @@
 #include "ChangeComposition.h"
 
+#include "SqlScript.h"
 #include "config/Session.h"
 #include "util/SqlQuote.h"
 #include "util/Notices.h"
@@ -115,6 +116,9 @@ QString auditKeyCondition(const ChangeField& field)
         return name + QStringLiteral(" IS NULL");
     return name + QStringLiteral(" = ") + OldValueText(field);
 }
+
+const QString kRefusedStatement =
+    QStringLiteral("Script Query hanya boleh berisi INSERT, UPDATE, DELETE atau REPLACE: %1 tidak diizinkan...!");
 
 const QString kBadValue = QStringLiteral("Nilai kolom %1 tidak sesuai tipe kolomnya: %2");
 
@@ -509,6 +513,22 @@ ScriptCheckResult CheckQueryScript(const QString& script, const QString& rfmNumb
         if (w == 0 || IsBlank(condition) || lacksWhere(QStringLiteral("DELETE")))
             return refuse("Kondisi Script DELETE tidak memiliki kondisi WHERE...!");
         AddAction(actions, QStringLiteral("Delete"));
+    }
+
+    // Read as the server reads it: comments cannot hide a statement or its
+    // missing condition, and nothing may end the one transaction, change the
+    // session or reach beyond the database.
+    for (const QList<SqlToken>& statement : SqlStatements(script)) {
+        const QString refused = RefusedStatement(statement);
+        if (!refused.isEmpty()) {
+            result.message = kRefusedStatement.arg(refused);
+            return result;
+        }
+        const QString verb = StatementVerb(statement);
+        if (verb == u"UPDATE" && !HasWhereCondition(statement))
+            return refuse("Kondisi Script UPDATE tidak memiliki kondisi WHERE...!");
+        if (verb == u"DELETE" && !HasWhereCondition(statement))
+            return refuse("Kondisi Script DELETE tidak memiliki kondisi WHERE...!");
     }
 
     result.ok = true;

@@ -283,6 +283,50 @@ TEST_F(Composition, RowsOfTheDataLayerKeepTheirFieldClasses)
               ">> NULL, jam = '08:30:00' >> '09:15:05', nominal = 10.50 >> 11.00 WHERE id = 5;");
 }
 
+// Comments cannot hide a statement or its missing condition, and nothing
+// may end the transaction, change the session or write a file.
+TEST(QueryScriptCheck, ReadsTheScriptAsTheServerDoes)
+{
+    const char* kUpdate = "Kondisi Script UPDATE tidak memiliki kondisi WHERE...!";
+    const char* kDelete = "Kondisi Script DELETE tidak memiliki kondisi WHERE...!";
+    const struct {
+        const char* script;
+        const char* refused; // what the message names; a WHERE message when it starts with "Kondisi"
+    } cases[] = {
+        {"/**/UPDATE t SET saldo=0;", kUpdate},
+        {"UPDATE t SET x=0 # WHERE ok\n;", kUpdate},
+        {"UPDATE t SET x=0 -- WHERE ok\n;", kUpdate},
+        {"UPDATE t SET x=0 /* WHERE ok */;", kUpdate},
+        {"UPDATE t SET x='WHERE id=1';", kUpdate},
+        {"UPDATE t SET x=(SELECT a FROM u WHERE b=1);", kUpdate},
+        {"UPDATE t SET x=1 WHERE id=1;/*!DELETE FROM t*/;", kDelete},
+        {"DELETE FROM t WHERE id=1;delete from `t where` ;", kDelete},
+        {"TRUNCATE TABLE t;", "TRUNCATE"},
+        {"UPDATE t SET a=1 WHERE id=1;DROP TABLE t;", "DROP"},
+        {"GRANT ALL ON *.* TO x;", "GRANT"},
+        {"SET sql_log_bin=0;", "SET"},
+        {"CREATE TABLE t2 AS SELECT * FROM t;", "CREATE"},
+        {"UPDATE t SET a=1 WHERE id=1;COMMIT;", "COMMIT"},
+        {"ROLLBACK;", "ROLLBACK"},
+        {"LOCK TABLES t WRITE;", "LOCK"},
+        {"CALL x.sp_rebuild(1);", "CALL"},
+        {"LOAD DATA INFILE '/tmp/x' INTO TABLE t;", "LOAD DATA"},
+        {"/*! TRUNCATE t */;", "TRUNCATE"},
+        {"INSERT INTO t SELECT * FROM u INTO OUTFILE '/tmp/x';", "INTO OUTFILE"},
+    };
+    for (const auto& c : cases) {
+        const ScriptCheckResult r = CheckQueryScript(QString::fromUtf8(c.script), "RFM-1");
+        EXPECT_FALSE(r.ok) << c.script;
+        const QString refused = QString::fromUtf8(c.refused);
+        if (refused.startsWith("Kondisi"))
+            EXPECT_EQ(r.message, refused) << c.script;
+        else
+            EXPECT_EQ(r.message, "Script Query hanya boleh berisi INSERT, UPDATE, DELETE atau REPLACE: " +
+                                     refused + " tidak diizinkan...!")
+                << c.script;
+    }
+}
+
 TEST(QueryScriptCheck, RefusesWhatWouldBeUnsafeOrMalformed)
 {
     const ScriptCase cases[] = {
@@ -302,7 +346,10 @@ TEST(QueryScriptCheck, RefusesWhatWouldBeUnsafeOrMalformed)
          "Insert,Update,Delete"},
         {"INSERT INTO x SET last_update=NOW();", "RFM-1", "", "Insert,Update"},
         {"DELETE FROM x WHERE id=1;", "RFM-1", "", "Delete"},
-        {"CALL x.sp_rebuild(1);", "RFM-1", "", ""},
+        {"REPLACE INTO x SET id=1, a='b';", "RFM-1", "", ""},
+        {"INSERT INTO x SET a='x;y -- z # w /* v */';UPDATE x SET a=1 WHERE b=2;", "RFM-1", "",
+         "Insert,Update"},
+        {"INSERT INTO x SET a=1 ON DUPLICATE KEY UPDATE a=2;", "RFM-1", "", "Insert,Update"},
     };
     for (const ScriptCase& c : cases) {
         const ScriptCheckResult r = CheckQueryScript(c.script, c.rfm);
