@@ -205,7 +205,7 @@ ExecResult Connection::execute(const QString& sql)
             return r;
         });
     } catch (const DbError& e) {
-        return {false, e.code(), e.message(), 0, 0, {}};
+        return {false, e.code(), e.message(), 0, 0, {}, -1};
     }
 }
 
@@ -214,8 +214,9 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
     ExecResult result;
     if (!m_handle) {
         const DbError e = lastError();
-        return {false, e.code(), e.message(), 0, 0, {}};
+        return {false, e.code(), e.message(), 0, 0, {}, -1};
     }
+    const bool transactionOpen = inTransaction();
     int status = mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size());
     while (true) {
         if (status != 0) {
@@ -243,6 +244,8 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
             status = 1;
             continue;
         }
+        if (transactionOpen && result.transactionEndedAt < 0 && !inTransaction())
+            result.transactionEndedAt = result.statements;
         ++result.statements;
         const int next = mysql_next_result(m_handle);
         if (next == -1)

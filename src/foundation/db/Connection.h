@@ -56,6 +56,9 @@ struct ExecResult {
     // Rows each succeeded statement affected, in order (0 for one that
     // returned rows).
     QList<qint64> statementRows;
+    // Index of the first statement after which the server reported no open
+    // transaction; -1 when every one left it open (or none was open).
+    int transactionEndedAt = -1;
 };
 
 // A fully read result set. Values are typed as FieldKind describes; NULL is

@@ -85,7 +85,15 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
             const ExecResult r = command.execute();
             if (!r.ok)
                 throw DbError(r.errorCode, r.errorMessage);
-            const QString mismatch = ExpectationMismatch(expected, r.statementRows);
+            QString mismatch = ExpectationMismatch(expected, r.statementRows);
+            // A statement that ended the one transaction (a COMMIT, or one
+            // that commits implicitly) left what came before and after it
+            // committed by the server; what is still open is rolled back and
+            // the script is reported as failed, never offered again (a retry
+            // would repeat the committed part).
+            if (r.transactionEndedAt >= 0)
+                mismatch = QStringLiteral("Statement ") + QString::number(r.transactionEndedAt + 1) +
+                           QStringLiteral(" mengakhiri transaksi; sebagian perubahan mungkin sudah tersimpan");
             if (!mismatch.isEmpty()) {
                 AppendToFile(SqlErrorFile(), SqlErrorEntry(mismatch, n, script));
                 try {

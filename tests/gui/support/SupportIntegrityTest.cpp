@@ -150,4 +150,22 @@ TEST_F(SupportIntegrity, HostileTextRoundTripsExactly)
     EXPECT_EQ(rows().value(2), "3|1|700.00|y|NULL");
 }
 
+// A script that ends its own transaction midway is reported as failed,
+// naming the statement, and is not offered again: the server ran the
+// statements of the one text regardless (row 2 was committed after the
+// COMMIT), so a retry would repeat them.
+TEST_F(SupportIntegrity, AStatementThatEndsTheTransactionFailsTheScript)
+{
+    const ScriptResult done = ExecScriptCore(
+        {"UPDATE " + kTable + " SET saldo = 1 WHERE user_id = 1;",
+         "CREATE TEMPORARY TABLE tvx_x (a INT);", "COMMIT;", "UPDATE " + kTable + " SET saldo = 2 WHERE user_id = 2;"},
+        "Uji");
+    EXPECT_FALSE(done.ok);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Uji Gagal...!\r\nStatement 3 mengakhiri transaksi; sebagian perubahan mungkin "
+                          "sudah tersimpan"});
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+    EXPECT_EQ(rows().value(1), "2|NULL|2.00|NULL|0");
+}
+
 } // namespace
