@@ -1,10 +1,14 @@
 #include "ChangeComposition.h"
 
+#include "SqlScript.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
 
+#include <mysql.h>
+
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -38,17 +42,25 @@ QString valueText(const QVariant& v, FieldClass type)
         return QString();
     if (type != FieldClass::Other) {
         const QDateTime dt = toDateTime(v);
-        if (dt.isValid())
-            return dt.toString(type == FieldClass::Date ? u"yyyy-MM-dd" : u"yyyy-MM-dd HH:mm:ss");
+        if (dt.isValid()) {
+            if (type == FieldClass::Date)
+                return dt.toString(u"yyyy-MM-dd");
+            return dt.toString(dt.time().msec() ? u"yyyy-MM-dd HH:mm:ss.zzz" : u"yyyy-MM-dd HH:mm:ss");
+        }
     }
     if (v.typeId() == QMetaType::QTime)
-        return v.toTime().toString(u"HH:mm:ss");
+        return v.toTime().toString(v.toTime().msec() ? u"HH:mm:ss.zzz" : u"HH:mm:ss");
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
 
+bool isNullValue(const QVariant& v) { return v.isNull() || v.toString() == u"(NULL)"; }
+
+// Key columns by exact name: "id" is not a key because "user_id" is.
 bool isKeyField(const QString& name, const QString& keyList)
 {
-    return keyList.contains(name.toLower());
+    return keyList.split(u',', Qt::SkipEmptyParts).contains(name.toLower());
 }
 
 void appendItem(QString& list, const QString& item, const QString& separator)
@@ -62,7 +74,178 @@ void afterAppend(const SupportChangeSet& set)
         ShowNotice(NoticeInformation, QStringLiteral("Task Add :: \r\n") + set.cAuditTrail);
 }
 
+bool isDecimalText(const QString& s)
+{
+    bool digit = false;
+    bool dot = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            digit = true;
+        else if (c == u'.' && !dot)
+            dot = true;
+        else if (!((c == u'-' || c == u'+') && i == 0))
+            return false;
+    }
+    return digit;
+}
+
+// Values longer than this are compared by length and SHA-256 rather than
+// carried whole into every guard.
+constexpr qsizetype kHashedFrom = 4096;
+
+QString sha256Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The condition that a key column holds the value as the server read it:
+// the column's own comparison, so the key's index finds the row.
+QString keyCondition(const ChangeField& field)
+{
+    if (isNullValue(field.oldValue))
+        return SqlName(field.name) + QStringLiteral(" IS NULL");
+    return SqlName(field.name) + QStringLiteral(" = ") + OldValueText(field);
+}
+
+// The same in the audit: readable names, the same values.
+QString auditKeyCondition(const ChangeField& field)
+{
+    const QString name = field.name.toLower();
+    if (isNullValue(field.oldValue))
+        return name + QStringLiteral(" IS NULL");
+    return name + QStringLiteral(" = ") + OldValueText(field);
+}
+
+const QString kRefusedStatement =
+    QStringLiteral("Script Query hanya boleh berisi INSERT, UPDATE, DELETE atau REPLACE: %1 tidak diizinkan...!");
+
+const QString kBadValue = QStringLiteral("Nilai kolom %1 tidak sesuai tipe kolomnya: %2");
+
 } // namespace
+
+QString SqlName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'`', QStringLiteral("``"));
+    return u'`' + quoted + u'`';
+}
+
+QString SqlTableName(const QString& table)
+{
+    const qsizetype dot = table.indexOf(u'.');
+    if (dot < 0)
+        return SqlName(table);
+    return SqlName(table.left(dot)) + u'.' + SqlName(table.mid(dot + 1));
+}
+
+bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* literal)
+{
+    if (value.isNull()) {
+        *literal = QStringLiteral("NULL");
+        return true;
+    }
+    const QString text = valueText(value, field.type);
+    const bool textual = field.type == FieldClass::Other &&
+                         (field.kind == FieldKind::Text || field.kind == FieldKind::Bytes);
+    if (!textual && IsBlank(text)) {
+        *literal = QStringLiteral("NULL"); // a cleared number, date or time
+        return true;
+    }
+    if (field.type != FieldClass::Other) { // dates in SQL form
+        *literal = QuotedStr(text);
+        return true;
+    }
+    bool ok = true;
+    switch (field.kind) {
+    case FieldKind::Integer: {
+        const QString t = text.trimmed();
+        if (field.bit) {
+            const quint64 bits = value.typeId() == QMetaType::QString ? t.toULongLong(&ok)
+                                                                       : value.toULongLong(&ok);
+            *literal = QStringLiteral("b'") + QString::number(bits, 2) + u'\'';
+            return ok;
+        }
+        const qlonglong v = t.toLongLong(&ok);
+        if (ok) {
+            *literal = QString::number(v);
+            return true;
+        }
+        const qulonglong u = t.toULongLong(&ok);
+        *literal = QString::number(u);
+        return ok;
+    }
+    case FieldKind::Decimal: {
+        QString t = text.trimmed();
+        if (!isDecimalText(t))
+            return false;
+        if (t.startsWith(u'+'))
+            t.remove(0, 1);
+        *literal = t;
+        return true;
+    }
+    case FieldKind::Float: {
+        const double d = value.typeId() == QMetaType::QString ? text.trimmed().toDouble(&ok)
+                                                              : value.toDouble(&ok);
+        if (!ok || !qIsFinite(d))
+            return false;
+        // A double literal (with an exponent), never a DECIMAL one, so the
+        // server compares it as the double it is.
+        QString t = QString::number(d, 'g', QLocale::FloatingPointShortest);
+        if (!t.contains(u'e'))
+            t += QStringLiteral("e0");
+        *literal = t;
+        return true;
+    }
+    case FieldKind::Bytes:
+        *literal = QStringLiteral("X'") + QString::fromLatin1(value.toByteArray().toHex()) + u'\'';
+        return true;
+    default:
+        *literal = QuotedStr(text);
+        return true;
+    }
+}
+
+QString SameValueCondition(const ChangeField& field, const QVariant& value)
+{
+    const QString name = SqlName(field.name);
+    if (isNullValue(value))
+        return name + QStringLiteral(" IS NULL");
+    QString literal;
+    if (!SqlLiteral(field, value, &literal))
+        literal = QuotedStr(valueText(value, field.type));
+    if (literal == u"NULL")
+        return name + QStringLiteral(" IS NULL");
+    if (field.type != FieldClass::Other)
+        return name + QStringLiteral(" <=> ") + literal;
+    switch (field.kind) {
+    case FieldKind::Float:
+        if (field.singleFloat)
+            return name + QStringLiteral(" <=> CAST(") + literal + QStringLiteral(" AS FLOAT)");
+        return name + QStringLiteral(" <=> ") + literal;
+    case FieldKind::Bytes: {
+        const QByteArray bytes = value.toByteArray();
+        if (bytes.size() > kHashedFrom)
+            return u'(' + QStringLiteral("LENGTH(") + name + QStringLiteral(") = ") +
+                   QString::number(bytes.size()) + QStringLiteral(" AND SHA2(") + name +
+                   QStringLiteral(", 256) = '") + sha256Hex(bytes) + QStringLiteral("')");
+        return name + QStringLiteral(" <=> ") + literal;
+    }
+    case FieldKind::Text: {
+        // Byte for byte: the column's collation would let 'a' match 'A ' .
+        const QString text = valueText(value, field.type);
+        if (text.size() > kHashedFrom)
+            return u'(' + QStringLiteral("CHAR_LENGTH(") + name + QStringLiteral(") = ") +
+                   QString::number(text.toUcs4().size()) + QStringLiteral(" AND SHA2(CONVERT(") + name +
+                   QStringLiteral(" USING utf8mb4), 256) = '") + sha256Hex(text.toUtf8()) +
+                   QStringLiteral("')");
+        return name + QStringLiteral(" <=> _utf8mb4") + literal +
+               QStringLiteral(" COLLATE utf8mb4_nopad_bin");
+    }
+    default:
+        return name + QStringLiteral(" <=> ") + literal;
+    }
+}
 
 void AddAction(QString& actions, const QString& word)
 {
@@ -89,26 +272,32 @@ QList<ChangeField> ChangeFieldsOf(const RowChange& change)
     fields.reserve(change.fields.size());
     for (qsizetype i = 0; i < change.fields.size(); ++i) {
         const FieldInfo& info = change.fields.at(i);
-        fields << ChangeField{info.name, FieldClassOf(info.kind), change.oldValues.value(i),
-                              change.newValues.value(i)};
+        ChangeField field{info.name, FieldClassOf(info.kind), change.oldValues.value(i),
+                          change.newValues.value(i)};
+        field.kind = info.kind;
+        field.bit = info.mysqlType == MYSQL_TYPE_BIT;
+        field.singleFloat = info.mysqlType == MYSQL_TYPE_FLOAT;
+        fields << field;
     }
     return fields;
 }
 
 QString OldValueText(const ChangeField& field)
 {
-    const QVariant& v = field.oldValue;
-    if (v.isNull() || v.toString() == u"(NULL)")
+    if (isNullValue(field.oldValue))
         return QStringLiteral("NULL");
-    return QuotedStr(valueText(v, field.type));
+    QString literal;
+    if (!SqlLiteral(field, field.oldValue, &literal))
+        literal = QuotedStr(valueText(field.oldValue, field.type));
+    return literal;
 }
 
 QString NewValueText(const ChangeField& field)
 {
-    const QString text = valueText(field.newValue, field.type);
-    if (field.type != FieldClass::Other && IsBlank(text))
-        return QStringLiteral("NULL");
-    return QuotedStr(text);
+    QString literal;
+    if (!SqlLiteral(field, field.newValue, &literal))
+        literal = QuotedStr(valueText(field.newValue, field.type));
+    return literal;
 }
 
 bool FieldChanged(const ChangeField& field)
@@ -120,59 +309,129 @@ bool FieldChanged(const ChangeField& field)
     return valueText(field.oldValue, field.type) != valueText(field.newValue, field.type);
 }
 
-void SupportChangeSet::postRow(const QString& table, const QString& keyList, RowState state,
-                               const QList<ChangeField>& fields)
+// A row posted again before the save is found, and guarded, by the values
+// the earlier pending statements leave in it, not by those first read.
+QString SupportChangeSet::rowIdentity(const QString& table, const QString& keyList,
+                                      const QList<ChangeField>& readFields) const
 {
+    QString identity;
+    for (const ChangeField& field : readFields) {
+        if (isKeyField(field.name, keyList))
+            identity += u'\n' + auditKeyCondition(field);
+    }
+    return identity.isEmpty() ? QString() : table + identity;
+}
+
+bool SupportChangeSet::postRow(const QString& table, const QString& keyList, RowState state,
+                               const QList<ChangeField>& readFields)
+{
+    const QString identity = state == RowState::Editing ? rowIdentity(table, keyList, readFields) : QString();
+    QList<ChangeField> fields = readFields;
+    if (!identity.isEmpty()) {
+        const QHash<QString, QVariant> pending = m_pendingValues.value(identity);
+        for (ChangeField& field : fields) {
+            const auto it = pending.constFind(field.name);
+            if (it != pending.constEnd())
+                field.oldValue = *it;
+        }
+    }
+    for (const ChangeField& field : fields) {
+        QString literal;
+        if (FieldChanged(field) && !SqlLiteral(field, field.newValue, &literal)) {
+            ShowNotice(NoticeWarning, kBadValue.arg(field.name, valueText(field.newValue, field.type)));
+            return false;
+        }
+    }
     const bool inserting = state == RowState::Inserting;
-    const QString head = (inserting ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ")) + table;
+    const QString verb = inserting ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ");
     AddAction(cAksi, inserting ? QStringLiteral("Insert") : QStringLiteral("Update"));
     ++nJmlCache;
 
     QString audit;
     QString script;
-    QString condition;
+    QString auditKey;
+    QString key;
+    QString guard; // the changed columns still hold their old values
     for (const ChangeField& field : fields) {
-        const QString name = field.name.toLower();
-        const QString oldText = OldValueText(field);
+        const bool keyField = isKeyField(field.name, keyList);
         if (FieldChanged(field)) {
             const QString newText = NewValueText(field);
-            appendItem(audit, name + " = " + (inserting ? newText : oldText + " >> " + newText),
+            const QString name = field.name.toLower();
+            appendItem(audit,
+                       name + " = " + (inserting ? newText : OldValueText(field) + " >> " + newText),
                        QStringLiteral(", "));
-            appendItem(script, name + " = " + newText, QStringLiteral(", "));
+            appendItem(script, SqlName(field.name) + " = " + newText, QStringLiteral(", "));
+            if (!keyField)
+                appendItem(guard, SameValueCondition(field, field.oldValue), QStringLiteral(" AND "));
         }
-        if (isKeyField(field.name, keyList))
-            appendItem(condition, name + " = " + oldText, QStringLiteral(" AND "));
+        if (keyField) {
+            appendItem(auditKey, auditKeyCondition(field), QStringLiteral(" AND "));
+            appendItem(key, keyCondition(field), QStringLiteral(" AND "));
+        }
     }
     if (IsBlank(audit))
-        return;
+        return true;
+    if (!identity.isEmpty()) {
+        QHash<QString, QVariant>& pending = m_pendingValues[identity];
+        for (const ChangeField& field : fields) {
+            if (FieldChanged(field))
+                pending.insert(field.name, field.newValue);
+        }
+    }
     if (inserting) {
-        cAuditTrail += head + " SET " + audit + ";";
-        cScriptSQL += head + " SET " + script + ";";
+        cAuditTrail += verb + table + " SET " + audit + ";";
+        statements << verb + SqlTableName(table) + " SET " + script + ";";
+        cScriptSQL += statements.constLast();
     } else {
-        cAuditTrail += head + " SET " + audit + " WHERE " + condition + ";";
-        cScriptSQL += head + " SET " + script + " WHERE " + condition + ";";
-        if (IsBlank(condition))
+        // Without a key the condition stays blank and the statement fails on
+        // the server rather than change whichever rows hold the old values.
+        const QString condition = IsBlank(key) || IsBlank(guard) ? key : key + " AND " + guard;
+        cAuditTrail += verb + table + " SET " + audit + " WHERE " + auditKey + ";";
+        statements << verb + SqlTableName(table) + " SET " + script + " WHERE " + condition + ";";
+        cScriptSQL += statements.constLast();
+        if (IsBlank(key))
             ShowNotice(NoticeWarning, kNoKeyWarning);
     }
     afterAppend(*this);
+    return true;
 }
 
 void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
-                                 const QList<ChangeField>& fields)
+                                 const QList<ChangeField>& readFields)
 {
-    const QString head = QStringLiteral("DELETE FROM ") + table;
+    QList<ChangeField> fields = readFields;
+    const QString identity = rowIdentity(table, keyList, readFields);
+    if (!identity.isEmpty()) {
+        const QHash<QString, QVariant> pending = m_pendingValues.take(identity);
+        for (ChangeField& field : fields) {
+            const auto it = pending.constFind(field.name);
+            if (it != pending.constEnd())
+                field.oldValue = *it;
+        }
+    }
     AddAction(cAksi, QStringLiteral("Delete"));
     ++nJmlCache;
-    QString condition;
+    const QString separator = QStringLiteral("\r\n AND ");
+    QString auditKey;
+    QString key;
+    QString auditRest;
+    QString guard; // every other value the approver was shown
     for (const ChangeField& field : fields) {
-        if (isKeyField(field.name, keyList))
-            appendItem(condition, field.name.toLower() + " = " + OldValueText(field),
-                       QStringLiteral("\r\n AND "));
+        if (isKeyField(field.name, keyList)) {
+            appendItem(auditKey, auditKeyCondition(field), separator);
+            appendItem(key, keyCondition(field), separator);
+        } else {
+            appendItem(auditRest, auditKeyCondition(field), separator);
+            appendItem(guard, SameValueCondition(field, field.oldValue), separator);
+        }
     }
-    const QString statement = head + " WHERE " + condition + ";";
-    cAuditTrail += statement;
-    cScriptSQL += statement;
-    if (IsBlank(condition))
+    const bool keyed = !IsBlank(key);
+    const QString auditCondition = keyed && !IsBlank(auditRest) ? auditKey + separator + auditRest : auditKey;
+    const QString condition = keyed && !IsBlank(guard) ? key + separator + guard : key;
+    cAuditTrail += QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";";
+    statements << QStringLiteral("DELETE FROM ") + SqlTableName(table) + " WHERE " + condition + ";";
+    cScriptSQL += statements.constLast();
+    if (!keyed)
         ShowNotice(NoticeWarning, kNoKeyWarning);
     afterAppend(*this);
 }
@@ -183,6 +442,8 @@ void SupportChangeSet::clear()
     cAuditTrail.clear();
     cAksi.clear();
     nJmlCache = 0;
+    statements.clear();
+    m_pendingValues.clear();
 }
 
 QString SupportChangeSet::saveCaption() const
@@ -252,6 +513,22 @@ ScriptCheckResult CheckQueryScript(const QString& script, const QString& rfmNumb
         if (w == 0 || IsBlank(condition) || lacksWhere(QStringLiteral("DELETE")))
             return refuse("Kondisi Script DELETE tidak memiliki kondisi WHERE...!");
         AddAction(actions, QStringLiteral("Delete"));
+    }
+
+    // Read as the server reads it: comments cannot hide a statement or its
+    // missing condition, and nothing may end the one transaction, change the
+    // session or reach beyond the database.
+    for (const QList<SqlToken>& statement : SqlStatements(script)) {
+        const QString refused = RefusedStatement(statement);
+        if (!refused.isEmpty()) {
+            result.message = kRefusedStatement.arg(refused);
+            return result;
+        }
+        const QString verb = StatementVerb(statement);
+        if (verb == u"UPDATE" && !HasWhereCondition(statement))
+            return refuse("Kondisi Script UPDATE tidak memiliki kondisi WHERE...!");
+        if (verb == u"DELETE" && !HasWhereCondition(statement))
+            return refuse("Kondisi Script DELETE tidak memiliki kondisi WHERE...!");
     }
 
     result.ok = true;

@@ -2,8 +2,10 @@
 
 #include "foundation/db/RowChange.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Turns the rows an officer posts or deletes in the support grid into the
@@ -20,6 +22,11 @@ struct ChangeField {
     FieldClass type = FieldClass::Other;
     QVariant oldValue; // as read from the server; null for a new row
     QVariant newValue; // as the grid holds it now
+    // How values are written in the script: numbers bare, bytes in hex,
+    // BIT as b'...', everything else quoted.
+    FieldKind kind = FieldKind::Text;
+    bool bit = false;
+    bool singleFloat = false; // FLOAT (not DOUBLE): compared at its own precision
 };
 
 enum class RowState { Inserting, Editing };
@@ -34,18 +41,32 @@ public:
     QString cAksi;
     int nJmlCache = 0;
     bool showLog = false; // the screen's "Show Log" tick
+    // Each statement of cScriptSQL in order; every one must change exactly
+    // one row when the approved script runs.
+    QStringList statements;
 
     // A posted row; table is "db.table", keyList the lower-case key columns
-    // joined by ",".
-    void postRow(const QString& table, const QString& keyList, RowState state,
+    // joined by ",". An UPDATE finds its row by the key as the server read
+    // it and runs only while every changed column still holds its old value.
+    // False (with a warning, nothing appended or counted) when a new value is
+    // not a value of its column.
+    bool postRow(const QString& table, const QString& keyList, RowState state,
                  const QList<ChangeField>& fields);
-    // A deleted row; only the fields' old values are used.
+    // A deleted row; only the fields' old values are used. The DELETE runs
+    // only while the row still holds every value the approver was shown.
     void deleteRow(const QString& table, const QString& keyList,
                    const QList<ChangeField>& fields);
     void clear();
 
     QString saveCaption() const;
     int saveWidth() const;
+
+private:
+    QString rowIdentity(const QString& table, const QString& keyList,
+                        const QList<ChangeField>& readFields) const;
+    // Per row (table and key as read): the values its pending statements
+    // leave in it.
+    QHash<QString, QHash<QString, QVariant>> m_pendingValues;
 };
 
 // The composition's class of a data-layer field: dates and date-times are
@@ -55,11 +76,24 @@ FieldClass FieldClassOf(FieldKind kind);
 // order of the query result.
 QList<ChangeField> ChangeFieldsOf(const RowChange& change);
 
-// The text of a field's old value in a condition or audit line.
+// The text of a field's old value in an audit line.
 QString OldValueText(const ChangeField& field);
-// The text of a changed field's new value.
+// The text of a changed field's new value in the audit and the script.
 QString NewValueText(const ChangeField& field);
 bool FieldChanged(const ChangeField& field);
+
+// A name in backticks (a backtick inside doubled); "db.table" becomes
+// `db`.`table` (split at the first full stop).
+QString SqlName(const QString& name);
+QString SqlTableName(const QString& table);
+// The SQL literal of a value of the field's column: NULL, a bare number,
+// b'...' for BIT, X'...' for bytes, a quoted text or date. False when the
+// value is not a value of the column (a number column given letters).
+bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* literal);
+// A condition true exactly when the column holds the value: NULL-safe and
+// exact (text byte for byte, FLOAT at its own precision, long texts and
+// bytes by length and SHA-256).
+QString SameValueCondition(const ChangeField& field, const QVariant& value);
 
 struct ScriptCheckResult {
     bool ok = false;

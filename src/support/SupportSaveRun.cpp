@@ -22,13 +22,19 @@ ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecut
     ScriptResult done;
     if (save.bpr) {
         if (link)
-            done = ExecScriptBPR(*link, v.ScriptList, e.processName);
+            done = ExecScriptBPR(*link, v.ScriptList, e.processName, save.expected);
     } else {
         WriteUserLog(e.menuCode, activity);
-        done = ExecScriptCore(v.ScriptList, e.processName);
+        done = ExecScriptCore(v.ScriptList, e.processName, save.expected);
     }
-    if (done)
+    if (done) {
         v.ScriptList.clear();
+        // The rows of the change itself, not of its log rows.
+        const qsizetype changeStatements = done.statementRows.size() - e.extraStatements.size();
+        done.rowsAffected = 0;
+        for (qsizetype i = 0; i < changeStatements; ++i)
+            done.rowsAffected += done.statementRows.at(i);
+    }
     return done;
 }
 

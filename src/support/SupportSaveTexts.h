@@ -1,6 +1,7 @@
 #pragma once
 
 #include "authorisation/AuthorisedExecution.h"
+#include "foundation/db/SqlExec.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,6 +22,8 @@ struct SupportSave {
     QString actions;        // cAksi
     QString auditTrail;     // cAuditTrail
     QString script;         // cScriptSQL
+    // Table mode: each statement of the script with the rows it must change.
+    ScriptExpectation expected;
 };
 
 // N: "Query" in query mode or without a table, else "Table " + table.

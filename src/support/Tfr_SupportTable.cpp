@@ -336,12 +336,13 @@ void Tfr_SupportTable::bt_deleteClick()
 bool Tfr_SupportTable::MyQSupportTableBeforePost(const RowChange& change)
 {
     Pending.showLog = chk_show_log->isChecked();
-    Pending.postRow(nama_table->text(), KeyList,
-                    change.kind == RowChange::Insert ? RowState::Inserting : RowState::Editing,
-                    ChangeFieldsOf(change));
+    const bool composed =
+        Pending.postRow(nama_table->text(), KeyList,
+                        change.kind == RowChange::Insert ? RowState::Inserting : RowState::Editing,
+                        ChangeFieldsOf(change));
     bt_save->setText(Pending.saveCaption());
     bt_save->setFixedWidth(Pending.saveWidth());
-    return true;
+    return composed; // a value that is not one of its column stays in the editor
 }
 
 bool Tfr_SupportTable::MyQSupportTableBeforeDelete(const RowChange& change)
@@ -400,24 +401,31 @@ void Tfr_SupportTable::bt_saveClick()
     save.actions = Pending.cAksi;
     save.auditTrail = Pending.cAuditTrail;
     save.script = Pending.cScriptSQL;
+    if (!save.queryMode) {
+        save.expected.statements = Pending.statements;
+        save.expected.rows = QList<qint64>(Pending.statements.size(), 1);
+    }
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
         return; // the change stays pending: save again or roll back
 
-    // The approved change is applied by the script, not by the grid.
-    MyQSupportTable.cancelUpdates();
+    // The approved change is applied by the script, not by the grid; the
+    // grid's cached edits are dropped only once the script has committed, so
+    // after a failure the officer can correct them and save again.
     if (!IsBlank(Pending.cScriptSQL)) {
         const ScriptResult run =
             RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink);
         if (!run)
-            return; // nothing was committed; the texts stay for another attempt
+            return; // nothing was committed; the edits and texts stay pending
+        MyQSupportTable.cancelUpdates();
         refreshSupportTable();
         Pending.nJmlCache = 0;
         ShowNotice(NoticeInformation, QStringLiteral("Query Successful...\r\n\r\n") +
                                           QString::number(run.rowsAffected) +
                                           QStringLiteral(" row(s) affected"));
     } else {
+        MyQSupportTable.cancelUpdates();
         refreshSupportTable();
     }
     backToBrowsing();

@@ -205,7 +205,7 @@ ExecResult Connection::execute(const QString& sql)
             return r;
         });
     } catch (const DbError& e) {
-        return {false, e.code(), e.message(), 0};
+        return {false, e.code(), e.message(), 0, 0, {}, -1};
     }
 }
 
@@ -214,8 +214,9 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
     ExecResult result;
     if (!m_handle) {
         const DbError e = lastError();
-        return {false, e.code(), e.message(), 0};
+        return {false, e.code(), e.message(), 0, 0, {}, -1};
     }
+    const bool transactionOpen = inTransaction();
     int status = mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size());
     while (true) {
         if (status != 0) {
@@ -233,14 +234,18 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
         }
         if (MYSQL_RES* res = mysql_store_result(m_handle)) {
             mysql_free_result(res);
+            result.statementRows << 0;
         } else if (mysql_field_count(m_handle) == 0) {
             const my_ulonglong n = mysql_affected_rows(m_handle);
-            if (n != my_ulonglong(-1))
-                result.rowsAffected += qint64(n);
+            const qint64 rows = n != my_ulonglong(-1) ? qint64(n) : 0;
+            result.rowsAffected += rows;
+            result.statementRows << rows;
         } else {
             status = 1;
             continue;
         }
+        if (transactionOpen && result.transactionEndedAt < 0 && !inTransaction())
+            result.transactionEndedAt = result.statements;
         ++result.statements;
         const int next = mysql_next_result(m_handle);
         if (next == -1)

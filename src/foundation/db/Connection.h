@@ -53,6 +53,12 @@ struct ExecResult {
     QString errorMessage;
     qint64 rowsAffected = 0; // summed over the statements that ran
     int statements = 0;      // statements that succeeded
+    // Rows each succeeded statement affected, in order (0 for one that
+    // returned rows).
+    QList<qint64> statementRows;
+    // Index of the first statement after which the server reported no open
+    // transaction; -1 when every one left it open (or none was open).
+    int transactionEndedAt = -1;
 };
 
 // A fully read result set. Values are typed as FieldKind describes; NULL is

@@ -64,7 +64,7 @@ QString scriptText(const QStringList& lines)
 }
 
 ScriptResult execScript(Connection& connection, Command& command, const QString& db,
-                        const QStringList& lines, QString caption)
+                        const QStringList& lines, QString caption, const ScriptExpectation& expected)
 {
     ScriptResult result;
     const QString script = scriptText(lines);
@@ -89,9 +89,28 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
             const ExecResult r = command.execute();
             if (!r.ok)
                 throw DbError(r.errorCode, r.errorMessage);
+            QString mismatch = ExpectationMismatch(expected, r.statementRows);
+            // A statement that ended the one transaction (a COMMIT, or one
+            // that commits implicitly) left what came before and after it
+            // committed by the server; what is still open is rolled back and
+            // the script is reported as failed, never offered again (a retry
+            // would repeat the committed part).
+            if (r.transactionEndedAt >= 0)
+                mismatch = QStringLiteral("Statement ") + QString::number(r.transactionEndedAt + 1) +
+                           QStringLiteral(" mengakhiri transaksi; sebagian perubahan mungkin sudah tersimpan");
+            if (!mismatch.isEmpty()) {
+                AppendToFile(SqlErrorFile(), SqlErrorEntry(mismatch, n, script));
+                try {
+                    connection.rollback();
+                } catch (const DbError&) {
+                }
+                ShowNotice(NoticeWarning, caption + QStringLiteral(" Gagal...!\r\n") + mismatch);
+                return result;
+            }
             connection.commit();
             result.ok = true;
             result.rowsAffected = r.rowsAffected;
+            result.statementRows = r.statementRows;
             retry = false;
         } catch (const DbError& e) {
             AppendToFile(SqlErrorFile(), SqlErrorEntry(e.message(), n, script));
@@ -111,6 +130,20 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
 }
 
 } // namespace
+
+QString ExpectationMismatch(const ScriptExpectation& expected, const QList<qint64>& actual)
+{
+    for (qsizetype i = 0; i < expected.rows.size(); ++i) {
+        const qint64 got = actual.value(i, -1);
+        if (got == expected.rows.at(i))
+            continue;
+        return QStringLiteral("Statement ") + QString::number(i + 1) + QStringLiteral(" mengubah ") +
+               QString::number(got) + QStringLiteral(" baris, seharusnya ") +
+               QString::number(expected.rows.at(i)) + QStringLiteral(":\r\n") +
+               MaskSecrets(expected.statements.value(i));
+    }
+    return QString();
+}
 
 QString SqlErrorFile() { return Var().AppDir + QStringLiteral("MySQLError.sql"); }
 
@@ -148,17 +181,19 @@ bool ExecSQLSurrounding(const QString& sql)
     return execLogged(d->MyCommandSurrounding, sql, QStringLiteral("sync_cbs"), dateDb, true);
 }
 
-ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption)
+ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption,
+                            const ScriptExpectation& expected)
 {
     Tdm_bpr1* d = dm_bpr1();
     if (!d)
         return {};
-    return execScript(d->MyCon2, d->MyCommand1, Var().CoreDatabase, lines, caption);
+    return execScript(d->MyCon2, d->MyCommand1, Var().CoreDatabase, lines, caption, expected);
 }
 
-ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption)
+ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption,
+                           const ScriptExpectation& expected)
 {
-    return execScript(link.MyConBPR, link.MyCommandBPR, link.Database(), lines, caption);
+    return execScript(link.MyConBPR, link.MyCommandBPR, link.Database(), lines, caption, expected);
 }
 
 bool WriteUserLog(const QString& formName, const QString& ket)

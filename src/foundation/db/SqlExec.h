@@ -21,6 +21,7 @@ class BprLink;
 struct ScriptResult {
     bool ok = false;
     qint64 rowsAffected = 0;
+    QList<qint64> statementRows; // per statement, in order
     explicit operator bool() const { return ok; }
 };
 
@@ -29,6 +30,15 @@ struct ScriptResult {
 struct SqlOutcome {
     qint64 rowsAffected = 0;
     QString error;
+};
+
+// The rows the first statements of a script must affect, checked inside its
+// transaction: a difference rolls everything back and is reported with the
+// statement and both counts, without the retry question (running it again
+// cannot change the answer).
+struct ScriptExpectation {
+    QStringList statements; // their texts, to name the one that differs
+    QList<qint64> rows;     // expected rows of each
 };
 
 // Core connection: the tagged statement; on failure a vasko_logbin row in
@@ -45,8 +55,14 @@ bool ExecSQLSurrounding(const QString& sql);
 // connection or a link. A failure is logged, rolled back and offered again
 // ("<caption> Gagal...!, Coba lagi (Retry n) ?") as often as the user
 // answers Yes.
-ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption = QString());
-ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption = QString());
+ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption = QString(),
+                            const ScriptExpectation& expected = {});
+ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption = QString(),
+                           const ScriptExpectation& expected = {});
+
+// The message for a statement whose rows differ from the expected count;
+// empty when every expected count was met.
+QString ExpectationMismatch(const ScriptExpectation& expected, const QList<qint64>& actual);
 
 // A user_log row in CoreDatabase; blank ket is stored as NULL.
 bool WriteUserLog(const QString& formName, const QString& ket);

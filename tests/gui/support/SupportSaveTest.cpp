@@ -46,24 +46,6 @@ protected:
         SupportTableFixture::TearDown();
     }
 
-    // The authoriser decides at once, in this process (the request row is
-    // decided directly, as the authoriser's copy would write it).
-    void approverDecides(bool approve)
-    {
-        m_modal->onNext([approve](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            const RequestStore store(d.Link() ? AuthorisationTarget::Bpr(*d.Link()) : AuthorisationTarget::Core());
-            if (approve)
-                store.approve(d.cIDCetak);
-            else
-                store.reject(d.cIDCetak, "Belum lengkap");
-            d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
-    }
-
     // Edits the text of row id 2, adds a row, deletes row id 3.
     void changeThreeRows(const QString& edited, const QString& addedDate, const QString& added)
     {
@@ -98,7 +80,7 @@ protected:
 struct Installation {
     int entry;        // connection entry of the screen
     const char* db;   // its core-banking database
-    int rowsAffected; // the change, the log row (and on a BPR entry the activity row)
+    int rowsAffected; // the change's own statements
 };
 
 class SupportSaveRoundTrip : public SupportSave, public ::testing::WithParamInterface<Installation> {};
@@ -111,6 +93,7 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     keepTable(db, "hari_libur");
     const QStringList before = rowsOf(table);
     const QString oldText = scalar("SELECT keterangan FROM " + table + " WHERE id=2");
+    const QString deleted = scalar("SELECT CONCAT(tgl, '|', keterangan) FROM " + table + " WHERE id=3");
     const QString maxBefore = scalar("SELECT MAX(id) FROM " + table);
 
     if (at.entry > 0)
@@ -125,11 +108,14 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     EXPECT_EQ(m_form->bt_save->text(), "Simpan (3 Pending)");
     const QString audit = m_form->Pending.cAuditTrail;
     const QString script = m_form->Pending.cScriptSQL;
+    // The audit shows the deleted row whole: the DELETE requires all of it.
     EXPECT_EQ(audit, "UPDATE " + table + " SET keterangan = '" + oldText +
-                         "' >> 'Cuti ''Idul'' Fitri \\\\ — é 日本' WHERE id = '2';"
+                         "' >> 'Cuti ''Idul'' Fitri \\\\ — é 日本' WHERE id = 2;"
                          "INSERT INTO " + table + " SET tgl = '2026-12-24', keterangan = "
                          "'Natal \"bersama\" \\\\'' ½ hari';"
-                         "DELETE FROM " + table + " WHERE id = '3';");
+                         "DELETE FROM " + table + " WHERE id = 3\r\n AND tgl = '" +
+                         deleted.section(u'|', 0, 0) + "'\r\n AND keterangan = '" +
+                         deleted.section(u'|', 1) + "';");
     EXPECT_EQ(m_form->Pending.cAksi, "Update,Insert,Delete");
 
     m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
@@ -179,8 +165,8 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndBpr, SupportSaveRoundTrip,
-                         ::testing::Values(Installation{0, "rwn_online", 4},
-                                           Installation{1, "rwn_cabang2", 5}),
+                         ::testing::Values(Installation{0, "rwn_online", 3},
+                                           Installation{1, "rwn_cabang2", 3}),
                          [](const auto& info) { return info.param.entry == 0 ? "Core" : "Bpr"; });
 
 TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
@@ -200,8 +186,9 @@ TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
     EXPECT_TRUE(newRows("rwn_online", "user_log", "id").isEmpty());
     EXPECT_TRUE(m_form->MyQSupportTable.updatesPending());
     EXPECT_EQ(m_form->Pending.nJmlCache, 1);
-    EXPECT_EQ(m_form->Pending.cScriptSQL,
-              "UPDATE rwn_online.hari_libur SET keterangan = 'TAHUN BARU' WHERE id = '1';");
+    const QString approved = "UPDATE `rwn_online`.`hari_libur` SET `keterangan` = 'TAHUN BARU' WHERE `id` = 1"
+                             " AND `keterangan` <=> _utf8mb4'TAHUN BARU MASEHI' COLLATE utf8mb4_nopad_bin;";
+    EXPECT_EQ(m_form->Pending.cScriptSQL, approved);
     EXPECT_EQ(m_form->bt_save->text(), "Simpan (1 Pending)");
     EXPECT_TRUE(m_form->bt_save->isEnabled());
 
@@ -214,7 +201,7 @@ TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
     EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "otorisasi"), (QStringList{"2", "1"}));
     EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.hari_libur WHERE id=1"), "TAHUN BARU");
     EXPECT_EQ(newRows("rwn_online", "log_support", "sql_excute"),
-              QStringList{"UPDATE rwn_online.hari_libur SET keterangan = 'TAHUN BARU' WHERE id = '1';"});
+              QStringList{approved});
 }
 
 TEST_F(SupportSave, AFailingScriptRollsBackEverythingIncludingTheLogRow)
@@ -232,8 +219,8 @@ TEST_F(SupportSave, AFailingScriptRollsBackEverythingIncludingTheLogRow)
     selectRow(1);
     EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Query tidak memiliki key...!"});
     EXPECT_EQ(m_form->Pending.cScriptSQL,
-              "INSERT INTO rwn_online.tvx_tanpa_kunci SET kode = 'C', nama = 'Tiga';"
-              "UPDATE rwn_online.tvx_tanpa_kunci SET nama = 'Satu baru' WHERE ;");
+              "INSERT INTO `rwn_online`.`tvx_tanpa_kunci` SET `kode` = 'C', `nama` = 'Tiga';"
+              "UPDATE `rwn_online`.`tvx_tanpa_kunci` SET `nama` = 'Satu baru' WHERE ;");
 
     m_notifier->answerNext(true);
     approverDecides(true);
@@ -252,6 +239,10 @@ TEST_F(SupportSave, AFailingScriptRollsBackEverythingIncludingTheLogRow)
     EXPECT_TRUE(m_notifier->texts(NoticeInformation).isEmpty());
     EXPECT_FALSE(m_form->Pending.cScriptSQL.isEmpty());
     EXPECT_FALSE(Var().ScriptList.isEmpty());
+    // The officer's edits are still pending, to be corrected and saved again.
+    EXPECT_TRUE(m_form->MyQSupportTable.updatesPending());
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan (2 Pending)");
+    EXPECT_TRUE(m_form->bt_save->isEnabled());
 }
 
 TEST_F(SupportSave, QueryModeRunsTheTypedScriptAfterApproval)
@@ -277,7 +268,7 @@ TEST_F(SupportSave, QueryModeRunsTheTypedScriptAfterApproval)
               QStringList{"Support Table , Tanggal=" + LongDateId(Var().SystemDate) + ", keterangan=" +
                           script + ", no_rfm = '" + m_rfm + "'"});
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
-              (QStringList{"Task Add :: \r\n" + script, "Query Successful...\r\n\r\n2 row(s) affected"}));
+              (QStringList{"Task Add :: \r\n" + script, "Query Successful...\r\n\r\n1 row(s) affected"}));
     EXPECT_FALSE(m_form->PanelFooter->isEnabled());
 }
 

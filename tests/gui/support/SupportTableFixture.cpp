@@ -2,6 +2,8 @@
 
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
+#include "authorisation/RequestStore.h"
+#include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "support/SupportScreens.h"
@@ -118,6 +120,8 @@ void SupportTableFixture::typeIntoCell(int row, const QString& field, const QStr
     auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(shown));
     ASSERT_NE(editor, nullptr) << "no text editor in " << field.toStdString();
     editor->selectAll();
+    if (text.isEmpty())
+        editor->del(); // clearing the cell
     typeText(editor, text);
     emit view->itemDelegate()->commitData(editor);
     emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -130,6 +134,22 @@ void SupportTableFixture::executeTable(const QString& tableName, const QString& 
     pickRfm(rfmSubject);
     m_form->script_where->setPlainText(condition);
     m_form->bt_execute->click();
+}
+
+void SupportTableFixture::approverDecides(bool approve)
+{
+    m_modal->onNext([approve](QDialog& dialog) {
+        auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+        d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+        d.btlb_Save->click();
+        const RequestStore store(d.Link() ? AuthorisationTarget::Bpr(*d.Link()) : AuthorisationTarget::Core());
+        if (approve)
+            store.approve(d.cIDCetak);
+        else
+            store.reject(d.cIDCetak, "Belum lengkap");
+        d.Timer1Timer();
+        d.btlb_Cancel->click();
+    });
 }
 
 } // namespace tvx::test

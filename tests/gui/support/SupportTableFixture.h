@@ -35,6 +35,10 @@ protected:
     void executeTable(const QString& tableName, const QString& condition,
                       const QString& rfmSubject = "Penambahan hari libur cuti bersama");
 
+    // The authoriser decides at once, in this process (the request row is
+    // decided directly, as the authoriser's copy would write it).
+    void approverDecides(bool approve);
+
     std::unique_ptr<Tfr_SupportTable> m_form;
 };
 

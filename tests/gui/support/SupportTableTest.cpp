@@ -205,7 +205,8 @@ TEST_F(SupportTable, ChangesAreCountedAndRolledBackWithoutWriting)
     EXPECT_EQ(m_form->bt_save->text(), "Simpan (1 Pending)");
     EXPECT_EQ(m_form->bt_save->width(), 165);
     EXPECT_EQ(m_form->Pending.cScriptSQL,
-              "UPDATE rwn_online.hari_libur SET keterangan = 'TAHUN BARU' WHERE id = '1';");
+              "UPDATE `rwn_online`.`hari_libur` SET `keterangan` = 'TAHUN BARU' WHERE `id` = 1"
+              " AND `keterangan` <=> _utf8mb4'TAHUN BARU MASEHI' COLLATE utf8mb4_nopad_bin;");
 
     m_notifier->answerNext(true); // "Yakin menghapus data ini ?"
     m_form->bt_delete->click();
