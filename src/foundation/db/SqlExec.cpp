@@ -118,11 +118,10 @@ QString SqlErrorEntry(const QString& message, int retry, const QString& sql)
 
 bool ExecSQLCore(const QString& sql)
 {
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
+    if (!dm_bpr1())
         return false;
     const QString db = Var().CoreDatabase;
-    return execLogged(d->MyCommand1, sql, db, db, false);
+    return execLogged(CoreCommand(), sql, db, db, false);
 }
 
 bool ExecSQLBPR(const QString& sql)
@@ -144,10 +143,9 @@ bool ExecSQLSurrounding(const QString& sql)
 
 bool ExecScriptCore(const QStringList& lines, const QString& caption)
 {
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
+    if (!dm_bpr1())
         return false;
-    return execScript(d->MyCon2, d->MyCommand1, Var().CoreDatabase, lines, caption);
+    return execScript(CoreConnection(), CoreCommand(), Var().CoreDatabase, lines, caption);
 }
 
 bool ExecScriptBPR(const QStringList& lines, const QString& caption)
@@ -168,7 +166,7 @@ bool WriteUserLog(const QString& formName, const QString& ket)
                        QuotedStr(GetFileVersion()) + u')');
 }
 
-QString GetValueCore(const QString& sql) { return dm().MyCon2.scalar(TagSql(sql)); }
+QString GetValueCore(const QString& sql) { return CoreConnection().scalar(TagSql(sql)); }
 QString GetValueBPR(const QString& sql) { return dm().MyConBPR.scalar(TagSql(sql)); }
 QString GetValueTesting(const QString& sql) { return dm().MyConTesting.scalar(TagSql(sql)); }
 QString GetValueSurrounding(const QString& sql) { return dm().MyConSurrounding.scalar(TagSql(sql)); }
