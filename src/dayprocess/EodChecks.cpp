@@ -2,6 +2,7 @@
 
 #include "EodCalendar.h"
 #include "EodNumbers.h"
+#include "NominativePrefetch.h"
 
 #include "config/Session.h"
 #include "db/SqlLookups.h"
@@ -64,6 +65,10 @@ double EodChecks::Nominatif(EodItem item)
     CheckCancelled(m_host);
     if (m_in.quick)
         return function(InfoOf(item).function);
+    if (m_prefetch) {
+        if (const std::optional<double> ahead = m_prefetch->take(item))
+            return *ahead;
+    }
     return fullNominatif(item);
 }
 

@@ -13,12 +13,17 @@ namespace tvx {
 // profit and loss, the balances that must be zero and the three ratios,
 // plus the two queries of the "Cek All" runner. Statements go to the
 // calling thread's core connection; one object serves one computation.
+class NominativePrefetch;
+
 class EodChecks {
 public:
     EodChecks(const EodInputs& inputs, EodHost& host);
 
     const EodInputs& inputs() const { return m_in; }
+    EodHost& host() { return m_host; }
     LedgerBalance& ledger() { return m_ledger; }
+    // Full mode takes the nominative totals computed ahead where there are.
+    void setPrefetch(NominativePrefetch* prefetch) { m_prefetch = prefetch; }
 
     // The item buttons: the function in quick mode and, for the items that
     // have one, the transaction-table query in full mode.
@@ -81,6 +86,7 @@ private:
     QString m_db;
     QString m_tgl;
     QString m_kantor;
+    NominativePrefetch* m_prefetch = nullptr;
 };
 
 } // namespace tvx

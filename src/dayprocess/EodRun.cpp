@@ -1,5 +1,7 @@
 #include "EodRun.h"
 
+#include "NominativePrefetch.h"
+
 #include "util/Text.h"
 
 namespace tvx {
@@ -147,6 +149,18 @@ EodRunResult Runner::run()
 
 } // namespace
 
-EodRunResult RunEodComputations(EodChecks& checks, EodRunView& view) { return Runner(checks, view).run(); }
+EodRunResult RunEodComputations(EodChecks& checks, EodRunView& view, EodWorker* lane)
+{
+    std::optional<NominativePrefetch> ahead;
+    if (lane && !checks.inputs().quick) {
+        ahead.emplace(*lane, checks.inputs(), checks.host());
+        checks.setPrefetch(&*ahead);
+    }
+    struct Detach {
+        EodChecks& checks;
+        ~Detach() { checks.setPrefetch(nullptr); }
+    } detach{checks};
+    return Runner(checks, view).run();
+}
 
 } // namespace tvx

@@ -36,11 +36,14 @@ struct EodRunResult {
     QString findings;
 };
 
+class EodWorker;
+
 // The computations of a run in their order, from the must-be-zero balances
 // to the balance sheet, with the progress steps; the mode is the one the
-// checks were made for. A stop (EodCancelled) and database errors reach
-// the caller.
-EodRunResult RunEodComputations(EodChecks& checks, EodRunView& view);
+// checks were made for. In full mode a second worker (lane), when given,
+// computes the nominative totals ahead while the run reads the journal.
+// A stop (EodCancelled) and database errors reach the caller.
+EodRunResult RunEodComputations(EodChecks& checks, EodRunView& view, EodWorker* lane = nullptr);
 
 // The fields of an item's pair.
 QString NominatifField(EodItem item);

@@ -5,10 +5,22 @@
 
 namespace tvx {
 
-EodWorker::EodWorker() : m_context(new QObject), m_connection(std::make_unique<Connection>(QStringLiteral("MyConEOD")))
+namespace {
+
+ConnectionSettings sessionCoreSettings()
 {
-    m_settings = RequireDataModule().MyCon2.settings();
-    m_settings.database = Var().CoreDatabase;
+    ConnectionSettings s = RequireDataModule().MyCon2.settings();
+    s.database = Var().CoreDatabase;
+    return s;
+}
+
+} // namespace
+
+EodWorker::EodWorker() : EodWorker(sessionCoreSettings()) {}
+
+EodWorker::EodWorker(const ConnectionSettings& settings)
+    : m_context(new QObject), m_connection(std::make_unique<Connection>(QStringLiteral("MyConEOD"))), m_settings(settings)
+{
     m_connection->setLostHandler(ReconnectAndNote);
     // Every statement first notes the server's id of the session, which
     // changes when the link is made again; a stop kills that session's

@@ -24,6 +24,8 @@ namespace tvx {
 class EodWorker {
 public:
     EodWorker();
+    // A worker whose connection opens with these settings.
+    explicit EodWorker(const ConnectionSettings& settings);
     // Stops the running job (as requestStop) and waits for the thread.
     ~EodWorker();
     EodWorker(const EodWorker&) = delete;

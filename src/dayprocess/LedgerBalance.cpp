@@ -185,27 +185,54 @@ double LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optio
     return applyMovement(saldo, movementOf(rs->rows.first()));
 }
 
+// What the per-account history query sums for each account, read for all
+// accounts at once: the lines of the journals up to D (of the branch's
+// offices) grouped by account, and the chart's normal sides, which that
+// query takes from its join with perkiraan (an account outside the chart
+// has no row there). Reading the sides apart spares the join on every line.
 const QHash<QString, LedgerBalance::Movement>* LedgerBalance::journalTotals(const std::optional<QString>& branch)
 {
     const auto known = m_journal.constFind(branchKey(branch));
     if (known != m_journal.cend())
         return &*known;
-    // One grouped read of what the per-account history query sums for each
-    // account (the same join, office filter and dates).
-    const QString sql = TagSql(
-        QStringLiteral("select perkiraan.kode_perk, sum(debet) as debet, sum(kredit) as kredit, d_or_k from ") + m_db +
-        QStringLiteral(".transaksi_detail, ") + m_db +
-        QStringLiteral(".perkiraan where transaksi_detail.kode_perk=perkiraan.kode_perk and master_id in (select trans_id from ") +
-        m_db + QStringLiteral(".transaksi_master where ") +
-        (branch ? officeFilter(*branch) + QStringLiteral(" and ") : QString()) + QStringLiteral("tgl_trans<=") + m_tgl +
-        QStringLiteral(") group by perkiraan.kode_perk"));
+    if (!m_sides) {
+        const std::optional<ResultSet> rs =
+            OpenPrompted(m_host, TagSql(QStringLiteral("select kode_perk, d_or_k from ") + m_db + QStringLiteral(".perkiraan")));
+        if (!rs)
+            return nullptr;
+        QHash<QString, QString> sides;
+        for (const QVariantList& row : rs->rows)
+            sides.insert(accountKey(row.value(0).toString()), row.value(1).toString());
+        m_sides = std::move(sides);
+    }
+    // Each line meets at most one header when trans_id is the headers' key;
+    // then the lines are read in their stored order, each with its header
+    // (the quickest way through a whole journal), else as the per-account
+    // query asks, with IN.
+    if (!m_headerKeyed)
+        m_headerKeyed = GetPrimaryKeyColumns(CoreConnection(), m_db, QStringLiteral("transaksi_master")) == u"trans_id";
+    const QString offices = branch ? QStringLiteral("transaksi_master.") + officeFilter(*branch) + QStringLiteral(" and ") : QString();
+    const QString sql = *m_headerKeyed
+        ? TagSql(QStringLiteral("select straight_join transaksi_detail.kode_perk, sum(transaksi_detail.debet) as debet, "
+                                "sum(transaksi_detail.kredit) as kredit from ") +
+                 m_db + QStringLiteral(".transaksi_detail join ") + m_db +
+                 QStringLiteral(".transaksi_master on transaksi_master.trans_id=transaksi_detail.master_id where ") + offices +
+                 QStringLiteral("transaksi_master.tgl_trans<=") + m_tgl + QStringLiteral(" group by transaksi_detail.kode_perk"))
+        : TagSql(QStringLiteral("select kode_perk, sum(debet) as debet, sum(kredit) as kredit from ") + m_db +
+                 QStringLiteral(".transaksi_detail where master_id in (select trans_id from ") + m_db +
+                 QStringLiteral(".transaksi_master where ") + offices + QStringLiteral("tgl_trans<=") + m_tgl +
+                 QStringLiteral(") group by kode_perk"));
     const std::optional<ResultSet> rs = OpenPrompted(m_host, sql);
     if (!rs)
         return nullptr;
     QHash<QString, Movement> totals;
     totals.reserve(rs->rows.size());
-    for (const QVariantList& row : rs->rows)
-        totals.insert(accountKey(row.value(0).toString()), movementOf(row.mid(1)));
+    for (const QVariantList& row : rs->rows) {
+        const QString key = accountKey(row.value(0).toString());
+        const auto side = m_sides->constFind(key);
+        if (side != m_sides->cend())
+            totals.insert(key, {EodNumber(row.value(1)), EodNumber(row.value(2)), *side});
+    }
     return &*m_journal.insert(branchKey(branch), std::move(totals));
 }
 

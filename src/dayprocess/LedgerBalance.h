@@ -75,8 +75,11 @@ private:
     bool m_reportsUsable = false;
     bool m_grouped = true;
 
-    // Per branch ("" = all offices, else "=" + branch): account -> totals.
+    // Per branch ("" = all offices, else "=" + branch): account -> totals,
+    // and the normal side of every account of the chart.
     QHash<QString, QHash<QString, Movement>> m_journal;
+    std::optional<QHash<QString, QString>> m_sides;
+    std::optional<bool> m_headerKeyed; // transaksi_master's key is trans_id
     QHash<QString, QHash<QString, Closing>> m_closing;
 };
 

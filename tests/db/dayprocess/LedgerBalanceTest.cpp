@@ -85,11 +85,22 @@ TEST_F(LedgerBalanceTest, FullModeBalancesOfCodes)
         {"20201;", "002", 1000},        // a trailing separator adds nothing
         {"", "002", 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.codes) + " key " + c.key);
-        EXPECT_EQ(saldo(c.codes, c.key, false, true), c.expected);
-        EXPECT_EQ(saldo(c.codes, c.key, false, false), c.expected);
-    }
+    auto check = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.codes) + " key " + c.key);
+            EXPECT_EQ(saldo(c.codes, c.key, false, true), c.expected);
+            EXPECT_EQ(saldo(c.codes, c.key, false, false), c.expected);
+        }
+    };
+    check();
+    // Journal headers without a key, one of them twice: the grouped read
+    // must still count each line once, as the per-account query does.
+    SCOPED_TRACE("headers without key");
+    books().exec("ALTER TABLE transaksi_master DROP PRIMARY KEY, ADD KEY k_id (trans_id)");
+    books().exec("INSERT INTO transaksi_master SELECT * FROM transaksi_master WHERE trans_id = 1");
+    check();
+    books().exec("DELETE FROM transaksi_master WHERE trans_id = 1 LIMIT 1");
+    books().exec("ALTER TABLE transaksi_master DROP KEY k_id, ADD PRIMARY KEY (trans_id)");
 }
 
 TEST_F(LedgerBalanceTest, ClosingJournalAddsDebitOfIncomeAccountsAndCreditOfOthers)
