@@ -28,22 +28,25 @@ CREATE FUNCTION get_pv_per_tgl() RETURNS DATE
 
 -- Next free id of a table: above both the stored counter and the table's
 -- AUTO_INCREMENT / MAX(id) (for flg_otorisasi, whose ids are given by callers).
+-- The counter row is locked before it is read, so concurrent callers wait for
+-- each other and never get the same id.
 CREATE FUNCTION get_auto_next_id(p_schema VARCHAR(64), p_table VARCHAR(64)) RETURNS BIGINT
   NOT DETERMINISTIC MODIFIES SQL DATA
 BEGIN
   DECLARE v_last BIGINT DEFAULT 0;
   DECLARE v_auto BIGINT DEFAULT 0;
   DECLARE v_next BIGINT;
-  SELECT COALESCE(MAX(last_id), 0) INTO v_last FROM sys_auto_id
-   WHERE schema_name = p_schema AND table_name = p_table;
+  INSERT INTO sys_auto_id (schema_name, table_name, last_id) VALUES (p_schema, p_table, 0)
+    ON DUPLICATE KEY UPDATE last_id = last_id;
+  SELECT last_id INTO v_last FROM sys_auto_id
+   WHERE schema_name = p_schema AND table_name = p_table FOR UPDATE;
   SELECT COALESCE(MAX(AUTO_INCREMENT), 1) - 1 INTO v_auto FROM information_schema.TABLES
    WHERE TABLE_SCHEMA = p_schema AND TABLE_NAME = p_table;
   IF p_table = 'flg_otorisasi' AND p_schema = DATABASE() THEN
     SELECT GREATEST(v_auto, COALESCE(MAX(id), 0)) INTO v_auto FROM flg_otorisasi;
   END IF;
   SET v_next = GREATEST(v_last, v_auto) + 1;
-  INSERT INTO sys_auto_id (schema_name, table_name, last_id) VALUES (p_schema, p_table, v_next)
-    ON DUPLICATE KEY UPDATE last_id = v_next;
+  UPDATE sys_auto_id SET last_id = v_next WHERE schema_name = p_schema AND table_name = p_table;
   RETURN v_next;
 END$$
 

@@ -1,8 +1,12 @@
 #include "ApplicationTitle.h"
+#include "authorisation/AuthorisationInbox.h"
+#include "dayprocess/DayProcessScreens.h"
 #include "DemoConfiguration.h"
 #include "ModalRunner.h"
+#include "monitor/MonitorScreens.h"
 #include "NoticeWindowManager.h"
 #include "TemplateForm.h"
+#include "support/SupportScreens.h"
 #include "Tfr_LoginBPR.h"
 #include "WindowNotifier.h"
 #include "config/InstallSettings.h"
@@ -63,9 +67,15 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TVXSupport"));
+    // Linux desktops find the menu entry and icon by this name.
+    QApplication::setDesktopFileName(QStringLiteral("tvxsupport"));
     tvx::SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa"));
     tvx::ApplyProcessFormats();
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
+    tvx::InstallAuthorisationInbox();
+    tvx::RegisterSupportScreens();
+    tvx::RegisterMonitorScreens();
+    tvx::RegisterDayProcessScreens();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();
     tvx::NoticeWindowManager& noticeWindows = notices->windows();

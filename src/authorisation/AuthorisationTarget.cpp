@@ -1,34 +1,34 @@
 #include "AuthorisationTarget.h"
 
 #include "config/Session.h"
+#include "db/BprLink.h"
 #include "db/SqlExec.h"
 #include "db/Tdm_bpr1.h"
 
 namespace tvx {
 
-AuthorisationTarget AuthorisationTarget::Core() { return AuthorisationTarget(false); }
+AuthorisationTarget AuthorisationTarget::Core() { return AuthorisationTarget(nullptr); }
 
-AuthorisationTarget AuthorisationTarget::Bpr() { return AuthorisationTarget(true); }
+AuthorisationTarget AuthorisationTarget::Bpr(BprLink& link) { return AuthorisationTarget(&link); }
 
 QString AuthorisationTarget::database() const
 {
-    return m_bpr ? Var().BprDatabase : Var().CoreDatabase;
+    return m_link ? m_link->Database() : Var().CoreDatabase;
 }
 
 Connection& AuthorisationTarget::connection() const
 {
-    Tdm_bpr1& dm = CreateDataModule();
-    return m_bpr ? dm.MyConBPR : dm.MyCon2;
+    return m_link ? m_link->MyConBPR : CreateDataModule().MyCon2;
 }
 
 QString AuthorisationTarget::getValue(const QString& sql) const
 {
-    return m_bpr ? GetValueBPR(sql) : GetValueCore(sql);
+    return m_link ? GetValueBPR(*m_link, sql) : GetValueCore(sql);
 }
 
 bool AuthorisationTarget::execSql(const QString& sql) const
 {
-    return m_bpr ? ExecSQLBPR(sql) : ExecSQLCore(sql);
+    return m_link ? ExecSQLBPR(*m_link, sql) : ExecSQLCore(sql);
 }
 
 } // namespace tvx

@@ -4,19 +4,22 @@
 
 namespace tvx {
 
+class BprLink;
 class Connection;
 
 // Where authorisation requests live: the core database on the core
-// connection, or the database of another installation on the BPR
-// connection. Everything the request and confirmation dialogs and the inbox
-// send goes through the target's helpers.
+// connection, or the database of another installation through the link
+// its user owns. Everything the request and confirmation dialogs and the
+// inbox send goes through the target's helpers. A target does not own its
+// link; the link outlives the dialogs that use it.
 class AuthorisationTarget {
 public:
     static AuthorisationTarget Core();
-    static AuthorisationTarget Bpr();
+    static AuthorisationTarget Bpr(BprLink& link);
 
-    bool isBpr() const { return m_bpr; }
-    // CoreDatabase (OtorisasiDatabase for the inbox) or BprDatabase.
+    bool isBpr() const { return m_link != nullptr; }
+    BprLink* link() const { return m_link; }
+    // CoreDatabase, or the link's database.
     QString database() const;
     Connection& connection() const;
     // GetValueCore / GetValueBPR: throws DbError.
@@ -25,8 +28,8 @@ public:
     bool execSql(const QString& sql) const;
 
 private:
-    explicit AuthorisationTarget(bool bpr) : m_bpr(bpr) {}
-    bool m_bpr;
+    explicit AuthorisationTarget(BprLink* link) : m_link(link) {}
+    BprLink* m_link;
 };
 
 } // namespace tvx

@@ -35,8 +35,8 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
     VaskosoftVAR& v = Var();
     AuthorisedOutcome outcome;
     {
-        std::unique_ptr<Tfr_OtorisasiCetak> dialog(request.bpr ? new Tfr_OtorisasiCetakBPR
-                                                               : new Tfr_OtorisasiCetak);
+        std::unique_ptr<Tfr_OtorisasiCetak> dialog(
+            request.link ? new Tfr_OtorisasiCetakBPR(*request.link) : new Tfr_OtorisasiCetak);
         dialog->Label2->setText(QStringLiteral("Alasan Otorisasi"));
         dialog->setWindowTitle(e.caption);
         dialog->alasan->setPlainText(e.memo);
@@ -61,8 +61,10 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
     WriteUserLog(e.menuCode, request.activityText.isEmpty()
                                  ? SupportActivityText(e, v.SystemDate)
                                  : request.activityText);
-    outcome.executed = request.bpr ? ExecScriptBPR(v.ScriptList, e.processName)
-                                   : ExecScriptCore(v.ScriptList, e.processName);
+    const ScriptResult run = request.link ? ExecScriptBPR(*request.link, v.ScriptList, e.processName)
+                                          : ExecScriptCore(v.ScriptList, e.processName);
+    outcome.executed = run.ok;
+    outcome.rowsAffected = run.rowsAffected;
     if (outcome.executed) {
         v.ScriptList.clear();
         refresh(request.dataset);

@@ -4,11 +4,13 @@
 
 namespace tvx {
 
+class BprLink;
 class Query;
 
 struct AuthorisedOutcome {
     bool approved = false;
     bool executed = false; // the script ran and was committed
+    qint64 rowsAffected = 0; // rows the script reported when executed
     QString approverId;    // the chosen authoriser's user_id when approved
 };
 
@@ -16,7 +18,7 @@ struct AuthorisedRequest {
     SupportExecution execution;
     QString title;        // OtorisasiTitle; the transaction name when empty
     QString activityText; // user_log text; the standard one when empty
-    bool bpr = false;     // the request and the script go to the BPR connection
+    BprLink* link = nullptr; // another installation: the request and the script go there
     Query* dataset = nullptr; // refreshed after a successful run
 };
 

@@ -65,7 +65,7 @@ private:
 QString ConvertForeignBody(const QString& pesan);
 
 // The password digest: the core's MD5 of ASCII text ('?' for other
-// characters); the BPR twin hashes the UTF-8 bytes.
+// characters); on another installation the UTF-8 bytes are hashed.
 QString PasswordDigest(const QString& typed, bool bpr);
 
 } // namespace tvx

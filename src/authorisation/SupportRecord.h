@@ -11,13 +11,13 @@ namespace tvx {
 
 struct SupportExecution {
     QString actionWord;  // "Execute", "Insert", "Update", "Delete" or a comma list
-    QString transaction; // T: one line naming the change
-    QString description; // K: equal to T except on the support table
-    QString auditSql;    // A: the change as it is recorded
-    QString executeSql;  // E: the statements to run, each ending with ";"
-    QString caption;     // C: the request dialog's caption
-    QString memo;        // M: the reason text put into the request dialog
-    QString processName; // P: named in the retry question and the error log
+    QString transaction; // one line naming the change ("Transaksi=")
+    QString description; // "Keterangan="; equal to transaction except on the support table
+    QString auditSql;    // the change as it is recorded ("Script Audit Trail SQL =")
+    QString executeSql;  // the statements to run, each ending with ";"
+    QString caption;     // the request dialog's caption
+    QString memo;        // the reason text put into the request dialog
+    QString processName; // named in the retry question and the error log
     QString rfmLine;     // "No. RFM" value: the support table only, else empty
     bool listExecuteSql = true; // the "Execute SQL" line (all but the support table)
     QStringList extraStatements; // appended to the script after E
@@ -30,10 +30,11 @@ inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");
 QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
                           const QDateTime& systemDate);
 
-// The activity text written to user_log: A unchanged.
+// The activity text written to user_log: auditSql unchanged.
 QString SupportActivityText(const SupportExecution& e, const QDateTime& systemDate);
 
-// The script list: the comment item naming the user, E, then the extras.
+// The script list: the comment item naming the user, executeSql, then the
+// extra statements.
 QStringList SupportScriptList(const SupportExecution& e, const QString& userLogin);
 
 } // namespace tvx

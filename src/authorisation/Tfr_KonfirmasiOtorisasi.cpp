@@ -6,6 +6,7 @@
 #include "KeyValueList.h"
 #include "MessageBox.h"
 #include "config/Session.h"
+#include "db/BprLink.h"
 #include "db/SqlLookups.h"
 #include "util/Notices.h"
 #include "util/Text.h"
@@ -28,13 +29,14 @@ QString OtorisasiBprApproverId;
 int OtorisasiBprCountdown = 0;
 
 Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(QWidget* parent)
-    : Tfr_KonfirmasiOtorisasi(false, parent)
+    : Tfr_KonfirmasiOtorisasi(nullptr, parent)
 {
 }
 
-Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(bool bpr, QWidget* parent)
-    : Tfr_new_template(parent), m_bpr(bpr)
+Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
+    : Tfr_new_template(parent), m_link(link)
 {
+    const bool bpr = link != nullptr;
     setObjectName(bpr ? QStringLiteral("fr_KonfirmasiOtorisasiBPR")
                       : QStringLiteral("fr_KonfirmasiOtorisasi"));
     setWindowTitle(QStringLiteral("Form Konfirmasi Otorisasi"));
@@ -85,19 +87,19 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(bool bpr, QWidget* parent)
     FormCreate();
 }
 
-Tfr_KonfirmasiOtorisasiBPR::Tfr_KonfirmasiOtorisasiBPR(QWidget* parent)
-    : Tfr_KonfirmasiOtorisasi(true, parent)
+Tfr_KonfirmasiOtorisasiBPR::Tfr_KonfirmasiOtorisasiBPR(BprLink& link, QWidget* parent)
+    : Tfr_KonfirmasiOtorisasi(&link, parent)
 {
 }
 
 QString& Tfr_KonfirmasiOtorisasi::approverId() const
 {
-    return m_bpr ? OtorisasiBprApproverId : OtorisasiApproverId;
+    return m_link ? OtorisasiBprApproverId : OtorisasiApproverId;
 }
 
 int& Tfr_KonfirmasiOtorisasi::countdown() const
 {
-    return m_bpr ? OtorisasiBprCountdown : OtorisasiCountdown;
+    return m_link ? OtorisasiBprCountdown : OtorisasiCountdown;
 }
 
 void Tfr_KonfirmasiOtorisasi::FormCreate()
@@ -143,7 +145,7 @@ bool Tfr_KonfirmasiOtorisasi::PasswordIsRight()
     QString typed;
     if (!InputDialog(QStringLiteral("Password Otorisasi"), QStringLiteral("Password"), typed))
         typed.clear();
-    RequestStore store(m_bpr ? AuthorisationTarget::Bpr() : AuthorisationTarget::Core());
+    RequestStore store(m_link ? AuthorisationTarget::Bpr(*m_link) : AuthorisationTarget::Core());
     const bool right = store.passwordMatches(approverId(), Var().UserLogin, typed);
     if (!right)
         ShowMessageBox(QStringLiteral("Salah Password"), QStringLiteral("Password salah !"),

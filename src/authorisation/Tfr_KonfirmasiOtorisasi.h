@@ -9,6 +9,8 @@ class QTimer;
 
 namespace tvx {
 
+class BprLink;
+
 class KeyValueList;
 
 // Shared with the callers of the confirmation dialogs. The approver id is
@@ -38,7 +40,7 @@ public:
 
     // The request body as name=value lines.
     void SetRequestText(const QString& text);
-    bool IsBpr() const { return m_bpr; }
+    bool IsBpr() const { return m_link != nullptr; }
 
 public slots:
     void Timer1Timer();
@@ -48,7 +50,7 @@ public slots:
     void btlb_CloseClick() override;
 
 protected:
-    Tfr_KonfirmasiOtorisasi(bool bpr, QWidget* parent);
+    Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent);
     bool FormCloseQuery() override;
     // The caller frees the dialog after reading Tag.
     void FormClose() override {}
@@ -62,14 +64,15 @@ private:
     QString& approverId() const;
     int& countdown() const;
 
-    bool m_bpr;
+    BprLink* m_link; // another installation; nullptr on the core
 };
 
-// The twin for requests stored in the database of another installation.
+// The dialog for requests stored in the database of another installation
+// (BPR): the same steps through that installation's link.
 class Tfr_KonfirmasiOtorisasiBPR : public Tfr_KonfirmasiOtorisasi {
     Q_OBJECT
 public:
-    explicit Tfr_KonfirmasiOtorisasiBPR(QWidget* parent = nullptr);
+    explicit Tfr_KonfirmasiOtorisasiBPR(BprLink& link, QWidget* parent = nullptr);
 };
 
 } // namespace tvx

@@ -5,6 +5,7 @@
 #include "ModalRunner.h"
 #include "config/Session.h"
 #include "db/Connection.h"
+#include "db/BprLink.h"
 #include "db/Tdm_bpr1.h"
 #include "net/PushNotification.h"
 #include "util/Notices.h"
@@ -31,11 +32,12 @@ const QString kWarningOnShow = QStringLiteral(
 
 } // namespace
 
-Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(QWidget* parent) : Tfr_OtorisasiCetak(false, parent) {}
+Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(QWidget* parent) : Tfr_OtorisasiCetak(nullptr, parent) {}
 
-Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(bool bpr, QWidget* parent)
-    : Tfr_new_template(parent), m_bpr(bpr)
+Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(BprLink* link, QWidget* parent)
+    : Tfr_new_template(parent), m_link(link)
 {
+    const bool bpr = link != nullptr;
     setObjectName(bpr ? QStringLiteral("fr_OtorisasiCetakBPR") : QStringLiteral("fr_OtorisasiCetak"));
     setWindowTitle(bpr ? QStringLiteral("Form Permintaan Otorisasi Cetak Ulang BPR")
                        : QStringLiteral("Form Permintaan Otorisasi Cetak Ulang"));
@@ -72,7 +74,7 @@ Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(bool bpr, QWidget* parent)
     btlb_Save->setObjectName(QStringLiteral("btlb_Save"));
     btlb_Close->hide();
     // Footer, left to right: "Refresh", "Otorisasi", "Kirim", "Batal"; the
-    // twin: "Refresh", "Kirim", "Otorisasi", "Batal".
+    // on another installation: "Refresh", "Kirim", "Otorisasi", "Batal".
     AddFooterButton(bpr ? btlb_Save : btlb_Print);
     AddFooterButton(bpr ? btlb_Print : btlb_Save);
     connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_RefreshClick);
@@ -85,13 +87,15 @@ Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(bool bpr, QWidget* parent)
     Timer1->setInterval(5000);
     connect(Timer1, &QTimer::timeout, this, &Tfr_OtorisasiCetak::Timer1Timer);
 
-    Tdm_bpr1& dm = CreateDataModule();
-    MyQDaftarOtorisasi.setConnection(bpr ? &dm.MyConBPR : &dm.MyCon2);
+    MyQDaftarOtorisasi.setConnection(bpr ? &link->MyConBPR : &CreateDataModule().MyCon2);
     MyQDaftarOtorisasi.setSql(kDaftarOtorisasiSql);
     FormCreate();
 }
 
-Tfr_OtorisasiCetakBPR::Tfr_OtorisasiCetakBPR(QWidget* parent) : Tfr_OtorisasiCetak(true, parent) {}
+Tfr_OtorisasiCetakBPR::Tfr_OtorisasiCetakBPR(BprLink& link, QWidget* parent)
+    : Tfr_OtorisasiCetak(&link, parent)
+{
+}
 
 void Tfr_OtorisasiCetak::FormCreate()
 {
@@ -102,14 +106,7 @@ void Tfr_OtorisasiCetak::FormCreate()
 
 RequestStore Tfr_OtorisasiCetak::store() const
 {
-    return RequestStore(m_bpr ? AuthorisationTarget::Bpr() : AuthorisationTarget::Core());
-}
-
-void Tfr_OtorisasiCetak::showEvent(QShowEvent* event)
-{
-    Tfr_new_template::showEvent(event);
-    if (!MyQDaftarOtorisasi.isActive())
-        FormShow();
+    return RequestStore(m_link ? AuthorisationTarget::Bpr(*m_link) : AuthorisationTarget::Core());
 }
 
 void Tfr_OtorisasiCetak::FormShow()
@@ -128,7 +125,7 @@ void Tfr_OtorisasiCetak::FormShow()
         ".app_kode_kantor WHERE kode_cabang=" + QuotedStr(v.UserBranch) +
         (v.UserOffice == v.UserBranch ? QStringLiteral(" AND kode_kantor=kode_cabang") : QString()) +
         ") ";
-    if (m_bpr) {
+    if (m_link) {
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), restriction);
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), office + restriction);
     } else {
@@ -297,10 +294,10 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
 
     const QString approver = cb_otorisator->currentData().toString();
     std::unique_ptr<Tfr_KonfirmasiOtorisasi> confirm(
-        m_bpr ? new Tfr_KonfirmasiOtorisasiBPR(this) : new Tfr_KonfirmasiOtorisasi(this));
+        m_link ? new Tfr_KonfirmasiOtorisasiBPR(*m_link, this) : new Tfr_KonfirmasiOtorisasi(this));
     confirm->btlb_Cancel->setEnabled(false); // on the spot a request can only be approved
     confirm->SetRequestText(OtorisasiBody);
-    (m_bpr ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
+    (m_link ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
     ExecModal(*confirm);
 
     bool approved = confirm->Tag() == 2;

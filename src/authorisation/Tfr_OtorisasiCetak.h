@@ -14,6 +14,8 @@ class QTimer;
 
 namespace tvx {
 
+class BprLink;
+
 // The request dialog: the officer picks an authoriser and either sends the
 // request ("Kirim": a pending flg_otorisasi row, optional phone push, a poll
 // every 5 seconds) or has it approved on the spot ("Otorisasi": the
@@ -26,7 +28,8 @@ class Tfr_OtorisasiCetak : public Tfr_new_template {
 public:
     explicit Tfr_OtorisasiCetak(QWidget* parent = nullptr);
 
-    // The request descriptor (the twin's OtorisasiBpr* values).
+    // The request descriptor (the same names on the dialog for another
+    // installation).
     QString OtorisasiTitle;
     QString OtorisasiBody;
     QString OtorisasiModul;
@@ -50,12 +53,13 @@ public:
     QTimer* Timer1;
     Query MyQDaftarOtorisasi;
 
-    bool IsBpr() const { return m_bpr; }
+    bool IsBpr() const { return m_link != nullptr; }
+    BprLink* Link() const { return m_link; }
     // The chosen authoriser's user_id.
     QString ChosenApproverId() const;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void btlb_RefreshClick();
     void btlb_SaveClick();
     void btlb_PrintClick();
@@ -64,11 +68,10 @@ public slots:
     void cb_otorisatorChange(int index);
 
 protected:
-    Tfr_OtorisasiCetak(bool bpr, QWidget* parent);
+    Tfr_OtorisasiCetak(BprLink* link, QWidget* parent);
     bool FormCloseQuery() override;
     // The caller frees the dialog after reading Tag.
     void FormClose() override {}
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -79,14 +82,15 @@ private:
     RequestRow newRow(const QString& approverId, const QString& pesan) const;
     RequestStore store() const;
 
-    bool m_bpr;
+    BprLink* m_link; // another installation; nullptr on the core
 };
 
-// The twin against the database of another installation (BPR connection).
+// The request dialog against the database of another installation, through
+// the link of the screen that asks.
 class Tfr_OtorisasiCetakBPR : public Tfr_OtorisasiCetak {
     Q_OBJECT
 public:
-    explicit Tfr_OtorisasiCetakBPR(QWidget* parent = nullptr);
+    explicit Tfr_OtorisasiCetakBPR(BprLink& link, QWidget* parent = nullptr);
 };
 
 // The authoriser list of the request dialog, with its macros.

@@ -1,13 +1,11 @@
 #include "DayProcessScreens.h"
 
-#include "ScreenRegistry.h"
 #include "Tfr_ProsesTutupHari.h"
+
+#include "ScreenRegistry.h"
 
 namespace tvx {
 
-void RegisterDayProcessScreens()
-{
-    RegisterScreen(QStringLiteral("Proses EOD"), [](QWidget* parent) -> TemplateForm* { return new Tfr_ProsesTutupHari(parent); });
-}
+void RegisterDayProcessScreens() { RegisterScreen<Tfr_ProsesTutupHari>(QStringLiteral("Proses EOD")); }
 
 } // namespace tvx

@@ -40,8 +40,6 @@ QString ElapsedText(qint64 seconds)
 
 Tfr_ProsesTutupHari::Tfr_ProsesTutupHari(QWidget* parent) : Tfr_template(parent)
 {
-    setObjectName(QStringLiteral("fr_ProsesTutupHari"));
-    setWindowTitle(QStringLiteral("Control Panel - Proses Tutup Hari"));
     buildControls();
     MyQKodeKantor.setConnection(&RequireDataModule().MyCon2);
     MyQKodeKantor.setSql(QStringLiteral("SELECT kode_kantor, CONCAT(kode_kantor,\" - \",nama_kantor) AS nama_kantor, nama_database\n"

@@ -30,16 +30,23 @@ void write(const QString& section, const char* key, const QString& value)
 
 bool OpenConnectionSettings(QWidget* parent, bool writeAccount)
 {
-    const int d = read(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0"))
-                      .trimmed()
-                      .toInt();
+    int d = read(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0"))
+                .trimmed()
+                .toInt();
+    if (d < 0 || d >= kMaxConnections)
+        d = 0;
     QPointer<Tfr_SettingKoneksi> editor = new Tfr_SettingKoneksi(parent);
-    const int position = d >= 0 && d < editor->con_name->count() ? d : 0;
+    // The connection used last is section d + 1 (the login's list position
+    // d); the editor lists named sections only, so it is found by section.
+    const QString last = ConnectionSection(d + 1);
+    int position = editor->PositionOf(last);
+    if (position < 0 && editor->con_name->count() > 0)
+        position = 0;
     editor->con_name->setCurrentIndex(position);
 
     // The fields come from the section of the connection shown as chosen,
     // so that a save writes them back where they came from.
-    const QString s = ConnectionSection(position + 1);
+    const QString s = position >= 0 ? editor->SectionAt(position) : last;
     KoneksiSection() = s;
     editor->db_con_name->setText(s);
     editor->db_host->setText(read(s, "Host"));

@@ -1,6 +1,10 @@
 #include "ScreenRegistry.h"
 
+#include "TemplateForm.h"
+
 #include <QHash>
+
+#include <stdexcept>
 
 namespace tvx {
 namespace {
@@ -95,23 +99,48 @@ const MenuLeaf* FindMenuLeaf(const QString& caption)
     return nullptr;
 }
 
+namespace {
+
+void requireMenuLeaf(const QString& caption)
+{
+    if (!FindMenuLeaf(caption))
+        throw std::logic_error("no menu leaf is captioned \"" + caption.toStdString() + '"');
+}
+
+} // namespace
+
 void RegisterScreen(const QString& caption, ScreenFactory factory)
 {
-    registry().screens.insert(caption, std::move(factory));
+    requireMenuLeaf(caption);
+    if (factory)
+        registry().screens.insert(caption, std::move(factory));
+    else
+        registry().screens.remove(caption);
 }
 
 void RegisterMenuAction(const QString& caption, MenuAction action)
 {
-    registry().actions.insert(caption, std::move(action));
+    requireMenuLeaf(caption);
+    if (action)
+        registry().actions.insert(caption, std::move(action));
+    else
+        registry().actions.remove(caption);
 }
 
 ScreenFactory ScreenFactoryFor(const QString& caption) { return registry().screens.value(caption); }
 
-MenuAction MenuActionFor(const QString& caption) { return registry().actions.value(caption); }
-
-ScreenRegistrar::ScreenRegistrar(const char* caption, ScreenFactory factory)
+TemplateForm* CreateScreen(const MenuLeaf& leaf, QWidget* parent)
 {
-    RegisterScreen(QString::fromUtf8(caption), std::move(factory));
+    const ScreenFactory factory = ScreenFactoryFor(leaf.caption);
+    if (!factory)
+        throw std::logic_error("no screen is registered for \"" + leaf.caption.toStdString() + '"');
+    TemplateForm* form = factory(parent);
+    form->setObjectName(leaf.formName);
+    if (!leaf.formCaption.isEmpty())
+        form->setWindowTitle(leaf.formCaption);
+    return form;
 }
+
+MenuAction MenuActionFor(const QString& caption) { return registry().actions.value(caption); }
 
 } // namespace tvx

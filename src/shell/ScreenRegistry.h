@@ -34,22 +34,29 @@ const MenuLeaf* FindMenuLeaf(const QString& caption);
 using ScreenFactory = std::function<TemplateForm*(QWidget* parent)>;
 using MenuAction = std::function<void(Tfr_TVXSupport& mainWindow)>;
 
-// Screens register their class under the leaf caption; until one is
-// registered, choosing the leaf tells "Menu <caption> diklik...".
+// Each area registers its screens under their leaf captions in one
+// Register...Screens() function that main and the tests call; until a
+// screen is registered, choosing its leaf tells "Menu <caption> diklik...".
+// The main window names a new screen after its menu row (formName).
+// Registering a caption that is not in the menu throws std::logic_error,
+// so a misspelt caption fails at start-up instead of leaving a dead leaf.
+// A null factory removes the registration (tests).
 void RegisterScreen(const QString& caption, ScreenFactory factory);
 void RegisterMenuAction(const QString& caption, MenuAction action);
 ScreenFactory ScreenFactoryFor(const QString& caption);
 MenuAction MenuActionFor(const QString& caption);
 
-// Registration from a screen's own source file at program start.
-struct ScreenRegistrar {
-    ScreenRegistrar(const char* caption, ScreenFactory factory);
-};
+// A new screen of a leaf as the main window opens it: made by the
+// registered factory, named after the leaf's form name and captioned with
+// its form caption (when the leaf gives one). Throws std::logic_error when
+// no screen is registered for the leaf; lets the screen's own errors pass.
+TemplateForm* CreateScreen(const MenuLeaf& leaf, QWidget* parent);
+
+// RegisterScreen<Tfr_MasterHariLibur>("Setting Hari Libur");
+template <class FormClass>
+void RegisterScreen(const QString& caption)
+{
+    RegisterScreen(caption, [](QWidget* parent) -> TemplateForm* { return new FormClass(parent); });
+}
 
 } // namespace tvx
-
-// In a screen's .cpp: TVX_REGISTER_SCREEN("Setting Hari Libur", Tfr_MasterHariLibur);
-// The area library must be linked whole into the program (see src/app).
-#define TVX_REGISTER_SCREEN(caption, FormClass)                                                    \
-    static const ::tvx::ScreenRegistrar tvxScreenRegistrar_##FormClass(                            \
-        caption, [](QWidget* parent) -> ::tvx::TemplateForm* { return new FormClass(parent); })

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -40,6 +41,28 @@ ProgramLocation& programLocation()
     return location;
 }
 const QColor kRequiredYellow(Qt::yellow);
+
+// The program's name + ".ini".
+QString configurationFileName()
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    return exe.completeBaseName() + QStringLiteral(".ini");
+}
+
+// The folder of the configuration file and the logs, chosen once per run:
+// beside the program when the program may write there; otherwise (a program
+// installed under Program Files or /usr) the user's application data folder,
+// which starts with a copy of the files found beside the program.
+QString dataDir()
+{
+    static const QString dir = [] {
+        const QString programDir = GetAppDir();
+        return ChooseDataDir(programDir, IsFolderWritable(programDir),
+                             QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                             {configurationFileName(), QStringLiteral("MaslaveMonitor.ini")});
+    }();
+    return dir;
+}
 
 // Gives the innermost template form under the focused control the first
 // look at each key press (the forms' keyboard preview).
@@ -119,8 +142,7 @@ QString TemplateForm::ConfigurationFile()
 {
     if (!programLocation().iniFile.isEmpty())
         return programLocation().iniFile;
-    const QFileInfo exe(QCoreApplication::applicationFilePath());
-    return GetAppDir() + exe.completeBaseName() + QStringLiteral(".ini");
+    return dataDir() + configurationFileName();
 }
 
 void TemplateForm::SetProgramLocation(const QString& appDir, const QString& iniFile)
@@ -135,7 +157,7 @@ void TemplateForm::FormCreate()
     FAllowDrag = true;
     KeyPreview::install();
     VaskosoftVAR& var = Var();
-    var.AppDir = programLocation().appDir.isEmpty() ? GetAppDir() : programLocation().appDir;
+    var.AppDir = programLocation().appDir.isEmpty() ? dataDir() : programLocation().appDir;
     var.IniFileName = ConfigurationFile();
     ApplyProcessFormats();
     QDir::setCurrent(var.AppDir);
@@ -224,9 +246,12 @@ bool TemplateForm::log_portKeyPress(const QKeyEvent* event)
     default:
         break;
     }
+    // Only typed characters are restricted: keys without a printable
+    // character (Tab, Shift+Tab, Delete, arrows, Home/End, shortcuts) keep
+    // their work.
     const QString text = event->text().toUpper();
-    if (text.isEmpty())
-        return true; // cursor and editing keys carry no character
+    if (text.isEmpty() || !text[0].isPrint())
+        return true;
     return text.size() == 1 && (text[0].isDigit() || text[0] == u'.') &&
            text[0].unicode() < 128;
 }
@@ -242,7 +267,11 @@ void TemplateForm::EmbedIn(QWidget* page)
     layout->addWidget(this);
 }
 
-void TemplateForm::AddDragSurface(QWidget* surface) { surface->installEventFilter(this); }
+void TemplateForm::AddDragSurface(QWidget* surface)
+{
+    surface->setProperty("dragSurface", true);
+    surface->installEventFilter(this);
+}
 
 bool TemplateForm::FormKeyPress(QKeyEvent* event)
 {
@@ -285,6 +314,17 @@ void TemplateForm::reject()
 }
 
 bool TemplateForm::FormCloseQuery() { return true; }
+
+void TemplateForm::FormShow() {}
+
+void TemplateForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
 
 void TemplateForm::FormClose() { deleteLater(); }
 
@@ -341,11 +381,13 @@ void TemplateForm::mouseReleaseEvent(QMouseEvent* event)
 
 bool TemplateForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched->property("portField").toBool())
+        return !log_portKeyPress(static_cast<QKeyEvent*>(event));
+    // Only the background surfaces drag: a press in a field or list that the
+    // form watches for other reasons selects text there.
+    if (!watched->property("dragSurface").toBool())
+        return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched->property("portField").toBool())
-            return !log_portKeyPress(static_cast<QKeyEvent*>(event));
-        break;
     case QEvent::MouseButtonPress:
         bgMouseDown(static_cast<QMouseEvent*>(event));
         break;

@@ -24,7 +24,9 @@ class TemplateForm : public QDialog {
 public:
     explicit TemplateForm(QWidget* parent = nullptr);
 
-    // The configuration file: the program's directory and name + ".ini".
+    // The configuration file: the program's name + ".ini" in the folder of
+    // the files the program writes (ChooseDataDir): beside the program, or
+    // the user's application data folder when the program's is read-only.
     static QString ConfigurationFile();
     // Tests place the program in a folder of their own: every form created
     // afterwards takes AppDir and IniFileName from here. Empty = the real
@@ -44,7 +46,8 @@ public:
     // the collected messages are shown as one warning. True when all pass.
     bool Cek_Validasi();
 
-    // Number fields such as ports: digits, ".", Backspace, Enter and Esc.
+    // Number fields such as ports: the only characters typed are digits and
+    // "."; keys without a character (Tab, Delete, arrows...) keep working.
     void InstallPortKeyFilter(QLineEdit* edit);
     // True when the key may reach a number field.
     static bool log_portKeyPress(const QKeyEvent* event);
@@ -64,6 +67,8 @@ public:
 
 public slots:
     void reject() override;
+    // Runs once, at the form's first show, after its opener has set it up.
+    virtual void FormShow();
 
 protected:
     // Asked before closing; false keeps the form open.
@@ -75,6 +80,7 @@ protected:
     void bgMouseMove(QMouseEvent* event);
     void bgMouseUp(QMouseEvent* event);
 
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -89,6 +95,7 @@ private:
 
     int m_tag = 0;
     bool m_closing = false;
+    bool m_shownOnce = false;
 };
 
 // Paints a control's input background yellow (required fields).

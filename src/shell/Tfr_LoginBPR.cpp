@@ -98,7 +98,11 @@ void Tfr_LoginBPR::FormCreate()
         cb_db->setCurrentIndex(position);
     cb_dbChange();
     var.LoginFailCount = 0;
-    const QString logo = var.AppDir + QStringLiteral("logoRWNLS.png");
+    // The logo is installed beside the program; AppDir differs from that
+    // folder only when the program's own is read-only.
+    QString logo = var.AppDir + QStringLiteral("logoRWNLS.png");
+    if (!QFile::exists(logo))
+        logo = GetAppDir() + QStringLiteral("logoRWNLS.png");
     if (QFile::exists(logo))
         ProgramIcon->setPixmap(QPixmap(logo).scaled(120, 120, Qt::KeepAspectRatio,
                                                     Qt::SmoothTransformation));

@@ -134,7 +134,24 @@ Tfr_SettingKoneksi::Tfr_SettingKoneksi(QWidget* parent) : Tfr_new_template(paren
 
 void Tfr_SettingKoneksi::FormCreate()
 {
-    con_name->addItems(ListConnections(Var().IniFileName, ListingMode::Editor));
+    m_entries = ConnectionEntries(Var().IniFileName);
+    for (const ConnectionEntry& entry : m_entries)
+        con_name->addItem(entry.name);
+}
+
+QString Tfr_SettingKoneksi::SectionAt(int position) const
+{
+    return position >= 0 && position < m_entries.size() ? m_entries.at(position).section
+                                                        : QString();
+}
+
+int Tfr_SettingKoneksi::PositionOf(const QString& section) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).section == section)
+            return i;
+    }
+    return -1;
 }
 
 bool Tfr_SettingKoneksi::adding() const { return db_con_name->isVisibleTo(group); }
@@ -157,7 +174,9 @@ void Tfr_SettingKoneksi::FillFromSection(const QString& section)
 
 void Tfr_SettingKoneksi::con_nameClick(int position)
 {
-    KoneksiSection() = ConnectionSection(position + 1);
+    if (SectionAt(position).isEmpty())
+        return;
+    KoneksiSection() = SectionAt(position);
     con_name->show();
     db_con_name->hide();
     db_con_name->setText(KoneksiSection());
@@ -167,6 +186,14 @@ void Tfr_SettingKoneksi::con_nameClick(int position)
 
 void Tfr_SettingKoneksi::btlb_InsertClick()
 {
+    const int number = FirstFreeConnection(Var().IniFileName);
+    if (number == 0) {
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, daftar koneksi sudah penuh (maksimal ") +
+                                      QString::number(kMaxConnections) +
+                                      QStringLiteral(" koneksi)...!"));
+        return;
+    }
+    m_newSection = ConnectionSection(number);
     const int d = ReadIni(Var().IniFileName, QStringLiteral("Configuration"),
                           QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
                       .trimmed()
@@ -182,10 +209,15 @@ void Tfr_SettingKoneksi::btlb_InsertClick()
     setTag(1);
 }
 
+// A new connection goes to the free section "Tambah" found; an existing one
+// to the section of the chosen entry, or, with nothing chosen, to the
+// section the opener named.
 QString Tfr_SettingKoneksi::targetSection() const
 {
-    const int position = adding() ? con_name->count() : con_name->currentIndex();
-    return ConnectionSection(position + 1);
+    if (adding())
+        return m_newSection;
+    const QString chosen = SectionAt(con_name->currentIndex());
+    return chosen.isEmpty() ? KoneksiSection() : chosen;
 }
 
 bool Tfr_SettingKoneksi::openTestConnection(const QString& section)
@@ -247,6 +279,10 @@ void Tfr_SettingKoneksi::bt_saveClick()
         ShowNotice(NoticeInformation, QStringLiteral("Koneksi berhasil...!"));
     }
     if (ShowNotice(NoticeQuestion, QStringLiteral("Simpan Data ?"))) {
+        // A nameless section is no connection: nothing left in it (an old
+        // account above all) may pass to the new one.
+        if (adding())
+            EraseIniSection(Var().IniFileName, s);
         writeIni(s, "Name", name);
         writeIni(s, "Host", db_host->text());
         writeIni(s, "Port", db_port->text());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Tfr_new_template.h"
+#include "config/Connections.h"
 #include "db/Connection.h"
 
 class QCheckBox;
@@ -49,6 +50,10 @@ public:
     void FillFromSection(const QString& section);
     // The name written by the last save.
     QString SavedName() const { return m_savedName; }
+    // The section of the list entry at a position (empty when none), and
+    // the position of a section's entry (-1 when not listed).
+    QString SectionAt(int position) const;
+    int PositionOf(const QString& section) const;
 
 public slots:
     void con_nameClick(int position);
@@ -68,6 +73,10 @@ private:
     bool openTestConnection(const QString& section);
 
     QString m_savedName;
+    // The listed connections; list positions index this.
+    QList<ConnectionEntry> m_entries;
+    // The section a new connection goes to ("Tambah").
+    QString m_newSection;
 };
 
 } // namespace tvx

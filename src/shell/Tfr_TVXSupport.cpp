@@ -3,6 +3,7 @@
 #include "BackgroundPicture.h"
 #include "OpenConnectionSettings.h"
 #include "ScreenRegistry.h"
+#include "TimerPause.h"
 #include "config/Session.h"
 #include "db/SqlExec.h"
 #include "db/SqlLookups.h"
@@ -48,19 +49,6 @@ bool coreOpen()
     const Tdm_bpr1* dm = dm_bpr1();
     return dm && dm->MyCon2.isOpen();
 }
-
-// Switches a timer off for the work of one tick and on again on every way
-// out of it.
-class TimerPause {
-public:
-    explicit TimerPause(QTimer* timer) : m_timer(timer) { m_timer->stop(); }
-    ~TimerPause() { m_timer->start(); }
-    TimerPause(const TimerPause&) = delete;
-    TimerPause& operator=(const TimerPause&) = delete;
-
-private:
-    QTimer* m_timer;
-};
 
 } // namespace
 
@@ -223,15 +211,6 @@ TemplateForm* Tfr_TVXSupport::screenInTab(const QString& tabName) const
     return page ? page->findChild<TemplateForm*>() : nullptr;
 }
 
-void Tfr_TVXSupport::showEvent(QShowEvent* event)
-{
-    Tfr_template::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
-        FormShow();
-    }
-}
-
 void Tfr_TVXSupport::FormShow()
 {
     const QString filter = QStringLiteral(
@@ -312,13 +291,13 @@ void Tfr_TVXSupport::openScreen(const MenuLeaf& leaf)
         form = sPageControl1->findChild<TemplateForm*>(leaf.formName);
     try {
         if (!form)
-            form = ScreenFactoryFor(leaf.caption)(page);
+            form = CreateScreen(leaf, page);
     } catch (...) {
         removePage(page);
         throw;
     }
     if (!leaf.formCaption.isEmpty())
-        form->setWindowTitle(leaf.formCaption);
+        form->setWindowTitle(leaf.formCaption); // also when an open screen is reused
     form->setTag(0);
     form->EmbedIn(page);
     form->show();

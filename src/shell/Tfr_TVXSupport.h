@@ -55,7 +55,7 @@ public:
     TemplateForm* screenInTab(const QString& tabName) const;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     // Chooses the tree node (as a click on it does).
     void sTreeViewMenuClick(QTreeWidgetItem* node);
     // Opens the leaf of that caption as the tree would.
@@ -68,9 +68,9 @@ public slots:
     void TimerUpdaterTimer();
 
 protected:
-    // Steps 3-6 of the inbox tick; runs the registered inbox step.
+    // The request passes of the inbox tick (after the assignment count);
+    // runs the registered inbox step.
     virtual void RunAuthorisationInbox();
-    void showEvent(QShowEvent* event) override;
     bool FormCloseQuery() override;
 
 private:
@@ -81,7 +81,6 @@ private:
     void removePage(QWidget* page);
     void assignmentWarning();
 
-    bool m_shownOnce = false;
 };
 
 } // namespace tvx

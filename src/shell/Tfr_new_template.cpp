@@ -110,13 +110,18 @@ Tfr_new_template::Tfr_new_template(QWidget* parent) : TemplateForm(parent)
 
 void Tfr_new_template::AddFooterButton(QPushButton* button, bool right)
 {
-    auto* footer = static_cast<QHBoxLayout*>(PanelFooter->layout());
-    button->setParent(PanelFooter);
     button->setAutoDefault(false);
     button->setMinimumWidth(90);
     button->setPalette(standardPalette());
+    AddFooterWidget(button, right);
+}
+
+void Tfr_new_template::AddFooterWidget(QWidget* widget, bool right)
+{
+    auto* footer = static_cast<QHBoxLayout*>(PanelFooter->layout());
+    widget->setParent(PanelFooter);
     const int stretchAt = footer->indexOf(btlb_Cancel) - 1;
-    footer->insertWidget(right ? stretchAt + 1 : stretchAt, button);
+    footer->insertWidget(right ? stretchAt + 1 : stretchAt, widget);
 }
 
 void Tfr_new_template::IconCloseClick() { close(); }

@@ -27,8 +27,10 @@ public:
     QPushButton* btlb_Close;
     QLabel* lbl_view_only;
 
-    // Adds a screen's own button to the footer, left or right of the spacer.
+    // Adds a screen's own button or control to the footer, left or right
+    // of the spacer.
     void AddFooterButton(QPushButton* button, bool right = true);
+    void AddFooterWidget(QWidget* widget, bool right = true);
 
 public slots:
     virtual void IconCloseClick();

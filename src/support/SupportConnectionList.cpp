@@ -2,6 +2,7 @@
 
 #include "config/IniFile.h"
 #include "config/Session.h"
+#include "db/BprLink.h"
 #include "db/Tdm_bpr1.h"
 #include "util/Notices.h"
 #include "util/Text.h"
@@ -36,20 +37,14 @@ QStringList SupportConnectionList::load()
     return names;
 }
 
-bool SupportConnectionList::connectBpr(int entry)
+bool SupportConnectionList::connectBpr(int entry, BprLink& link)
 {
-    Tdm_bpr1& dm = CreateDataModule();
-    VaskosoftVAR& v = Var();
-    v.BprConnectionIndex = m_positions.value(entry - 1);
-    dm.MyConBPR.close();
     try {
-        dm.ConnectBPR();
-        v.BprDatabase = dm.MyConBPR.currentDatabase();
+        link.Connect(m_positions.value(entry - 1));
         return true;
     } catch (const DbError&) {
         ShowNotice(NoticeWarning, QStringLiteral("Maaf, tidak dapat terhubung ke database (") +
-                                      dm.MyConBPR.settings().database + QStringLiteral(") !"));
-        v.BprDatabase.clear();
+                                      link.MyConBPR.settings().database + QStringLiteral(") !"));
         return false;
     }
 }

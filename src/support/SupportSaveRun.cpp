@@ -6,22 +6,23 @@
 
 namespace tvx {
 
-bool RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                            const QString& approverId)
+ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
+                                    const QString& approverId, BprLink* link)
 {
     VaskosoftVAR& v = Var();
     SupportExecution e = approved;
     e.executeSql = save.script;
-    const QString database = save.bpr ? v.BprDatabase : v.CoreDatabase;
+    const QString database = save.bpr ? save.bprDatabase : v.CoreDatabase;
     e.extraStatements = {SupportLogRow(save, database, approverId, v.UserId)};
     const QString activity = SupportActivityLine(save, v.SystemDate);
     if (save.bpr)
-        e.extraStatements << SupportBprUserLogRow(v.BprDatabase, v.UserLogin, activity, v.LocalIP,
+        e.extraStatements << SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP,
                                                   GetFileVersion());
     v.ScriptList = SupportScriptList(e, v.UserLogin);
-    bool done = false;
+    ScriptResult done;
     if (save.bpr) {
-        done = ExecScriptBPR(v.ScriptList, e.processName);
+        if (link)
+            done = ExecScriptBPR(*link, v.ScriptList, e.processName);
     } else {
         WriteUserLog(e.menuCode, activity);
         done = ExecScriptCore(v.ScriptList, e.processName);

@@ -2,15 +2,20 @@
 
 #include "SupportSaveTexts.h"
 
+#include "db/SqlExec.h"
+
 namespace tvx {
+
+class BprLink;
 
 // Runs an approved save of the support table: the user-naming comment, the
 // change script and its log_support row (naming the approver) as one
 // script in one transaction, with the retry question. On the core
 // connection the activity row is written first; on a BPR connection it is
-// part of the script, in that installation's user_log. True when the
-// script was committed (ScriptList is then cleared).
-bool RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                            const QString& approverId);
+// part of the script, in that installation's user_log (link: the
+// installation's link, required when save.bpr). Ok when the script was
+// committed (ScriptList is then cleared).
+ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
+                                    const QString& approverId, BprLink* link);
 
 } // namespace tvx

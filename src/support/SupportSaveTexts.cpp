@@ -18,14 +18,14 @@ QString SupportChangeName(const SupportSave& save)
     return QStringLiteral("Table ") + save.table;
 }
 
-AuthorisedRequest SupportApprovalRequest(const SupportSave& save)
+AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
 {
     const QString n = SupportChangeName(save);
     const QString rfm = save.rfmNumber + u' ' + save.rfmSubject;
     const QString changeWithActions = n + QStringLiteral(" (") + save.actions + u')';
 
     AuthorisedRequest request;
-    request.bpr = save.bpr;
+    request.link = save.bpr ? link : nullptr;
     request.title = LeftStr(QStringLiteral("Support ") + n + QStringLiteral(", No. RFM=") + rfm, 200);
     SupportExecution& e = request.execution;
     e.actionWord = save.actions;

@@ -13,11 +13,11 @@ namespace tvx {
 
 struct SupportSave {
     bool queryMode = false;
-    bool bpr = false;       // another installation through the BPR connection
+    bool bpr = false;       // another installation, through the screen's link
     QString table;          // nama_table: database, full stop, table
     QString rfmNumber;      // no_rfm
     QString rfmSubject;     // cnama_rfm
-    QString bprDatabase;    // BprDatabase on a BPR connection
+    QString bprDatabase;    // the link's database (BprDatabase) on another installation
     QString actions;        // cAksi
     QString auditTrail;     // cAuditTrail
     QString script;         // cScriptSQL
@@ -28,8 +28,9 @@ QString SupportChangeName(const SupportSave& save);
 
 // The approval request: caption, memo, title and the record body. Its
 // execute text is left empty, so the shared execution only asks for the
-// approval; the support table runs its own script afterwards.
-AuthorisedRequest SupportApprovalRequest(const SupportSave& save);
+// approval; the support table runs its own script afterwards. On another
+// installation the request goes through link (ignored on the core).
+AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link = nullptr);
 
 // L: the activity text of the save.
 QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate);

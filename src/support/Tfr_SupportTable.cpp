@@ -28,8 +28,6 @@
 
 namespace tvx {
 
-TVX_REGISTER_SCREEN("RFM Support Table", Tfr_SupportTable);
-
 namespace {
 
 const QString kSupportSql =
@@ -43,7 +41,6 @@ const QString kRfmCondition =
 
 Tfr_SupportTable::Tfr_SupportTable(QWidget* parent) : Tfr_new_template(parent)
 {
-    setObjectName(QStringLiteral("fr_SupportTable"));
     setWindowTitle(QStringLiteral("RFM Support Table"));
     resize(1100, 680);
 
@@ -88,15 +85,6 @@ bool Tfr_SupportTable::IsQueryMode() const { return cb_jenis_support->currentInd
 
 bool Tfr_SupportTable::IsBprConnection() const { return cb_ConnectTo->currentIndex() > 0; }
 
-void Tfr_SupportTable::showEvent(QShowEvent* event)
-{
-    Tfr_new_template::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
 // --- filtering -----------------------------------------------------------
 
 void Tfr_SupportTable::FormShow()
@@ -112,13 +100,12 @@ void Tfr_SupportTable::cb_ConnectToPropertiesChange()
 {
     if (cb_ConnectTo->count() < 2)
         return;
-    Tdm_bpr1& dm = CreateDataModule();
     if (cb_ConnectTo->currentIndex() <= 0) {
-        MyQSupportTable.setConnection(&dm.MyCon2);
+        MyQSupportTable.setConnection(&CreateDataModule().MyCon2);
         return;
     }
-    MyQSupportTable.setConnection(&dm.MyConBPR);
-    m_connections.connectBpr(cb_ConnectTo->currentIndex());
+    MyQSupportTable.setConnection(&MyBprLink.MyConBPR);
+    m_connections.connectBpr(cb_ConnectTo->currentIndex(), MyBprLink);
 }
 
 void Tfr_SupportTable::jenis_supportPropertiesChange()
@@ -145,9 +132,8 @@ void Tfr_SupportTable::nama_tableRightButtonClick()
     MasterDataRequest request;
     request.caption = QStringLiteral("Data Master Table Support");
     if (IsBprConnection()) {
-        v.BprDatabase = dm.MyConBPR.currentDatabase();
-        request.connection = &dm.MyConBPR;
-        request.table = v.BprDatabase + QStringLiteral(".sys_tabel_support");
+        request.connection = &MyBprLink.MyConBPR;
+        request.table = MyBprLink.Database() + QStringLiteral(".sys_tabel_support");
     } else {
         request.connection = &dm.MyCon2;
         request.table = v.CoreDatabase + QStringLiteral(".sys_tabel_support");
@@ -410,11 +396,11 @@ void Tfr_SupportTable::bt_saveClick()
     save.table = nama_table->text();
     save.rfmNumber = no_rfm->text();
     save.rfmSubject = cnama_rfm->text();
-    save.bprDatabase = Var().BprDatabase;
+    save.bprDatabase = MyBprLink.Database();
     save.actions = Pending.cAksi;
     save.auditTrail = Pending.cAuditTrail;
     save.script = Pending.cScriptSQL;
-    const AuthorisedRequest request = SupportApprovalRequest(save);
+    const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
         return; // the change stays pending: save again or roll back
@@ -422,12 +408,14 @@ void Tfr_SupportTable::bt_saveClick()
     // The approved change is applied by the script, not by the grid.
     MyQSupportTable.cancelUpdates();
     if (!IsBlank(Pending.cScriptSQL)) {
-        if (!RunApprovedSupportSave(save, request.execution, outcome.approverId))
+        const ScriptResult run =
+            RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink);
+        if (!run)
             return; // nothing was committed; the texts stay for another attempt
         refreshSupportTable();
         Pending.nJmlCache = 0;
         ShowNotice(NoticeInformation, QStringLiteral("Query Successful...\r\n\r\n") +
-                                          QString::number(Var().RowsAffected) +
+                                          QString::number(run.rowsAffected) +
                                           QStringLiteral(" row(s) affected"));
     } else {
         refreshSupportTable();

@@ -5,6 +5,7 @@
 #include "SupportTableWidgets.h"
 #include "Tfr_new_template.h"
 
+#include "db/BprLink.h"
 #include "db/Query.h"
 
 namespace tvx {
@@ -28,13 +29,16 @@ public:
     // The chosen table's key columns, lower case, joined by ",".
     QString KeyList;
 
+    // The screen's own link to another installation (before the query
+    // that may use it, so it outlives the query).
+    BprLink MyBprLink;
     Query MyQSupportTable;
 
     bool IsQueryMode() const;
     bool IsBprConnection() const;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void cb_ConnectToPropertiesChange();
     void jenis_supportPropertiesChange();
     void nama_tableRightButtonClick();
@@ -51,8 +55,6 @@ public slots:
     void MyQSupportTableAfterScroll();
     void chk_cell_auto_heightClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool MyQSupportTableBeforePost(const RowChange& change);
@@ -67,7 +69,6 @@ private:
     void clearPending();
     void setGridEditing(bool on);
 
-    bool m_shown = false;
     SupportConnectionList m_connections;
 };
 

@@ -86,17 +86,6 @@ void Tfr_TemplateMasterData::FormCreate()
     }
 }
 
-void Tfr_TemplateMasterData::showEvent(QShowEvent* event)
-{
-    Tfr_new_template::showEvent(event);
-    FormShow();
-    // The list is read on the first activation after the caller's settings;
-    // offscreen and under some window managers no activation event follows
-    // a modal show, so the show itself counts as the first one.
-    m_activatedSinceShow = true;
-    FormActivate();
-}
-
 bool Tfr_TemplateMasterData::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
@@ -113,6 +102,11 @@ void Tfr_TemplateMasterData::FormShow()
     DBGridEhKredit->view()->setFocus();
     DBGridEhKredit->setSearchPanelVisible(true);
     DBGridEhKredit->searchEdit()->setFocus();
+    // The list is read on the first activation after the caller's settings;
+    // offscreen and under some window managers no activation event follows
+    // a modal show, so the show itself counts as the first one.
+    m_activatedSinceShow = true;
+    FormActivate();
 }
 
 void Tfr_TemplateMasterData::FormActivate()

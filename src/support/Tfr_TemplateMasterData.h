@@ -39,7 +39,7 @@ public:
     QString CurrentNama() const;
 
 public slots:
-    void FormShow();
+    void FormShow() override;
     void FormActivate();
     void btlb_RefreshClick();
     void btlb_PilihClick();
@@ -51,7 +51,6 @@ protected:
     // The caller frees the picker after reading its row.
     void FormClose() override {}
     bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();

@@ -2,6 +2,7 @@
 
 #include "DisplayFormat.h"
 #include "FilterHeader.h"
+#include "GridExportActions.h"
 #include "GridFooter.h"
 #include "GridItemDelegate.h"
 #include "GridTableView.h"
@@ -83,6 +84,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(m_filter, &GridFilterModel::filtersApplied, this, &DataGrid::scheduleFooter);
     connect(m_view, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { emit sourceRowActivated(sourceRow(index.row())); });
+    m_exportActions = new GridExportActions(this);
     setReadOnly(true);
 }
 
@@ -215,6 +217,7 @@ void DataGrid::setFrozenFirstColumn(bool frozen)
 {
     m_view->setFrozenFirstColumn(frozen);
     m_footer->setFrozenFirstColumn(frozen);
+    m_exportActions->attachMenu(m_view->frozenView());
 }
 
 void DataGrid::setFilterRowVisible(bool visible) { m_view->setFilterRowVisible(visible); }
@@ -317,6 +320,9 @@ void DataGrid::watchSelection()
             [this](const QModelIndex& current) {
                 emit currentSourceRowChanged(current.isValid() ? sourceRow(current.row()) : -1);
             });
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, m_exportActions,
+            &GridExportActions::updateActions);
+    m_exportActions->updateActions();
 }
 
 } // namespace tvx

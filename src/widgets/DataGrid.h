@@ -11,6 +11,7 @@ class QTableView;
 
 namespace tvx {
 
+class GridExportActions;
 class GridFooter;
 class GridTableView;
 class Query;
@@ -21,7 +22,8 @@ class QueryModel;
 // a filter row under the titles and a search panel filter them locally;
 // footer cells with the count or sum of the shown rows; progress-bar and
 // check-box cells; an optional frozen first column; display formats
-// "#,#0.00", "#,#0", "dd/MM/yyyy" per column.
+// "#,#0.00", "#,#0", "dd/MM/yyyy" per column; a context menu that copies
+// the selected cells and exports the shown rows to Excel and CSV.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ public:
     QueryModel* queryModel() const { return m_queryModel; }
     GridFilterModel* filterModel() const { return m_filter; }
     GridTableView* view() const { return m_view; }
+    // Copy and the exports of the context menu.
+    GridExportActions* exportActions() const { return m_exportActions; }
 
     // Column by its title (source title, no case); -1 when absent.
     int columnOf(const QString& title) const;
@@ -85,6 +89,7 @@ private:
     QLineEdit* m_search;
     GridTableView* m_view;
     GridFooter* m_footer;
+    GridExportActions* m_exportActions = nullptr;
     QTimer m_footerTimer;
     QTimer m_searchTimer;
     Query* m_query = nullptr;

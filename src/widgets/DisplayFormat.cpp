@@ -34,17 +34,6 @@ QString groupThousands(const QString& integerDigits)
     return out;
 }
 
-int decimalsOf(const QString& format)
-{
-    const qsizetype dot = format.indexOf(u'.');
-    if (dot < 0)
-        return 0;
-    int n = 0;
-    for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
-        ++n;
-    return n;
-}
-
 QString numberText(const QVariant& value)
 {
     switch (value.typeId()) {
@@ -59,6 +48,17 @@ QString numberText(const QVariant& value)
 }
 
 } // namespace
+
+int NumericFormatDecimals(const QString& format)
+{
+    const qsizetype dot = format.indexOf(u'.');
+    if (dot < 0)
+        return 0;
+    int n = 0;
+    for (qsizetype i = dot + 1; i < format.size() && (format[i] == u'0' || format[i] == u'#'); ++i)
+        ++n;
+    return n;
+}
 
 bool IsNumericFormat(const QString& format)
 {
@@ -118,7 +118,7 @@ QString FormatDisplayValue(const QVariant& value, const QString& format)
     if (format.isEmpty())
         return value.toString();
     if (IsNumericFormat(format)) {
-        const QString text = FormatDecimalText(numberText(value), decimalsOf(format),
+        const QString text = FormatDecimalText(numberText(value), NumericFormatDecimals(format),
                                                format.contains(u','));
         return text.isEmpty() ? value.toString() : text;
     }

@@ -13,6 +13,8 @@ namespace tvx {
 QString FormatDisplayValue(const QVariant& value, const QString& format);
 
 bool IsNumericFormat(const QString& format);
+// Digits after the decimal point of a numeric format ("#,#0.00": 2).
+int NumericFormatDecimals(const QString& format);
 
 // Rounds a decimal number written as text ("-1234.565") half away from zero
 // to the given decimals and groups the thousands when asked. Empty text when

@@ -132,6 +132,8 @@ void NoticeWindow::settleAt(const QPoint& pos)
     m_motion->start();
 }
 
+bool NoticeWindow::isMoving() const { return m_motion->state() == QAbstractAnimation::Running; }
+
 void NoticeWindow::setPinned(bool pinned)
 {
     if (m_pin->isChecked() != pinned)

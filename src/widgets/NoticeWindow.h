@@ -27,6 +27,8 @@ public:
     bool isPinned() const;
     bool isLeaving() const { return m_leaving; }
     bool isCountingDown() const { return m_displayTimer.isActive(); }
+    // Sliding in, settling or leaving.
+    bool isMoving() const;
 
     // Slides from start to end (screen coordinates) and starts the count-down.
     void slideIn(const QPoint& start, const QPoint& end);

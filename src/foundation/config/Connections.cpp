@@ -25,6 +25,30 @@ QStringList ListConnections(const QString& iniFile, ListingMode mode)
     return names;
 }
 
+QList<ConnectionEntry> ConnectionEntries(const QString& iniFile)
+{
+    QList<ConnectionEntry> entries;
+    for (int n = 1; n <= kMaxConnections; ++n) {
+        const QString section = ConnectionSection(n);
+        const QString name = ReadIni(iniFile, section, QStringLiteral("Name"), QString());
+        if (!name.isEmpty())
+            entries.append({section, name});
+    }
+    return entries;
+}
+
+int FirstFreeConnection(const QString& iniFile)
+{
+    for (int n = 1; n <= kMaxConnections; ++n) {
+        const QString section = ConnectionSection(n);
+        const bool free = n == 1 ? !IniSectionHasKeys(iniFile, section)
+                                 : ReadIni(iniFile, section, QStringLiteral("Name"), QString()).isEmpty();
+        if (free)
+            return n;
+    }
+    return 0;
+}
+
 QStringList CleanUpConfigurationAtStart(const QString& iniFile)
 {
     const QStringList list = ListConnections(iniFile, ListingMode::Login);

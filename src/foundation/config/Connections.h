@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,20 @@ enum class ListingMode {
 
 // The names of the connections in section order.
 QStringList ListConnections(const QString& iniFile, ListingMode mode);
+
+// A named connection section and its Name.
+struct ConnectionEntry {
+    QString section;
+    QString name;
+};
+// The named sections in section order (nothing erased).
+QList<ConnectionEntry> ConnectionEntries(const QString& iniFile);
+
+// The first section number a new connection may take, 0 when all 25 are
+// taken. A section is free when it has no Name; section 01 only while it
+// holds no key at all, because the login keeps a nameless first section
+// that holds settings as its "KONEKSI_01 Empty" entry.
+int FirstFreeConnection(const QString& iniFile);
 
 // Login form start-up: list (erasing nameless sections 02-25), drop the keys
 // of older versions from every section and from "Configuration", erase "SID".

@@ -346,4 +346,17 @@ bool EraseIniSection(const QString& file, const QString& section)
     return save(file, *text);
 }
 
+bool IniSectionHasKeys(const QString& file, const QString& section)
+{
+    const auto text = load(file);
+    if (!text)
+        return false;
+    const Range r = findSection(text->lines, section);
+    for (int i = r.header + 1; r.header >= 0 && i < r.end; ++i) {
+        if (entryOf(text->lines.at(i).text))
+            return true;
+    }
+    return false;
+}
+
 } // namespace tvx

@@ -20,5 +20,7 @@ bool WriteIni(const QString& file, const QString& section, const QString& key,
               const QString& value);
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key);
 bool EraseIniSection(const QString& file, const QString& section);
+// True when the section holds at least one key.
+bool IniSectionHasKeys(const QString& file, const QString& section);
 
 } // namespace tvx

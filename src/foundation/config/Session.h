@@ -15,8 +15,6 @@ struct VaskosoftVAR {
     QString CoreDatabase;
     QString OtorisasiDatabase;
     QString TempDatabase;
-    QString BprDatabase;
-    int BprConnectionIndex = 0;
     QString UserLogin;
     QString UserId;
     QString UserOffice;
@@ -34,7 +32,6 @@ struct VaskosoftVAR {
     QString FilterOtorisasi;
     QDateTime SystemDate;
     int OtorisasiTick = 0;
-    qint64 RowsAffected = 0;
     QStringList ScriptList;
     int LoginFailCount = 0;
 

@@ -6,11 +6,12 @@
 // limit how many sessions of one user a PC opens per day ("MAX_LIMIT_PC").
 namespace tvx {
 
-// True when this PC already holds as many rows of the key today
-// (Var().SystemDate) as "MAX_LIMIT_PC" allows (nothing inserted); false
-// when a row was inserted.
+// True when this PC already holds as many rows of the key on the PC's
+// current date as "MAX_LIMIT_PC" allows (nothing inserted); false when a
+// row was inserted. The inserted row is remembered for UnlockKey.
 bool LockKey(const QString& key);
-// Deletes one row of this PC for the key; the result of the delete.
+// Deletes the row that the last LockKey of this key inserted in this run,
+// nothing else; true when there is none. The result of the delete.
 bool UnlockKey(const QString& key);
 
 } // namespace tvx

@@ -1,8 +1,10 @@
 #include "SqlExec.h"
 
+#include "BprLink.h"
 #include "SqlText.h"
 #include "Tdm_bpr1.h"
 
+#include "config/InstallSettings.h"
 #include "config/Session.h"
 #include "util/Dates.h"
 #include "util/Files.h"
@@ -57,12 +59,15 @@ QString scriptText(const QStringList& lines)
     return text;
 }
 
-bool execScript(Connection& connection, Command& command, const QString& db, const QStringList& lines,
-                QString caption)
+ScriptResult execScript(Connection& connection, Command& command, const QString& db,
+                        const QStringList& lines, QString caption)
 {
+    ScriptResult result;
     const QString script = scriptText(lines);
-    if (IsBlank(script))
-        return true;
+    if (IsBlank(script)) {
+        result.ok = true;
+        return result;
+    }
     if (IsBlank(caption))
         caption = QStringLiteral("Proses Save");
     if (connection.inTransaction()) {
@@ -71,19 +76,18 @@ bool execScript(Connection& connection, Command& command, const QString& db, con
         } catch (const DbError&) {
         }
     }
-    bool result = true;
     bool retry = true;
     int n = 0;
     while (retry) {
         try {
             connection.startTransaction();
-            result = true;
             command.setSql(script);
             const ExecResult r = command.execute();
             if (!r.ok)
                 throw DbError(r.errorCode, r.errorMessage);
-            Var().RowsAffected = r.rowsAffected;
             connection.commit();
+            result.ok = true;
+            result.rowsAffected = r.rowsAffected;
             retry = false;
         } catch (const DbError& e) {
             AppendToFile(SqlErrorFile(), SqlErrorEntry(e.message(), n, script));
@@ -94,10 +98,8 @@ bool execScript(Connection& connection, Command& command, const QString& db, con
             if (IsOnline())
                 writeLogBin(command, logBinInsert(db, db, TagSql(script), e.message(), script));
             if (!ShowNotice(NoticeQuestion, caption + QStringLiteral(" Gagal...!, Coba lagi (Retry ") +
-                                                QString::number(n) + QStringLiteral(") ?"))) {
+                                                QString::number(n) + QStringLiteral(") ?")))
                 retry = false;
-                result = false;
-            }
             ++n;
         }
     }
@@ -124,13 +126,10 @@ bool ExecSQLCore(const QString& sql)
     return execLogged(CoreCommand(), sql, db, db, false);
 }
 
-bool ExecSQLBPR(const QString& sql)
+bool ExecSQLBPR(BprLink& link, const QString& sql)
 {
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
-        return false;
-    const QString db = Var().BprDatabase;
-    return execLogged(d->MyCommandBPR, sql, db, db, true);
+    const QString db = link.Database();
+    return execLogged(link.MyCommandBPR, sql, db, db, true);
 }
 
 bool ExecSQLSurrounding(const QString& sql)
@@ -138,22 +137,22 @@ bool ExecSQLSurrounding(const QString& sql)
     Tdm_bpr1* d = dm_bpr1();
     if (!d)
         return false;
-    return execLogged(d->MyCommandSurronding, sql, QStringLiteral("sync_cbs"), Var().BprDatabase, true);
+    // The ticket server's log row takes its date from the installation's
+    // BPR database (no link needs to be open for that).
+    const QString dateDb = InstallValue(Var().IniFileName, QStringLiteral("BprDatabase"));
+    return execLogged(d->MyCommandSurrounding, sql, QStringLiteral("sync_cbs"), dateDb, true);
 }
 
-bool ExecScriptCore(const QStringList& lines, const QString& caption)
+ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption)
 {
     if (!dm_bpr1())
-        return false;
+        return {};
     return execScript(CoreConnection(), CoreCommand(), Var().CoreDatabase, lines, caption);
 }
 
-bool ExecScriptBPR(const QStringList& lines, const QString& caption)
+ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption)
 {
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
-        return false;
-    return execScript(d->MyConBPR, d->MyCommandBPR, Var().BprDatabase, lines, caption);
+    return execScript(link.MyConBPR, link.MyCommandBPR, link.Database(), lines, caption);
 }
 
 bool WriteUserLog(const QString& formName, const QString& ket)
@@ -167,7 +166,7 @@ bool WriteUserLog(const QString& formName, const QString& ket)
 }
 
 QString GetValueCore(const QString& sql) { return CoreConnection().scalar(TagSql(sql)); }
-QString GetValueBPR(const QString& sql) { return dm().MyConBPR.scalar(TagSql(sql)); }
+QString GetValueBPR(BprLink& link, const QString& sql) { return link.MyConBPR.scalar(TagSql(sql)); }
 QString GetValueTesting(const QString& sql) { return dm().MyConTesting.scalar(TagSql(sql)); }
 QString GetValueSurrounding(const QString& sql) { return dm().MyConSurrounding.scalar(TagSql(sql)); }
 

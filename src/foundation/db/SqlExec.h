@@ -2,6 +2,8 @@
 
 #include "Connection.h"
 
+#include <QtGlobal>
+
 #include <QString>
 #include <QStringList>
 
@@ -12,22 +14,32 @@
 // error reach the caller as DbError.
 namespace tvx {
 
+class BprLink;
+
+// The outcome of a script: true when it ran and was committed, with the
+// rows its statements reported.
+struct ScriptResult {
+    bool ok = false;
+    qint64 rowsAffected = 0;
+    explicit operator bool() const { return ok; }
+};
+
 // Core connection: the tagged statement; on failure a vasko_logbin row in
 // CoreDatabase (statement without tag), no file entry.
 bool ExecSQLCore(const QString& sql);
-// BPR connection: on failure the file entry and, when online, the
-// vasko_logbin row in BprDatabase (tagged statement).
-bool ExecSQLBPR(const QString& sql);
+// A link to another installation: on failure the file entry and, when
+// online, the vasko_logbin row in the link's database (tagged statement).
+bool ExecSQLBPR(BprLink& link, const QString& sql);
 // Ticket connection: on failure the file entry and, when online, the row
-// in sync_cbs.vasko_logbin.
+// in sync_cbs.vasko_logbin (its date from the installation's BPR database).
 bool ExecSQLSurrounding(const QString& sql);
 
 // A script (the lines, each ended by CR LF) in one transaction on the core
-// or BPR connection. A failure is logged, rolled back and offered again
+// connection or a link. A failure is logged, rolled back and offered again
 // ("<caption> Gagal...!, Coba lagi (Retry n) ?") as often as the user
-// answers Yes. Sets Var().RowsAffected on success.
-bool ExecScriptCore(const QStringList& lines, const QString& caption = QString());
-bool ExecScriptBPR(const QStringList& lines, const QString& caption = QString());
+// answers Yes.
+ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption = QString());
+ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption = QString());
 
 // A user_log row in CoreDatabase; blank ket is stored as NULL.
 bool WriteUserLog(const QString& formName, const QString& ket);
@@ -35,7 +47,7 @@ bool WriteUserLog(const QString& formName, const QString& ket);
 // First column of the first row of the tagged statement as text; empty
 // when there is no row. Throw DbError.
 QString GetValueCore(const QString& sql);
-QString GetValueBPR(const QString& sql);
+QString GetValueBPR(BprLink& link, const QString& sql);
 QString GetValueTesting(const QString& sql);
 QString GetValueSurrounding(const QString& sql);
 

@@ -53,8 +53,9 @@ QString decipher(const QString& text)
 
 QString install(const QString& key) { return InstallValue(Var().IniFileName, key); }
 
-// The built-in settings a connection has before any preparation.
-ConnectionSettings builtIn(const QString& prefix, bool tls)
+} // namespace
+
+ConnectionSettings Tdm_bpr1::BuiltInSettings(const QString& prefix, bool tls)
 {
     ConnectionSettings s;
     s.host = install(prefix + QStringLiteral("Host"));
@@ -69,7 +70,7 @@ ConnectionSettings builtIn(const QString& prefix, bool tls)
     return s;
 }
 
-} // namespace
+QString Tdm_bpr1::AppSupportColumns() { return kAppSupportColumns; }
 
 Tdm_bpr1* dm_bpr1() { return instance().get(); }
 
@@ -166,13 +167,11 @@ Tdm_bpr1::Tdm_bpr1(QObject* parent) : QObject(parent)
 
     MyCon2.setLostHandler(ReconnectAndNote);
     MyConSurrounding.setLostHandler(ReconnectAndNote);
-    MyConBPR.setLostHandler(AskAndReconnect);
     MyConTesting.setLostHandler(AskAndReconnect);
-    for (Connection* c : {&MyCon2, &MyConSurrounding, &MyConBPR, &MyConTesting})
+    for (Connection* c : {&MyCon2, &MyConSurrounding, &MyConTesting})
         MySQLMonitor1.attach(*c);
 
-    MyConBPR.setSettings(builtIn(QStringLiteral("Bpr"), true));
-    MyConTesting.setSettings(builtIn(QStringLiteral("Testing"), false));
+    MyConTesting.setSettings(BuiltInSettings(QStringLiteral("Testing"), false));
 }
 
 Tdm_bpr1::~Tdm_bpr1()
@@ -218,9 +217,7 @@ void Tdm_bpr1::PrepareSurrounding()
     MyConSurrounding.setSettings(s);
 }
 
-// Host, port, account (kept when blank), password (kept when blank) and
-// database of the first row of the query.
-void Tdm_bpr1::applyAppSupportRow(Connection& connection, Query& query)
+void Tdm_bpr1::ApplyAppSupportRow(Connection& connection, const Query& query, bool tls)
 {
     ConnectionSettings s = connection.settings();
     s.host = query.fieldText(QStringLiteral("con_host"));
@@ -232,22 +229,8 @@ void Tdm_bpr1::applyAppSupportRow(Connection& connection, Query& query)
     if (!IsBlank(password))
         s.password = decipher(password);
     s.database = query.fieldText(QStringLiteral("con_db_cbs"));
-    s.tls = &connection == &MyConBPR;
+    s.tls = tls;
     connection.setSettings(s);
-}
-
-void Tdm_bpr1::PrepareBPR()
-{
-    // A negative position has no row; the statement is not even sent.
-    if (!MyCon2.isOpen() || Var().BprConnectionIndex < 0)
-        return;
-    MyQueryTemp.setSql(kAppSupportColumns + Var().CoreDatabase +
-                       QStringLiteral(".`app_support` WHERE flg_aktif=1  ORDER BY `id` LIMIT ") +
-                       QString::number(Var().BprConnectionIndex) + QStringLiteral(",1"));
-    MyQueryTemp.open();
-    if (!MyQueryTemp.isEmpty())
-        applyAppSupportRow(MyConBPR, MyQueryTemp);
-    MyQueryTemp.close();
 }
 
 void Tdm_bpr1::PrepareTesting()
@@ -259,7 +242,7 @@ void Tdm_bpr1::PrepareTesting()
                     QuotedStr(Var().CoreDatabase));
     MyQuery4.open();
     if (!MyQuery4.isEmpty())
-        applyAppSupportRow(MyConTesting, MyQuery4);
+        ApplyAppSupportRow(MyConTesting, MyQuery4, false);
     MyQuery4.close();
 }
 
@@ -273,12 +256,6 @@ void Tdm_bpr1::ConnectSurrounding()
 {
     PrepareSurrounding();
     MyConSurrounding.open();
-}
-
-void Tdm_bpr1::ConnectBPR()
-{
-    PrepareBPR();
-    MyConBPR.open();
 }
 
 void Tdm_bpr1::ConnectTesting()

@@ -17,11 +17,11 @@ namespace tvx {
 //
 //   MyCon2            core banking server of the chosen connection section
 //   MyConSurrounding  ticket server (installation settings Ticket*)
-//   MyConBPR          another installation (an active app_support row), TLS
 //   MyConTesting      the test server of the core database (app_support
 //                     row with flg_aktif=2)
 //
-// A lost core or ticket link is reconnected at once and noted in
+// Links to the bank's other installations are owned by their users
+// (BprLink). A lost core or ticket link is reconnected at once and noted in
 // AppDir + "PindaraOnline.err" (the statement fails). A lost BPR or testing
 // link asks "Koneksi id=<name> terputus, reconnect ?"; Yes reconnects and
 // repeats the operation.
@@ -35,12 +35,10 @@ public:
     // Each runs its connection's preparation first. Throw DbError.
     void ConnectCore();
     void ConnectSurrounding();
-    void ConnectBPR();
     void ConnectTesting();
 
     // The preparation steps alone (settings only, nothing opened).
     void PrepareCore();
-    void PrepareBPR();
     void PrepareTesting();
     void PrepareSurrounding();
 
@@ -50,12 +48,10 @@ public:
 
     Connection MyCon2{QStringLiteral("MyCon2")};
     Connection MyConSurrounding{QStringLiteral("MyConSurrounding")};
-    Connection MyConBPR{QStringLiteral("MyConBPR")};
     Connection MyConTesting{QStringLiteral("MyConTesting")};
 
     Command MyCommand1{&MyCon2};
-    Command MyCommandSurronding{&MyConSurrounding};
-    Command MyCommandBPR{&MyConBPR};
+    Command MyCommandSurrounding{&MyConSurrounding};
     Command MyCommandTesting{&MyConTesting};
 
     Query MyQueryTemp{&MyCon2, QString()};
@@ -67,8 +63,14 @@ public:
     SqlMonitor MySQLMonitor1;
     QNetworkAccessManager IdHTTP1;
 
-private:
-    void applyAppSupportRow(Connection& connection, Query& query);
+    // The built-in settings a connection has before any preparation
+    // (installation settings <prefix>Host, Port, User, Password, Database).
+    static ConnectionSettings BuiltInSettings(const QString& prefix, bool tls);
+    // "SELECT `id`, `con_name`, ... FROM " of the app_support reads.
+    static QString AppSupportColumns();
+    // Host, port, account (kept when blank), password (kept when blank) and
+    // database of the query's current row.
+    static void ApplyAppSupportRow(Connection& connection, const Query& query, bool tls);
 };
 
 // The data module of the process; nullptr before the login form made it.

@@ -2,6 +2,7 @@
 
 #include "config/IniFile.h"
 #include "config/Session.h"
+#include "db/BprLink.h"
 #include "db/SqlExec.h"
 #include "util/Cipher.h"
 
@@ -48,14 +49,14 @@ TEST_F(DataModule, TheCoreConnectionComesFromTheChosenSection)
 
 TEST_F(DataModule, TheBprConnectionTakesTheActiveRowAtItsPositionOverTls)
 {
+    BprLink link;
     addRow(9, "Cabang B", 1, kBprDb, "tvx", "tvx");
     addRow(3, "Cabang A", 1, kCoreDb, "tvx", "tvx");
     addRow(5, "Test", 2, kBprDb, "tvx", "tvx");
-    Var().BprConnectionIndex = 1; // the second active row in id order: id 9
-    dm().ConnectBPR();
-    EXPECT_EQ(dm().MyConBPR.currentDatabase(), kBprDb);
-    EXPECT_EQ(GetValueBPR("SELECT DATABASE()"), kBprDb);
-    EXPECT_FALSE(dm().MyConBPR.tlsCipher().isEmpty());
+    link.Connect(1);
+    EXPECT_EQ(link.MyConBPR.currentDatabase(), kBprDb);
+    EXPECT_EQ(GetValueBPR(link, "SELECT DATABASE()"), kBprDb);
+    EXPECT_FALSE(link.MyConBPR.tlsCipher().isEmpty());
 
     const QStringList sent = sentBy(dm().MyCon2.threadId());
     EXPECT_TRUE(sent.contains(
@@ -66,29 +67,27 @@ TEST_F(DataModule, TheBprConnectionTakesTheActiveRowAtItsPositionOverTls)
 
 TEST_F(DataModule, BprSettingsStayWhenThereIsNoRowOrNoAccount)
 {
+    BprLink link;
     // No row at that position: the built-in settings stay (here: a host
     // that does not answer).
-    ConnectionSettings builtIn = dm().MyConBPR.settings();
+    ConnectionSettings builtIn = link.MyConBPR.settings();
     builtIn.host = "127.0.0.1";
     builtIn.port = 1;
     builtIn.connectTimeoutSeconds = 2;
-    dm().MyConBPR.setSettings(builtIn);
-    Var().BprConnectionIndex = 0;
-    EXPECT_THROW(dm().ConnectBPR(), DbError);
-    EXPECT_EQ(dm().MyConBPR.settings().port, 1u);
-    Var().BprConnectionIndex = -1;
-    EXPECT_THROW(dm().ConnectBPR(), DbError);
+    link.MyConBPR.setSettings(builtIn);
+    EXPECT_THROW(link.Connect(0), DbError);
+    EXPECT_EQ(link.MyConBPR.settings().port, 1u);
+    EXPECT_THROW(link.Connect(-1), DbError);
 
     // A row with empty account and password keeps the previous ones.
     addRow(1, "Cabang", 1, kBprDb, "", "");
     builtIn.user = ServerSettings().user;
     builtIn.password = ServerSettings().password;
-    dm().MyConBPR.setSettings(builtIn);
-    Var().BprConnectionIndex = 0;
-    dm().ConnectBPR();
-    EXPECT_EQ(dm().MyConBPR.settings().user, ServerSettings().user);
-    EXPECT_EQ(GetValueBPR("SELECT DATABASE()"), kBprDb);
-    EXPECT_TRUE(dm().MyConBPR.settings().tls);
+    link.MyConBPR.setSettings(builtIn);
+    link.Connect(0);
+    EXPECT_EQ(link.MyConBPR.settings().user, ServerSettings().user);
+    EXPECT_EQ(GetValueBPR(link, "SELECT DATABASE()"), kBprDb);
+    EXPECT_TRUE(link.MyConBPR.settings().tls);
 }
 
 TEST_F(DataModule, TheTestingConnectionUsesOnlyTheRowOfTheCoreDatabase)
@@ -137,28 +136,29 @@ TEST_F(DataModule, ALostTicketLinkIsReconnectedAndNoted)
 
 TEST_F(DataModule, ALostBprLinkAsksAndOnYesRepeatsTheOperation)
 {
+    BprLink link;
     addRow(1, "Cabang", 1, kBprDb, "tvx", "tvx");
-    dm().ConnectBPR();
-    const unsigned long first = dm().MyConBPR.threadId();
-    kill(dm().MyConBPR);
+    link.Connect(0);
+    const unsigned long first = link.MyConBPR.threadId();
+    kill(link.MyConBPR);
     m_notifier->answerNext(true);
-    EXPECT_EQ(GetValueBPR("SELECT 42"), "42");
+    EXPECT_EQ(GetValueBPR(link, "SELECT 42"), "42");
     EXPECT_EQ(m_notifier->questions, QStringList{"Koneksi id=MyConBPR terputus, reconnect ?"});
-    EXPECT_NE(dm().MyConBPR.threadId(), first);
+    EXPECT_NE(link.MyConBPR.threadId(), first);
     EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
     EXPECT_EQ(readFile("PindaraOnline.err"), "");
 
     // Offline after the reconnect: also the warning.
-    kill(dm().MyConBPR);
+    kill(link.MyConBPR);
     m_pc->online = false;
     m_notifier->answerNext(true);
-    EXPECT_TRUE(ExecSQLBPR("DELETE FROM dl_bpr.parameter"));
+    EXPECT_TRUE(ExecSQLBPR(link, "DELETE FROM dl_bpr.parameter"));
     EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Koneksi ke internet gagal...!"});
 
     // No: the operation fails.
-    kill(dm().MyConBPR);
+    kill(link.MyConBPR);
     m_notifier->answerNext(false);
-    EXPECT_THROW(GetValueBPR("SELECT 43"), DbError);
+    EXPECT_THROW(GetValueBPR(link, "SELECT 43"), DbError);
     EXPECT_EQ(m_notifier->questions.size(), 3);
 }
 
@@ -174,27 +174,27 @@ TEST_F(DataModule, ALostTestingLinkAsksWithItsOwnName)
 
 TEST_F(DataModule, ALostBprScriptIsNotRepeatedHalfwayButRetriedWhole)
 {
+    BprLink link;
     addRow(1, "Cabang", 1, kBprDb, "tvx", "tvx");
-    dm().ConnectBPR();
-    Var().BprDatabase = kBprDb;
+    link.Connect(0);
     // The script kills its own session in the middle of the transaction.
     const QString killSelf = "INSERT INTO dl_bpr.parameter SET id='P1';\r\nKILL CONNECTION_ID();";
     m_notifier->answerNext(true);  // reconnect
     m_notifier->answerNext(false); // no retry of the script
-    EXPECT_FALSE(ExecScriptBPR({killSelf}, "Proses Simpan"));
+    EXPECT_FALSE(ExecScriptBPR(link, {killSelf}, "Proses Simpan"));
     EXPECT_EQ(m_notifier->questions,
               QStringList({"Koneksi id=MyConBPR terputus, reconnect ?", "Proses Simpan Gagal...!, Coba lagi (Retry 0) ?"}));
     EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_bpr.parameter"), "0");
-    EXPECT_EQ(GetValueBPR("SELECT 1"), "1");
+    EXPECT_EQ(GetValueBPR(link, "SELECT 1"), "1");
 }
 
 TEST_F(DataModule, StatementsThatAlreadyRanAreNotRepeatedAfterAReconnect)
 {
+    BprLink link;
     addRow(1, "Cabang", 1, kBprDb, "tvx", "tvx");
-    dm().ConnectBPR();
-    Var().BprDatabase = kBprDb;
+    link.Connect(0);
     m_notifier->answerNext(true);
-    EXPECT_FALSE(ExecSQLBPR("INSERT INTO dl_bpr.parameter SET id='ONCE';\r\nKILL CONNECTION_ID()"));
+    EXPECT_FALSE(ExecSQLBPR(link, "INSERT INTO dl_bpr.parameter SET id='ONCE';\r\nKILL CONNECTION_ID()"));
     EXPECT_EQ(m_notifier->questions, QStringList{"Koneksi id=MyConBPR terputus, reconnect ?"});
     EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_bpr.parameter WHERE id='ONCE'"), "1");
 }

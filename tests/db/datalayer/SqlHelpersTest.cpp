@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include "config/Session.h"
+#include "db/BprLink.h"
 #include "db/SqlExec.h"
 #include "db/SqlLookups.h"
 #include "util/Files.h"
@@ -71,19 +72,19 @@ TEST_F(SqlHelpers, AFailingScriptIsRolledBackLoggedAndOfferedAgainUntilNo)
 {
     m_notifier->answerNext(true);
     m_notifier->answerNext(false);
-    Var().RowsAffected = 99;
     const QStringList script = {
         "INSERT INTO dl_core.parameter SET id='S1', `value`='1';",
         "INSERT INTO dl_core.parameter SET id='S2', `value`='2';",
         "INSERT INTO dl_core.parameter SET id='S1', `value`='again';",
     };
-    EXPECT_FALSE(ExecScriptCore(script, "Proses Simpan"));
+    const ScriptResult failed = ExecScriptCore(script, "Proses Simpan");
+    EXPECT_FALSE(failed.ok);
 
     EXPECT_EQ(m_notifier->questions,
               QStringList({"Proses Simpan Gagal...!, Coba lagi (Retry 0) ?", "Proses Simpan Gagal...!, Coba lagi (Retry 1) ?"}));
     EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_core.parameter"), "0");
     EXPECT_FALSE(dm().MyCon2.inTransaction());
-    EXPECT_EQ(Var().RowsAffected, 99);
+    EXPECT_EQ(failed.rowsAffected, 0);
 
     const QString text = script.join("\r\n") + "\r\n";
     const QString message = "Duplicate entry 'S1' for key 'PRIMARY'";
@@ -104,10 +105,12 @@ TEST_F(SqlHelpers, AFailingScriptIsRolledBackLoggedAndOfferedAgainUntilNo)
 TEST_F(SqlHelpers, AScriptRunsInOneTransactionAndReportsItsRows)
 {
     admin().execute("INSERT INTO dl_core.parameter (id,`value`) VALUES ('A','1'),('B','1')");
-    EXPECT_TRUE(ExecScriptCore({"UPDATE dl_core.parameter SET `value`='2';", "DELETE FROM dl_core.parameter WHERE id='A';",
-                                "INSERT INTO dl_core.parameter SET id='C';"},
-                               ""));
-    EXPECT_EQ(Var().RowsAffected, 4);
+    const ScriptResult run =
+        ExecScriptCore({"UPDATE dl_core.parameter SET `value`='2';", "DELETE FROM dl_core.parameter WHERE id='A';",
+                        "INSERT INTO dl_core.parameter SET id='C';"},
+                       "");
+    EXPECT_TRUE(run.ok);
+    EXPECT_EQ(run.rowsAffected, 4);
     EXPECT_EQ(admin().scalar("SELECT GROUP_CONCAT(id,IFNULL(`value`,'') ORDER BY id) FROM dl_core.parameter"), "B2,C");
     EXPECT_TRUE(m_notifier->questions.isEmpty());
 
@@ -129,11 +132,11 @@ TEST_F(SqlHelpers, FailedStatementsAreLoggedPerConnectionRole)
     EXPECT_EQ(readFile("MySQLError.sql"), "");
 
     // BPR: file entry and, online, a row in the BPR database with the tag.
-    Var().BprDatabase = kBprDb;
+    BprLink link;
     ConnectionSettings bpr = ServerSettings(kBprDb);
     bpr.tls = true;
-    dm().MyConBPR.open(bpr);
-    EXPECT_FALSE(ExecSQLBPR("DELETE FROM dl_bpr.nowhere"));
+    link.MyConBPR.open(bpr);
+    EXPECT_FALSE(ExecSQLBPR(link, "DELETE FROM dl_bpr.nowhere"));
     const QString tagged = kTag + "DELETE FROM dl_bpr.nowhere";
     EXPECT_EQ(readFile("MySQLError.sql"),
               "/* officer1 :: Table 'dl_bpr.nowhere' doesn't exist05 Januari 2024 14:07:33 :: Retry Time = 0 */\r\n" +
@@ -144,7 +147,7 @@ TEST_F(SqlHelpers, FailedStatementsAreLoggedPerConnectionRole)
 
     // Offline: the file entry only.
     m_pc->online = false;
-    EXPECT_FALSE(ExecSQLBPR("DELETE FROM dl_bpr.nowhere"));
+    EXPECT_FALSE(ExecSQLBPR(link, "DELETE FROM dl_bpr.nowhere"));
     EXPECT_EQ(logBin(kBprDb).rows.size(), 1);
     EXPECT_EQ(readFile("MySQLError.sql").count("Retry Time = 0"), 2);
     m_pc->online = true;
@@ -160,14 +163,14 @@ TEST_F(SqlHelpers, FailedStatementsAreLoggedPerConnectionRole)
 
 TEST_F(SqlHelpers, PasswordsNeverReachTheLogs)
 {
-    Var().BprDatabase = kBprDb;
+    BprLink link;
     ConnectionSettings bpr = ServerSettings(kBprDb);
     bpr.tls = true;
-    dm().MyConBPR.open(bpr);
+    link.MyConBPR.open(bpr);
     EXPECT_FALSE(ExecSQLCore("CREATE USER 'dl_x'@'%' IDENTIFIED BY 'S3cr3t!' BOGUS"));
-    EXPECT_FALSE(ExecSQLBPR("GRANT SELECT ON *.* TO 'dl_y'@'%' IDENTIFIED BY 'Pa55''word' WITH NONSENSE"));
+    EXPECT_FALSE(ExecSQLBPR(link, "GRANT SELECT ON *.* TO 'dl_y'@'%' IDENTIFIED BY 'Pa55''word' WITH NONSENSE"));
     m_notifier->answerNext(false);
-    EXPECT_FALSE(ExecScriptBPR({"SET PASSWORD FOR 'dl_y'@'%' = PASSWORD('Hidden1') NONSENSE;"}, ""));
+    EXPECT_FALSE(ExecScriptBPR(link, {"SET PASSWORD FOR 'dl_y'@'%' = PASSWORD('Hidden1') NONSENSE;"}, ""));
 
     const QString file = readFile("MySQLError.sql");
     QString logs = file;

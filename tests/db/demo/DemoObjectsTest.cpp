@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 using namespace tvx;
 using namespace tvx::test;
 using namespace tvx::test::demo;
@@ -275,6 +278,67 @@ TEST(DemoObjects, StoredRoutinesAnswerInTheFormsTheConsoleReads)
 }
 
 // Logins, passwords and roles that the demo README documents.
+// get_auto_next_id under concurrency: while one session's call is still in
+// its transaction, a second session's call waits for it and then gets the
+// next id, never the same one. With the row binary-log format (or none) the
+// routine's plain reads take no locks of their own, so it must lock the
+// counter itself; both for a table whose counter exists and for a table's
+// first id.
+TEST(DemoObjects, ConcurrentAutoNextIdCallsGetDistinctIds)
+{
+    auto admin = OpenServer("rwn_online");
+    struct Case {
+        const char* binlogFormat;
+        const char* table;
+        bool freshCounter; // no counter row yet
+    };
+    const Case cases[] = {
+        {"MIXED", "flg_otorisasi", false},
+        {"ROW", "flg_otorisasi", false},
+        {"ROW", "tvx_uji_id_baru", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.binlogFormat) + " " + c.table);
+        const QString table = QLatin1String(c.table);
+        const QString call =
+            QStringLiteral("select rwn_online.get_auto_next_id('rwn_online','%1') as hasil").arg(table);
+        if (c.freshCounter)
+            admin->execute(QStringLiteral("DELETE FROM sys_auto_id WHERE table_name='%1'").arg(table));
+        else
+            admin->scalar(call); // the counter row exists
+        auto first = OpenServer("rwn_online");
+        auto second = OpenServer("rwn_online");
+        for (Connection* session : {first.get(), second.get()})
+            ASSERT_TRUE(session->execute(QStringLiteral("SET SESSION binlog_format=%1")
+                                             .arg(QLatin1String(c.binlogFormat))).ok);
+
+        first->startTransaction();
+        const qint64 a = first->scalar(call).toLongLong();
+        auto b = std::async(std::launch::async, [&] { return second->scalar(call).toLongLong(); });
+        // The second call has to meet the first one's lock before it commits.
+        // (InnoDB refreshes its transaction list only for readers at least
+        // 0.1 s apart, hence the pause between looks.)
+        const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE "
+                                               "trx_mysql_thread_id=%1 AND trx_state='LOCK WAIT'")
+                                    .arg(second->threadId());
+        bool overlapped = false;
+        QElapsedTimer t;
+        t.start();
+        while (!(overlapped = admin->scalar(waiting) == "1") &&
+               b.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && t.elapsed() < 30000)
+            QThread::msleep(200);
+        first->commit();
+        const qint64 bId = b.get();
+        EXPECT_TRUE(overlapped) << "the second call waited for the first";
+        EXPECT_GT(a, 0);
+        EXPECT_EQ(bId, a + 1);
+        if (c.freshCounter) {
+            EXPECT_EQ(a, 1);
+            admin->execute(QStringLiteral("DELETE FROM sys_auto_id WHERE table_name='%1'").arg(table));
+        }
+    }
+}
+
 TEST(DemoObjects, DemoUsersHaveTheirDocumentedRoles)
 {
     auto db = OpenServer("rwn_online");

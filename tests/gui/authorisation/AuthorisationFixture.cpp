@@ -4,17 +4,12 @@ namespace tvx::test {
 
 void AuthorisationFixture::SetUp()
 {
-    DemoSession::SetUp();
+    ScreenFixture::SetUp();
     m_firstId = maxRequestId();
+    cleanUpNewRows("rwn_online", "flg_otorisasi");
 }
 
-void AuthorisationFixture::TearDown()
-{
-    run("DELETE FROM flg_otorisasi WHERE id > " + m_firstId);
-    EXPECT_TRUE(m_modal->allActionsUsed());
-    EXPECT_TRUE(m_notifier->allAnswersUsed());
-    DemoSession::TearDown();
-}
+void AuthorisationFixture::TearDown() { ScreenFixture::TearDown(); }
 
 QStringList AuthorisationFixture::newRequests()
 {

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "DemoSession.h"
-#include "ScriptedModalRunner.h"
+#include "ScreenFixture.h"
 
 #include <QStringList>
 
 namespace tvx::test {
 
-// A demo session with scripted modal dialogs; flg_otorisasi rows written
-// during a test are removed afterwards.
-class AuthorisationFixture : public DemoSession {
+// The shared screen fixture; flg_otorisasi rows written during a test are
+// removed afterwards.
+class AuthorisationFixture : public ScreenFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -18,7 +17,6 @@ protected:
     // Rows added since the test began, as "modul|user_id|otorisasi".
     QStringList newRequests();
 
-    ModalGuard m_modal;
     QString m_firstId;
 };
 

@@ -317,6 +317,49 @@ TEST_F(Login, VersionGateComparesVersionsAsText)
     EXPECT_TRUE(VersionSortsBefore("1.0.10.0", "1.0.9.0"));
 }
 
+// The limit counts the rows of the PC's date from the first attempt after a
+// start, and a refusal gives back only the row its attempt took.
+TEST_F(Login, PerPcLimitHoldsFromTheFirstAttemptAndARefusalKeepsEarlierDays)
+{
+    m_pc->clock = QDateTime(QDate::currentDate(), QTime(9, 0));
+    const QString today = m_pc->clock.date().toString("yyyy-MM-dd");
+    const QString yesterday = m_pc->clock.date().addDays(-1).toString("yyyy-MM-dd");
+    const auto addLock = [this](const QString& day) {
+        run("INSERT INTO daftar_dblock (key_name, status, waktu, computer_name, computer_ip, "
+            "computer_user) VALUES ('" + kKey + "', 'Y', '" + day + " 07:00:00', 'PC-SUPPORT-01', "
+            "'10.1.1.21', 'OFFICER')");
+    };
+    const auto lockDays = [this] {
+        return scalar("SELECT GROUP_CONCAT(DATE(waktu) ORDER BY waktu) FROM daftar_dblock WHERE "
+                      "key_name='" + kKey + "' AND computer_name='PC-SUPPORT-01'");
+    };
+    setParam("MAX_LIMIT_PC", "2");
+    for (const QString& day : {yesterday, yesterday, today, today})
+        addLock(day);
+    const QString atTheLimit = yesterday + "," + yesterday + "," + today + "," + today;
+
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    ASSERT_EQ(Var().SystemDate.date(), ZeroDate()); // no working date yet
+    type(*form, "ujilogin", "rahasia1");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList({"Penggunaan Aplikasi melebihi jumlah yang ditetapkan (max 2/PC)...!"}));
+    EXPECT_EQ(lockDays(), atTheLimit);
+    EXPECT_FALSE(form->ProgramEnded());
+    EXPECT_TRUE(userLog("ujilogin").isEmpty());
+
+    // One of today's sessions ends: room for one. A wrong password takes
+    // the row and gives that same row back.
+    run("DELETE FROM daftar_dblock WHERE key_name='" + kKey + "' AND DATE(waktu)='" + today +
+        "' LIMIT 1");
+    type(*form, "ujilogin", "salah");
+    form->bt_okClick();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).size(), 2);
+    EXPECT_EQ(userLog("ujilogin").size(), 1);
+    EXPECT_EQ(lockDays(), yesterday + "," + yesterday + "," + today);
+    delete form.data();
+}
+
 TEST_F(Login, ConnectionFailureShowsPerhatianAndWritesNothing)
 {
     WriteIni(Var().IniFileName, "KONEKSI_01", "Port", "1");

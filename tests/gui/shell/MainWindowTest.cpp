@@ -241,6 +241,22 @@ TEST_F(MainWindow, TimerTellsTheAssignmentsAndRunsTheInboxOnlyForApprovers)
     EXPECT_TRUE(window->TimerOtorisasi->isActive());
 }
 
+TEST_F(MainWindow, RegistrationIsByMenuCaptionAndTheMenuRowNamesTheScreen)
+{
+    EXPECT_THROW(RegisterScreen("Status Evnet", [](QWidget* p) -> TemplateForm* { return new HolidayScreen(p); }),
+                 std::logic_error);
+    EXPECT_FALSE(ScreenFactoryFor("Status Evnet"));
+    // The screen does not name itself; the menu row does.
+    RegisterScreen("Status Event", [](QWidget* p) -> TemplateForm* { return new Tfr_new_template(p); });
+    window->show();
+    choose("Status Event");
+    RegisterScreen("Status Event", nullptr);
+    const TemplateForm* form = window->screenInTab("ts_MonitorEvent");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->objectName(), "fr_MonitorEventMySQL");
+    EXPECT_EQ(form->windowTitle(), "Monitor Event");
+}
+
 TEST_F(MainWindow, AScreenThatCannotStartSaysWhyAndLeavesNoTab)
 {
     RegisterScreen("Status Event", [](QWidget*) -> TemplateForm* {

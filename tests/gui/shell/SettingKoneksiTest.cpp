@@ -81,6 +81,88 @@ TEST_F(SettingKoneksi, TambahThenSimpanAddsKoneksi04ThroughTheMainWindowOpener)
     EXPECT_EQ(decrypted("KONEKSI_03", "UserName"), "kas_user");
 }
 
+// A nameless KONEKSI_01 that keeps its settings is not in the editor's list:
+// the entries are KONEKSI_02 and KONEKSI_03, and every read, save and test
+// uses the section of the entry chosen, whatever its position.
+TEST_F(SettingKoneksi, WithANamelessFirstSectionTheChosenEntrysSectionIsReadAndWritten)
+{
+    DeleteIniKey(Var().IniFileName, "KONEKSI_01", "Name");
+    const QString firstHost = iniValue("KONEKSI_01", "Host");
+    ASSERT_FALSE(firstHost.isEmpty());
+    // The login's list position 2 is KONEKSI_03.
+    WriteIni(Var().IniFileName, "Configuration", "KoneksiDefault", "2");
+    m_modal->onNext([this](QDialog& d) {
+        auto& editor = static_cast<Tfr_SettingKoneksi&>(d);
+        ASSERT_EQ(editor.con_name->count(), 2);
+        EXPECT_EQ(editor.con_name->currentText(), "Kantor Kas");
+        EXPECT_EQ(editor.db_host->text(), "10.30.0.5");
+
+        editor.con_name->setCurrentIndex(0);
+        emit editor.con_name->activated(0);
+        EXPECT_EQ(KoneksiSection(), "KONEKSI_02");
+        EXPECT_EQ(editor.db_host->text(), "10.20.0.5");
+        EXPECT_EQ(editor.db_port->text(), "3307");
+        editor.db_name1->setText("rwn_klaten");
+        editor.db_host_id->setText("KLT");
+        editor.db_host->setText("10.20.0.6");
+        m_notifier->answerNext(true); // "Simpan Data ?"
+        editor.btlb_Save->click();
+    });
+    EXPECT_TRUE(OpenConnectionSettings(nullptr, true));
+    EXPECT_EQ(iniValue("KONEKSI_02", "Host"), "10.20.0.6");
+    EXPECT_EQ(iniValue("KONEKSI_02", "Name"), "Cabang Klaten");
+    EXPECT_EQ(iniValue("KONEKSI_02", "Id"), "KLT");
+    EXPECT_EQ(iniValue("KONEKSI_01", "Name"), "");
+    EXPECT_EQ(iniValue("KONEKSI_01", "Host"), firstHost);
+    EXPECT_EQ(iniValue("KONEKSI_03", "Host"), "10.30.0.5");
+
+    // "Tambah" takes the first free number, 04, not the one after the two
+    // entries; a leftover account of the nameless section does not carry
+    // over to the new connection.
+    WriteIni(Var().IniFileName, "KONEKSI_04", "UserName", EncryptText("sisa_lama"));
+    QPointer<Tfr_SettingKoneksi> editor = new Tfr_SettingKoneksi;
+    editor->con_nameClick(1);
+    EXPECT_EQ(KoneksiSection(), "KONEKSI_03");
+    editor->btlb_InsertClick();
+    editor->db_con_name->setText("Kantor Baru");
+    m_notifier->answerNext(true);
+    editor->bt_saveClick();
+    EXPECT_EQ(KoneksiSection(), "KONEKSI_04");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Name"), "Kantor Baru");
+    EXPECT_EQ(iniValue("KONEKSI_04", "Host"), "10.30.0.5"); // the default is the model
+    EXPECT_EQ(iniValue("KONEKSI_04", "UserName"), "");
+    EXPECT_EQ(iniValue("KONEKSI_03", "Name"), "Kantor Kas");
+    EXPECT_EQ(decrypted("KONEKSI_03", "UserName"), "kas_user");
+}
+
+// No 26th connection: with every section taken "Tambah" says the list is
+// full and stays on the chosen connection.
+TEST_F(SettingKoneksi, TambahRefusesATwentySixthConnection)
+{
+    for (int n = 4; n <= 25; ++n)
+        writeConnection(n, QString("Kantor %1").arg(n), "10.0.0.1", "3306");
+    struct Case {
+        const char* what;
+        bool firstNamed;
+    };
+    const Case cases[] = {{"25 named", true}, {"nameless KONEKSI_01 with settings", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_notifier->notices.clear();
+        if (!c.firstNamed)
+            DeleteIniKey(Var().IniFileName, "KONEKSI_01", "Name");
+        Tfr_SettingKoneksi editor;
+        editor.con_nameClick(0);
+        editor.btlb_InsertClick();
+        EXPECT_EQ(m_notifier->texts(NoticeWarning),
+                  QStringList({"Maaf, daftar koneksi sudah penuh (maksimal 25 koneksi)...!"}));
+        EXPECT_EQ(editor.Tag(), 0);
+        EXPECT_TRUE(editor.con_name->isVisibleTo(&editor));
+        EXPECT_FALSE(editor.db_con_name->isVisibleTo(&editor));
+    }
+    EXPECT_EQ(iniValue("KONEKSI_26", "Name"), "");
+}
+
 TEST_F(SettingKoneksi, SavingWithEmptyAccountFieldsKeepsTheStoredAccount)
 {
     const QString storedUser = iniValue("KONEKSI_01", "UserName");
@@ -185,6 +267,43 @@ TEST_F(SettingKoneksi, PortFieldRefusesLetters)
     editor.db_port->setFocus();
     QTest::keyClicks(editor.db_port, "33o6.x6");
     EXPECT_EQ(editor.db_port->text(), "336.6");
+}
+
+// The filter restricts typed characters only: editing and cursor keys work,
+// Tab and Shift+Tab leave the field.
+TEST_F(SettingKoneksi, PortFieldKeepsEditingAndFocusKeys)
+{
+    Tfr_SettingKoneksi editor;
+    editor.show();
+    QApplication::setActiveWindow(&editor);
+    struct Case {
+        const char* what;
+        QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        QString text;
+        std::function<QWidget*(Tfr_SettingKoneksi&)> focus;
+    };
+    const auto port = [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_port; };
+    const QList<Case> cases = {
+        {"Home, Delete", {{Qt::Key_Home, {}}, {Qt::Key_Delete, {}}}, "306", port},
+        {"End, Left, Delete", {{Qt::Key_End, {}}, {Qt::Key_Left, {}}, {Qt::Key_Delete, {}}}, "330", port},
+        {"Home, Right, Right, dot", {{Qt::Key_Home, {}}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}},
+                                     {Qt::Key_Period, {}}}, "33.06", port},
+        {"Space", {{Qt::Key_Space, {}}}, "3306", port},
+        {"Tab", {{Qt::Key_Tab, {}}}, "3306",
+         [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_username; }},
+        {"Shift+Tab", {{Qt::Key_Backtab, Qt::ShiftModifier}}, "3306",
+         [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_host; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        editor.db_port->setText("3306");
+        editor.db_port->setFocus();
+        editor.db_port->end(false);
+        for (const auto& [key, modifiers] : c.keys)
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        EXPECT_EQ(editor.db_port->text(), c.text);
+        EXPECT_TRUE(c.focus(editor)->hasFocus());
+    }
 }
 
 TEST_F(SettingKoneksi, LoginSettingButtonRebuildsTheListWithoutErasingSections)

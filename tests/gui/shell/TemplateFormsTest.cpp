@@ -230,6 +230,47 @@ TEST_F(TemplateForms, OldTemplateColoursRequiredInputsOnActivation)
     EXPECT_FALSE(form.isVisible());
 }
 
+// The background and its panels drag the window; a press in a field, even
+// one the form watches (a port filter, a list watched for the mouse),
+// selects text there and leaves the window where it is.
+TEST_F(TemplateForms, OnlyTheBackgroundDragsTheWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<QWidget*(RequiredForm&)> target;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"content panel", [](RequiredForm& f) -> QWidget* { return f.PanelContent; }, true},
+        {"port field", [](RequiredForm& f) -> QWidget* { return f.catatan; }, false},
+        {"watched memo", [](RequiredForm& f) -> QWidget* { return f.alamat->viewport(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RequiredForm form;
+        form.InstallPortKeyFilter(form.catatan);
+        form.alamat->viewport()->installEventFilter(&form);
+        form.catatan->setText("3306");
+        form.alamat->setPlainText("Jl. Malioboro");
+        form.resize(400, 300);
+        form.move(100, 100);
+        form.show();
+        const QPoint start = form.pos();
+        QWidget* target = c.target(form);
+        const QPoint grip(5, 5);
+        const QPoint to = grip + QPoint(30, 0);
+        QTest::mousePress(target, Qt::LeftButton, {}, grip);
+        EXPECT_EQ(form.FDragging, c.drags);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+        EXPECT_FALSE(form.FDragging);
+        EXPECT_EQ(form.pos(), c.drags ? start + QPoint(30, 0) : start);
+        EXPECT_EQ(form.size(), QSize(400, 300));
+    }
+}
+
 TEST_F(TemplateForms, WindowsAreDraggedByTheirBackground)
 {
     RequiredForm form;

@@ -54,7 +54,7 @@ protected:
             auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
             d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
             d.btlb_Save->click();
-            const RequestStore store(d.IsBpr() ? AuthorisationTarget::Bpr() : AuthorisationTarget::Core());
+            const RequestStore store(d.Link() ? AuthorisationTarget::Bpr(*d.Link()) : AuthorisationTarget::Core());
             if (approve)
                 store.approve(d.cIDCetak);
             else

@@ -1,11 +1,10 @@
 #include "SupportTableFixture.h"
 
-#include "TemplateForm.h"
-
 #include "DataGrid.h"
 #include "GridTableView.h"
 #include "config/Session.h"
 #include "db/Tdm_bpr1.h"
+#include "support/SupportScreens.h"
 #include "support/Tfr_TemplateMasterData.h"
 
 #include <QApplication>
@@ -54,78 +53,22 @@ void chooseInPicker(QDialog& dialog, const QString& name)
 
 void SupportTableFixture::SetUp()
 {
-    DemoSession::SetUp();
+    ScreenFixture::SetUp();
     loginAs("officer");
     Var().LocalIP = "10.1.1.5";
-    // Forms take the program's folder and configuration file from here.
-    TemplateForm::SetProgramLocation(Var().AppDir, Var().IniFileName);
     CreateDataModule().ConnectSurrounding();
     for (const QString& db : kDatabases) {
         for (const QString& table : kLoggedTables)
-            m_firstIds.insert(db + u'.' + table, maxId(db, table));
+            cleanUpNewRows(db, table);
     }
-    m_form = std::make_unique<Tfr_SupportTable>();
-    m_form->setTag(0);
-    m_form->show();
+    RegisterSupportScreens();
+    m_form = openScreen<Tfr_SupportTable>("RFM Support Table");
 }
 
 void SupportTableFixture::TearDown()
 {
     m_form.reset();
-    for (auto it = m_firstIds.cbegin(); it != m_firstIds.cend(); ++it)
-        run("DELETE FROM " + it.key() + " WHERE id > " + it.value());
-    for (const QString& table : m_kept) {
-        const QString copy = "kept_" + QString(table).replace(u'.', u'_');
-        run("DELETE FROM " + table);
-        run("INSERT INTO " + table + " SELECT * FROM " + copy);
-        run("DROP TEMPORARY TABLE " + copy);
-    }
-    EXPECT_TRUE(m_modal->allActionsUsed());
-    EXPECT_TRUE(m_notifier->allAnswersUsed());
-    TemplateForm::SetProgramLocation(QString(), QString());
-    DemoSession::TearDown();
-}
-
-QString SupportTableFixture::maxId(const QString& db, const QString& table)
-{
-    return scalar("SELECT COALESCE(MAX(id),0) FROM " + db + u'.' + table);
-}
-
-void SupportTableFixture::keepTable(const QString& db, const QString& table)
-{
-    const QString full = db + u'.' + table;
-    run("CREATE TEMPORARY TABLE kept_" + db + u'_' + table + " AS SELECT * FROM " + full);
-    m_kept << full;
-}
-
-QStringList SupportTableFixture::rowsOf(const QString& table, const QString& orderBy)
-{
-    const ResultSet rs = admin().select("SELECT * FROM " + table + " ORDER BY " + orderBy);
-    QStringList rows;
-    for (const QVariantList& r : rs.rows) {
-        QStringList cells;
-        for (const QVariant& v : r)
-            cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
-QStringList SupportTableFixture::newRows(const QString& db, const QString& table,
-                                         const QString& columns, const QString& condition)
-{
-    const QString full = db + u'.' + table;
-    const ResultSet rs = admin().select("SELECT " + columns + " FROM " + full + " WHERE id > " +
-                                        m_firstIds.value(full, "0") + " AND " + condition +
-                                        " ORDER BY id");
-    QStringList rows;
-    for (const QVariantList& r : rs.rows) {
-        QStringList cells;
-        for (const QVariant& v : r)
-            cells << v.toString();
-        rows << cells.join(u'|');
-    }
-    return rows;
+    ScreenFixture::TearDown();
 }
 
 void SupportTableFixture::pickTable(const QString& tableName)

@@ -296,8 +296,8 @@ TEST_F(SupportTable, AFailedBprConnectionNamesItsDatabase)
     run("UPDATE rwn_online.app_support SET con_db_cbs='rwn_cabang2' WHERE id=1");
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
               QStringList{"Maaf, tidak dapat terhubung ke database (tidak_ada) !"});
-    EXPECT_TRUE(Var().BprDatabase.isEmpty());
-    EXPECT_EQ(m_form->MyQSupportTable.connection(), &CreateDataModule().MyConBPR);
+    EXPECT_FALSE(m_form->MyBprLink.IsOpen());
+    EXPECT_EQ(m_form->MyQSupportTable.connection(), &m_form->MyBprLink.MyConBPR);
     chooseConnection(0);
     EXPECT_EQ(m_form->MyQSupportTable.connection(), &CreateDataModule().MyCon2);
 }

@@ -77,7 +77,7 @@ TEST(NoticeWindows, HeightGrowsWithTheText)
 TEST(NoticeWindows, DisappearByThemselvesUnlessPinned)
 {
     WindowNotices notices;
-    notices.windows().setDisplayTime(150);
+    notices.windows().setDisplayTime(600); // longer than the slide, so the first window rests
     ShowNotice(NoticeInformation, "sementara");
     ShowNotice(NoticeInformation, "disematkan");
     QPointer<NoticeWindow> passing = notices.windows().windows()[0];
@@ -86,12 +86,21 @@ TEST(NoticeWindows, DisappearByThemselvesUnlessPinned)
     EXPECT_TRUE(pinned->isPinned());
     EXPECT_FALSE(pinned->isCountingDown());
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return passing.isNull(); }, 3000));
+    // The first window rests at the bottom; it leaves to the right, at the
+    // same height.
+    int bottomY = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (passing && !passing->isMoving())
+            bottomY = passing->y();
+        return passing.isNull();
+    }, 3000));
+    ASSERT_GT(bottomY, 0);
     ASSERT_FALSE(pinned.isNull());
     EXPECT_TRUE(pinned->isVisible());
 
     // The remaining window moves down into the gap.
-    QTest::qWait(400);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pinned && !pinned->isMoving() && pinned->y() == bottomY; }, 3000))
+        << pinned->y() << " " << bottomY;
     const QList<NoticeWindow*> left = notices.windows().windows();
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left[0], pinned.data());
@@ -107,7 +116,7 @@ TEST(NoticeWindows, CloseButtonSlidesTheWindowOutToTheRight)
     WindowNotices notices;
     ShowNotice(NoticeWarning, "tutup");
     QPointer<NoticeWindow> w = notices.windows().windows()[0];
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->isMoving(); }, 3000));
     const int restingX = w->x();
     w->findChild<QToolButton*>("close")->click();
     EXPECT_TRUE(w->isLeaving());

@@ -62,6 +62,41 @@ TEST(Configuration, EditorListingErasesNothing)
     EXPECT_EQ(ReadIni(ini, "KONEKSI_03", "Host", ""), "h");
 }
 
+TEST(Configuration, EntriesPairSectionsWithNamesAndNewConnectionsTakeTheFirstFreeNumber)
+{
+    const QString ini = test::ScratchDir("cfg5") + "TVXSupport.ini";
+    writeText(ini, "[KONEKSI_01]\r\nHost=pusat\r\n[KONEKSI_02]\r\nName=Cabang\r\n"
+                   "[KONEKSI_04]\r\nName=Kas\r\n");
+    const QList<ConnectionEntry> entries = ConnectionEntries(ini);
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].section, "KONEKSI_02");
+    EXPECT_EQ(entries[0].name, "Cabang");
+    EXPECT_EQ(entries[1].section, "KONEKSI_04");
+
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int free;
+    };
+    QByteArray full;
+    for (int n = 1; n <= kMaxConnections; ++n)
+        full += "[" + ConnectionSection(n).toLatin1() + "]\r\nName=K" + QByteArray::number(n) + "\r\n";
+    const Case cases[] = {
+        {"no file content", "", 1},
+        {"nameless first section without keys", "[KONEKSI_01]\r\n[KONEKSI_02]\r\nName=B\r\n", 1},
+        {"nameless first section holding settings", "[KONEKSI_01]\r\nHost=h\r\n[KONEKSI_02]\r\nName=B\r\n"
+                                                    "[KONEKSI_03]\r\nName=C\r\n", 4},
+        {"a gap", "[KONEKSI_01]\r\nName=A\r\n[KONEKSI_02]\r\nHost=h\r\n[KONEKSI_03]\r\nName=C\r\n", 2},
+        {"all 25 named", full, 0},
+        {"nameless first section holding settings, 02-25 named",
+         "[KONEKSI_01]\r\nHost=h\r\n" + full.mid(full.indexOf("[KONEKSI_02]")), 0},
+    };
+    for (const Case& c : cases) {
+        writeText(ini, c.file);
+        EXPECT_EQ(FirstFreeConnection(ini), c.free) << c.what;
+    }
+}
+
 TEST(Configuration, SessionStartsEmptyWithTheZeroDate)
 {
     Var().CoreDatabase = "rwn_online";

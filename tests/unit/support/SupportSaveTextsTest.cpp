@@ -1,5 +1,7 @@
 #include "support/SupportSaveTexts.h"
 
+#include "db/BprLink.h"
+
 #include <gtest/gtest.h>
 
 using namespace tvx;
@@ -26,7 +28,7 @@ TEST(SupportSaveTexts, RequestNamesTheTableTheActionsAndTheRfm)
 {
     const AuthorisedRequest r = SupportApprovalRequest(tableSave());
     const SupportExecution& e = r.execution;
-    EXPECT_FALSE(r.bpr);
+    EXPECT_EQ(r.link, nullptr);
     EXPECT_EQ(e.caption, "Permintaan Otorisasi Support Table rwn_online.hari_libur (Update,Delete)");
     EXPECT_EQ(e.memo, "Support Table rwn_online.hari_libur (Update,Delete)");
     EXPECT_EQ(r.title, "Support Table rwn_online.hari_libur, No. RFM=RFM-2401-001 Koreksi hari libur");
@@ -67,9 +69,10 @@ TEST(SupportSaveTexts, QueryModeAndBprConnectionChangeTheNames)
         s.bprDatabase = "rwn_cabang2";
         s.table = c.table;
         s.actions = c.actions;
-        const AuthorisedRequest r = SupportApprovalRequest(s);
+        BprLink link;
+        const AuthorisedRequest r = SupportApprovalRequest(s, &link);
         EXPECT_EQ(r.execution.caption, c.caption);
-        EXPECT_EQ(r.bpr, c.bpr);
+        EXPECT_EQ(r.link, c.bpr ? &link : nullptr); // the core ignores the link
     }
 }
 

@@ -1,0 +1,190 @@
+#include "GridScreen.h"
+
+#include "TimerPause.h"
+
+#include "DataGrid.h"
+#include "GridTableView.h"
+#include "db/Tdm_bpr1.h"
+#include "util/Notices.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tvx {
+
+GridScreen::GridScreen(GridScreenDefinition definition, QWidget* parent)
+    : Tfr_new_template(parent), m_definition(std::move(definition))
+{
+    setWindowTitle(m_definition.caption);
+    resize(1000, 600);
+
+    m_query.setObjectName(m_definition.queryName);
+    m_query.setConnection(&DatasetConnection());
+    m_query.setSql(m_definition.sql);
+    m_query.setFetchMode(m_definition.fetchMode);
+    for (const auto& [name, value] : m_definition.macros)
+        m_query.setMacro(name, value);
+
+    PanelFilter = new QWidget(PanelContent);
+    PanelFilter->setObjectName(QStringLiteral("PanelFilter"));
+    auto* filters = new QHBoxLayout(PanelFilter);
+    filters->setContentsMargins(0, 0, 0, 0);
+    filters->addStretch(1);
+    PanelFilter->hide();
+
+    Grid = new DataGrid(PanelContent);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setReadOnly(true);
+    Grid->setFilterRowVisible(m_definition.filterRow);
+    Grid->setSearchPanelVisible(m_definition.searchPanel);
+    Grid->setFrozenFirstColumn(m_definition.frozenFirstColumn);
+    Grid->setQuery(&m_query);
+
+    auto* content = new QVBoxLayout(PanelContent);
+    content->setContentsMargins(8, 8, 8, 8);
+    content->addWidget(PanelFilter);
+    content->addWidget(Grid, 1);
+
+    btlb_Cancel->setVisible(m_definition.cancelAndCloseButtons);
+    btlb_Close->setVisible(m_definition.cancelAndCloseButtons);
+    connect(btlb_Refresh, &QPushButton::clicked, this, &GridScreen::btlb_RefreshClick);
+
+    RefreshTimer = new QTimer(this);
+    RefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
+    connect(RefreshTimer, &QTimer::timeout, this, &GridScreen::RefreshTimerTimer);
+    if (m_definition.refreshSpinBox) {
+        auto* label = new QLabel(QStringLiteral("Refresh (detik)"));
+        label->setPalette(PanelFooter->palette());
+        RefreshSeconds = new QSpinBox;
+        RefreshSeconds->setObjectName(QStringLiteral("RefreshSeconds"));
+        RefreshSeconds->setRange(0, 3600);
+        RefreshSeconds->setValue(m_definition.refreshSeconds);
+        AddFooterWidget(label, false);
+        AddFooterWidget(RefreshSeconds, false);
+        connect(RefreshSeconds, &QSpinBox::valueChanged, this, &GridScreen::setRefreshSeconds);
+    }
+}
+
+GridScreen::~GridScreen() { RefreshTimer->stop(); }
+
+Connection& GridScreen::DatasetConnection() const
+{
+    Tdm_bpr1& dm = CreateDataModule();
+    switch (m_definition.connection) {
+    case ConnectionRole::Surrounding:
+        return dm.MyConSurrounding;
+    case ConnectionRole::Testing:
+        return dm.MyConTesting;
+    case ConnectionRole::Core:
+        break;
+    }
+    return dm.MyCon2;
+}
+
+void GridScreen::AddFilter(const QString& label, QWidget* input)
+{
+    auto* row = static_cast<QHBoxLayout*>(PanelFilter->layout());
+    const int at = row->count() - 1; // before the stretch
+    if (!label.isEmpty()) {
+        auto* caption = new QLabel(label, PanelFilter);
+        caption->setBuddy(input);
+        row->insertWidget(at, caption);
+        row->insertWidget(at + 1, input);
+    } else {
+        row->insertWidget(at, input);
+    }
+    input->setParent(PanelFilter);
+    PanelFilter->show();
+}
+
+void GridScreen::FormShow()
+{
+    OpenOrRefresh();
+    setRefreshSeconds(m_definition.refreshSeconds);
+}
+
+void GridScreen::btlb_RefreshClick() { OpenOrRefresh(); }
+
+void GridScreen::RefreshTimerTimer()
+{
+    TimerPause pause(RefreshTimer);
+    OpenOrRefresh();
+}
+
+bool GridScreen::OpenOrRefresh()
+{
+    QScrollBar* vertical = Grid->view()->verticalScrollBar();
+    QScrollBar* horizontal = Grid->view()->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    try {
+        PrepareQuery();
+        if (m_query.isActive())
+            m_query.refresh(); // keeps the current row; the grid keeps sort and filters
+        else
+            m_query.open();
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, e.message());
+        return false;
+    }
+    if (!m_columnsApplied) {
+        m_columnsApplied = true;
+        applyColumns();
+    } else {
+        vertical->setValue(top);
+        horizontal->setValue(left);
+    }
+    QueryOpened();
+    return true;
+}
+
+void GridScreen::applyColumns()
+{
+    const QList<GridScreenColumn>& columns = m_definition.columns;
+    if (!columns.isEmpty()) {
+        for (int c = 0; c < m_query.fieldCount(); ++c)
+            Grid->setColumnVisible(c, false);
+    }
+    QHeaderView* header = Grid->view()->horizontalHeader();
+    for (int i = 0; i < columns.size(); ++i) {
+        const GridScreenColumn& column = columns.at(i);
+        const int c = m_query.fieldIndex(column.field);
+        if (c < 0)
+            continue; // a server without that column: the rest still shows
+        Grid->setColumnVisible(c, true);
+        header->moveSection(header->visualIndex(c), i);
+        if (!column.title.isEmpty())
+            Grid->setColumnTitle(c, column.title);
+        if (!column.format.isEmpty())
+            Grid->setColumnFormat(c, column.format);
+        if (column.progress)
+            Grid->setProgressColumn(c, column.progressMax);
+        if (column.footer != FooterKind::None)
+            Grid->setFooter(c, column.footer, column.footerText);
+    }
+    Grid->fitColumns();
+    for (const GridScreenColumn& column : columns) {
+        const int c = m_query.fieldIndex(column.field);
+        if (c >= 0 && column.width > 0)
+            Grid->setColumnWidth(c, column.width);
+    }
+}
+
+void GridScreen::setRefreshSeconds(int seconds)
+{
+    if (seconds > 0) {
+        RefreshTimer->setInterval(seconds * 1000);
+        RefreshTimer->start();
+    } else {
+        RefreshTimer->stop();
+    }
+}
+
+} // namespace tvx
