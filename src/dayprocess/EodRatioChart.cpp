@@ -37,7 +37,7 @@ EodRatioChart::EodRatioChart(const QList<RatioMonth>& months, const QString& kan
     double top = 0;
     for (int i = 0; i < months.size(); ++i) {
         const RatioMonth& m = months[i];
-        labels << IndonesianMonthName(m.month).left(3) + u' ' + QString::number(m.year);
+        labels << IndonesianMonthName(m.month).left(3) + u' ' + QString::number(m.year % 100).rightJustified(2, u'0');
         npl->append(i, m.npl);
         fid->append(i, m.fid);
         cr->append(i, m.cr);

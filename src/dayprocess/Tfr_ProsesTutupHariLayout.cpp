@@ -48,7 +48,7 @@ void Tfr_ProsesTutupHari::buildControls()
 {
     auto amount = [this](const QString& name, const QString& format = QStringLiteral("#,#0.00")) {
         auto* f = new AmountField(name, this, format);
-        f->setMinimumWidth(140);
+        f->setMinimumWidth(128);
         m_fields.insert(name, f);
         return f;
     };
@@ -97,9 +97,12 @@ void Tfr_ProsesTutupHari::buildControls()
     inputs->addSpacing(12);
     inputs->addWidget(chk_cara_cepat);
     inputs->addStretch();
-    for (QPushButton* b : {bt_cek, bt_batal, bt_email_it, bt_monitorEOD, bt_setting})
-        inputs->addWidget(b);
     root->addLayout(inputs);
+    auto* commands = new QHBoxLayout;
+    for (QPushButton* b : {bt_cek, bt_batal, bt_email_it, bt_monitorEOD, bt_setting})
+        commands->addWidget(b);
+    commands->addStretch();
+    root->addLayout(commands);
 
     // The sixteen pairs.
     auto* body = new QHBoxLayout;

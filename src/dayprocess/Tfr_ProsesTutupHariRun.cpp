@@ -216,6 +216,8 @@ QString Tfr_ProsesTutupHari::pairFindings() const
 
 void Tfr_ProsesTutupHari::evaluate()
 {
+    // Computing is over; what follows cannot be stopped.
+    bt_batal->setEnabled(false);
     for (AmountField* f : std::as_const(m_fields))
         f->setBold(f->flag() == 1);
     const QString pairs = pairFindings();
