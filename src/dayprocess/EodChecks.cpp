@@ -340,6 +340,8 @@ std::optional<double> EodChecks::RunnerDeposits()
     return EodNumber(rs->rows.first().value(rs->columnIndex(QStringLiteral("total"))));
 }
 
+// A value that is no number ends the run with the reason, rather than
+// counting every loan's provision against a threshold of 0.
 double EodChecks::ProvisionThreshold()
 {
     const QString text = GetParamDefault(QStringLiteral("KRE"), QStringLiteral("KRE_BATAS_TU_PROVISI_MASUK_PENDAPATAN_BI"),
@@ -358,6 +360,7 @@ bool EodChecks::AccrualsFromFunctions()
 
 std::optional<EodChecks::Accruals> EodChecks::RunnerAccruals(double threshold)
 {
+    // As a plain number with up to 15 significant digits (5000000).
     const QString batas = QString::number(threshold, 'g', 15);
     const QString produk = QuotedStr(GetParam(QStringLiteral("KRE_KODE_PRODUK_KAMI"), QString()));
     const std::optional<ResultSet> rs = OpenPrompted(

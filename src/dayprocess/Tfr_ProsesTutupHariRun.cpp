@@ -72,6 +72,8 @@ void Tfr_ProsesTutupHari::bt_cekClick()
     startRun();
 }
 
+// While a run lasts, a second one cannot start (both would write the same
+// fields and findings) and the report on demand waits for its findings.
 void Tfr_ProsesTutupHari::startRun()
 {
     m_running = true;
@@ -218,6 +220,8 @@ void Tfr_ProsesTutupHari::evaluate()
 {
     // Computing is over; what follows cannot be stopped.
     bt_batal->setEnabled(false);
+    // Bold exactly the fields that are part of a difference now; those of an
+    // earlier run's differences go back to normal.
     for (AmountField* f : std::as_const(m_fields))
         f->setBold(f->flag() == 1);
     const QString pairs = pairFindings();
@@ -253,7 +257,8 @@ void Tfr_ProsesTutupHari::sendReport(const QString& findings)
 }
 
 // The findings of the fields as they stand, reported on demand with the
-// same message as after a run.
+// same question and message as after a run; with no finding there is
+// nothing to report (the message says there is a difference).
 void Tfr_ProsesTutupHari::bt_email_itClick()
 {
     if (m_running)

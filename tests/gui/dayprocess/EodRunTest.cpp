@@ -133,6 +133,14 @@ TEST_F(EodRun, AnInjectedImbalanceIsListedShownAndReported)
         EXPECT_TRUE(m_notifier->texts(1).isEmpty());
         EXPECT_TRUE(m_panel->sGauge1->isHidden());
         EXPECT_EQ(core.db().scalar("SELECT COUNT(*) FROM sys_pesan"), quick ? "1" : "0");
+        if (quick) {
+            const ResultSet rs = core.db().select("SELECT subject, email_to, pesan FROM sys_pesan");
+            ASSERT_EQ(rs.rows.size(), 1);
+            EXPECT_EQ(rs.rows[0][0].toString(),
+                      "Cek Control Panel - Proses Tutup Hari Tanggal 27 November 2026 002 - KANTOR CABANG SLEMAN");
+            EXPECT_EQ(rs.rows[0][1].toString(), "it.support@bprvarunesa.co.id, admin@bprvarunesa.co.id");
+            EXPECT_EQ(rs.rows[0][2].toString().count(finding), 2) << "the findings appear twice";
+        }
     }
     const QStringList shots = screenshots();
     ASSERT_FALSE(shots.isEmpty());
