@@ -1,6 +1,6 @@
 #include "shell/ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
-#include "dayprocess/DayMonitorScreens.h"
+#include "dayprocess/DayProcessScreens.h"
 #include "shell/DemoConfiguration.h"
 #include "widgets/GuardedApplication.h"
 #include "shell/MaintenanceActions.h"
@@ -79,7 +79,7 @@ int main(int argc, char* argv[])
     tvx::RegisterSupportScreens();
     tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
-    tvx::RegisterDayMonitorScreens();
+    tvx::RegisterDayProcessScreens();
     tvx::RegisterMaintenanceActions();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();

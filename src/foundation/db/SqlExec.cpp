@@ -157,11 +157,10 @@ QString SqlErrorEntry(const QString& message, int retry, const QString& sql)
 
 bool ExecSQLCore(const QString& sql, SqlOutcome* outcome)
 {
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
+    if (!dm_bpr1())
         return false;
     const QString db = Var().CoreDatabase;
-    return execLogged(d->MyCommand1, sql, db, db, false, outcome);
+    return execLogged(CoreCommand(), sql, db, db, false, outcome);
 }
 
 bool ExecSQLBPR(BprLink& link, const QString& sql, SqlOutcome* outcome)
@@ -184,10 +183,9 @@ bool ExecSQLSurrounding(const QString& sql)
 ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption,
                             const ScriptExpectation& expected)
 {
-    Tdm_bpr1* d = dm_bpr1();
-    if (!d)
+    if (!dm_bpr1())
         return {};
-    return execScript(d->MyCon2, d->MyCommand1, Var().CoreDatabase, lines, caption, expected);
+    return execScript(CoreConnection(), CoreCommand(), Var().CoreDatabase, lines, caption, expected);
 }
 
 ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption,
@@ -206,7 +204,7 @@ bool WriteUserLog(const QString& formName, const QString& ket)
                        QuotedStr(GetFileVersion()) + u')');
 }
 
-QString GetValueCore(const QString& sql) { return dm().MyCon2.scalar(TagSql(sql)); }
+QString GetValueCore(const QString& sql) { return CoreConnection().scalar(TagSql(sql)); }
 QString GetValueBPR(BprLink& link, const QString& sql) { return link.MyConBPR.scalar(TagSql(sql)); }
 QString GetValueTesting(const QString& sql) { return dm().MyConTesting.scalar(TagSql(sql)); }
 QString GetValueSurrounding(const QString& sql) { return dm().MyConSurrounding.scalar(TagSql(sql)); }

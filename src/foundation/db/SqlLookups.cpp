@@ -12,8 +12,6 @@
 namespace tvx {
 namespace {
 
-Tdm_bpr1& dm() { return RequireDataModule(); }
-
 QString db() { return Var().CoreDatabase; }
 
 QDateTime closeDate(const QString& id)
@@ -29,7 +27,7 @@ QDateTime closeDate(const QString& id)
 
 QString GetParam(const QString& id, const QString& defaultValue)
 {
-    const ResultSet rs = dm().MyCon2.select(QStringLiteral("SELECT `value` FROM ") + db() +
+    const ResultSet rs = CoreConnection().select(QStringLiteral("SELECT `value` FROM ") + db() +
                                             QStringLiteral(".parameter WHERE id=") + QuotedStr(id));
     if (!rs.rows.isEmpty())
         return rs.rows.first().value(0).toString();
@@ -88,7 +86,7 @@ QString GetUserFullName(const QString& userId)
 QString LookupValue(const QString& table, const QString& keyColumn, const QString& keyValue,
                     const QString& column)
 {
-    return dm().MyCon2.scalar(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
+    return CoreConnection().scalar(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
                               QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") + QuotedStr(keyValue));
 }
 
@@ -116,7 +114,7 @@ QDate GetLastReportDate(const QString& branch, const QDate& date)
               QStringLiteral(".app_kode_kantor WHERE kode_cabang = ") + QuotedStr(branch) +
               QStringLiteral(")    AND tgl_laporan < ") + SqlDate(date);
     }
-    const ResultSet rs = dm().MyCon2.select(sql);
+    const ResultSet rs = CoreConnection().select(sql);
     if (rs.rows.isEmpty())
         return QDate(1950, 1, 1);
     const QVariant v = rs.rows.first().value(0);

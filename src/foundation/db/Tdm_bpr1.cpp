@@ -23,6 +23,10 @@ std::unique_ptr<Tdm_bpr1>& instance()
     return dm;
 }
 
+// The calling thread's replacement of the core connection (none: MyCon2).
+thread_local Connection* t_coreConnection = nullptr;
+thread_local Command* t_coreCommand = nullptr;
+
 const QString kAppSupportColumns = QStringLiteral(
     "SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, `con_pass`, `con_db_cbs`, "
     "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
@@ -86,6 +90,33 @@ Tdm_bpr1& CreateDataModule()
 }
 
 void FreeDataModule() { instance().reset(); }
+
+Connection& CoreConnection()
+{
+    if (t_coreConnection)
+        return *t_coreConnection;
+    return RequireDataModule().MyCon2;
+}
+
+Command& CoreCommand()
+{
+    if (t_coreCommand)
+        return *t_coreCommand;
+    return RequireDataModule().MyCommand1;
+}
+
+CoreConnectionScope::CoreConnectionScope(Connection& connection)
+    : m_previousConnection(t_coreConnection), m_previousCommand(t_coreCommand), m_command(&connection)
+{
+    t_coreConnection = &connection;
+    t_coreCommand = &m_command;
+}
+
+CoreConnectionScope::~CoreConnectionScope()
+{
+    t_coreConnection = m_previousConnection;
+    t_coreCommand = m_previousCommand;
+}
 
 bool ReconnectAndNote(Connection& connection)
 {

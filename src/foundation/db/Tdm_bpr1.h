@@ -82,6 +82,30 @@ Tdm_bpr1& CreateDataModule();
 // Ends the data module (end of the program, tests).
 void FreeDataModule();
 
+// The core connection of the calling thread: the data module's MyCon2,
+// unless the thread put a connection of its own in its place with a
+// CoreConnectionScope. The core helpers (ExecSQLCore, ExecScriptCore,
+// GetValueCore, GetParam, the look-ups) run on it, so long work on a
+// worker thread sends the same statements over the worker's connection.
+// Throw DbError when neither exists.
+Connection& CoreConnection();
+Command& CoreCommand();
+
+// For its lifetime the calling thread's core helpers use this connection.
+// Scopes nest; each restores the one before it.
+class CoreConnectionScope {
+public:
+    explicit CoreConnectionScope(Connection& connection);
+    ~CoreConnectionScope();
+    CoreConnectionScope(const CoreConnectionScope&) = delete;
+    CoreConnectionScope& operator=(const CoreConnectionScope&) = delete;
+
+private:
+    Connection* m_previousConnection;
+    Command* m_previousCommand;
+    Command m_command;
+};
+
 // Connection-lost rules of the roles (installed by the data module).
 bool ReconnectAndNote(Connection& connection);
 bool AskAndReconnect(Connection& connection);

@@ -1,7 +1,7 @@
 #include "DayMonitorFixture.h"
 
 #include "widgets/DataGrid.h"
-#include "dayprocess/DayMonitorScreens.h"
+#include "dayprocess/DayProcessScreens.h"
 #include "foundation/db/Query.h"
 
 #include <QThread>
@@ -13,7 +13,7 @@ void DayMonitorFixture::SetUp()
     ScreenFixture::SetUp();
     m_pc->clock = QDateTime(QDate(2026, 12, 13), QTime(9, 30));
     loginAs("officer");
-    RegisterDayMonitorScreens();
+    RegisterDayProcessScreens();
 }
 
 bool DayMonitorFixture::selectRow(DataGrid* grid, const QString& field, const QString& text)

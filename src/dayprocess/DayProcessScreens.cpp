@@ -1,7 +1,8 @@
-#include "DayMonitorScreens.h"
+#include "DayProcessScreens.h"
 
 #include "Tfr_JobToDo.h"
 #include "Tfr_ProsesSystemHarian.h"
+#include "Tfr_ProsesTutupHari.h"
 #include "Tfr_StatusEOD.h"
 
 #include "shell/ScreenRegistry.h"
@@ -10,8 +11,9 @@
 
 namespace tvx {
 
-void RegisterDayMonitorScreens()
+void RegisterDayProcessScreens()
 {
+    RegisterScreen<Tfr_ProsesTutupHari>(QStringLiteral("Proses EOD"));
     RegisterScreen<Tfr_ProsesSystemHarian>(QStringLiteral("Proses System Harian"));
     // The same screen for the month-end processes: its flag is on before it
     // is shown, and it carries its own caption.
