@@ -8,10 +8,10 @@
 //
 //   dayprocess_bench HOST PORT USER PASSWORD [DATABASE]
 
-#include "EodChecks.h"
-#include "EodRun.h"
-#include "EodWorker.h"
-#include "EodWorker.h"
+#include "dayprocess/EodChecks.h"
+#include "dayprocess/EodRun.h"
+#include "dayprocess/EodWorker.h"
+#include "dayprocess/EodWorker.h"
 
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"

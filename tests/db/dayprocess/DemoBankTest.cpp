@@ -6,7 +6,7 @@
 #include "DemoSql.h"
 #include "EodSession.h"
 
-#include "EodChecks.h"
+#include "dayprocess/EodChecks.h"
 
 #include "foundation/config/Session.h"
 

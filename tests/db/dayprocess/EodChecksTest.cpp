@@ -5,8 +5,8 @@
 #include "EodSession.h"
 #include "TinyBooks.h"
 
-#include "EodCalendar.h"
-#include "EodChecks.h"
+#include "dayprocess/EodCalendar.h"
+#include "dayprocess/EodChecks.h"
 
 using namespace tvx;
 using namespace tvx::test;

@@ -2,7 +2,7 @@
 
 #include "DemoSession.h"
 
-#include "EodHost.h"
+#include "dayprocess/EodHost.h"
 
 #include <QDate>
 #include <QStringList>

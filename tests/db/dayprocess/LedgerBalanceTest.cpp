@@ -4,7 +4,7 @@
 #include "EodSession.h"
 #include "TinyBooks.h"
 
-#include "LedgerBalance.h"
+#include "dayprocess/LedgerBalance.h"
 
 using namespace tvx;
 using namespace tvx::test;

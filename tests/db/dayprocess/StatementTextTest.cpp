@@ -5,8 +5,8 @@
 #include "EodSession.h"
 #include "TinyBooks.h"
 
-#include "EodChecks.h"
-#include "LedgerBalance.h"
+#include "dayprocess/EodChecks.h"
+#include "dayprocess/LedgerBalance.h"
 
 #include "foundation/db/SqlMonitor.h"
 #include "foundation/db/Tdm_bpr1.h"

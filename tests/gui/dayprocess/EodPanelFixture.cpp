@@ -1,6 +1,6 @@
 #include "EodPanelFixture.h"
 
-#include "DayProcessScreens.h"
+#include "dayprocess/DayProcessScreens.h"
 
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"

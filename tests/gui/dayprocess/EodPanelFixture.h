@@ -2,8 +2,8 @@
 
 #include "ScreenFixture.h"
 
-#include "AmountField.h"
-#include "Tfr_ProsesTutupHari.h"
+#include "dayprocess/AmountField.h"
+#include "dayprocess/Tfr_ProsesTutupHari.h"
 
 #include <QDate>
 

@@ -3,7 +3,8 @@
 
 #include "EodPanelFixture.h"
 
-#include "EodRatioChart.h"
+#include "dayprocess/DayProcessScreens.h"
+#include "dayprocess/EodRatioChart.h"
 #include "shell/ScreenRegistry.h"
 
 #include "foundation/config/Session.h"
@@ -173,15 +174,17 @@ TEST_F(EodPanel, ElapsedTimeLabelsCountWholeSecondsSinceTheirStart)
     EXPECT_EQ(ElapsedText(3600 * 25 + 7), "01:00:07") << "a day later it starts again";
 }
 
-TEST_F(EodPanel, ButtonsOfScreensNotBuiltYetSaySo)
+TEST_F(EodPanel, ButtonsSayWhenTheScreenTheyOpenIsNotThere)
 {
+    // Without the EOD status screen (and, in this program, without the
+    // parameter editor) the buttons say so; with it, "Monitor EOD" is plain.
+    RegisterScreen("Status EOD", nullptr);
     openPanel();
     EXPECT_EQ(m_panel->bt_monitorEOD->text(), "Monitor EOD (belum tersedia)");
     EXPECT_EQ(m_panel->bt_setting->text(), "Setting Parameter (belum tersedia)");
-    RegisterScreen<Tfr_ProsesTutupHari>("Status EOD");
+    RegisterDayProcessScreens();
     openPanel();
     EXPECT_EQ(m_panel->bt_monitorEOD->text(), "Monitor EOD");
-    RegisterScreen("Status EOD", nullptr);
 }
 
 // The chart shows the twelve months up to the date, each ratio as its
