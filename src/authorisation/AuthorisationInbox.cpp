@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -56,6 +57,8 @@ int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
 
 void RunAuthorisationInbox()
 {
+    // Installations (by position) whose last connection attempt failed.
+    static QSet<int> failing;
     VaskosoftVAR& v = Var();
     const RequestStore core(AuthorisationTarget::Core());
     const QString coreId = core.pendingFor(v.UserId, v.FilterOtorisasi, v.SystemDate);
@@ -80,11 +83,16 @@ void RunAuthorisationInbox()
             link.Connect(i);
         } catch (const DbError&) {
         }
+        const QString database = link.MyConBPR.settings().database;
         if (!link.IsOpen()) {
-            ShowNotice(NoticeInformation, "Connect ke Server DB " +
-                                              link.MyConBPR.settings().database + " GAGAL...!");
+            // A warning once per failure streak: the next passes stay quiet
+            // until the installation was reached again.
+            if (!failing.contains(i))
+                ShowNotice(NoticeWarning, "Connect ke Server DB " + database + " GAGAL...!");
+            failing.insert(i);
             continue;
         }
+        failing.remove(i);
         const QString id = bpr.pendingFor(v.UserId, v.FilterOtorisasi, v.SystemDate);
         if (id.toLongLong() > 0)
             HandleAuthorisationRequest(bpr, id);

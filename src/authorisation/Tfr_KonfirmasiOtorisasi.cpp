@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tvx {
 
 QString OtorisasiApproverId;
@@ -54,6 +56,13 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     lst_data_konfirmasi->setSelectionBehavior(QAbstractItemView::SelectRows);
     lst_data_konfirmasi->setWordWrap(true);
     lst_data_konfirmasi->viewport()->installEventFilter(this);
+    // Wrapped values keep fitting when the dialog (and so the value column)
+    // changes width.
+    connect(lst_data_konfirmasi->horizontalHeader(), &QHeaderView::sectionResized,
+            lst_data_konfirmasi, [this](int column) {
+                if (column == 1)
+                    lst_data_konfirmasi->resizeRowsToContents();
+            });
 
     lbl_alasan = new QLabel(QStringLiteral("Alasan Penolakan"), group);
     alasan = new QPlainTextEdit(group);
@@ -118,9 +127,17 @@ void Tfr_KonfirmasiOtorisasi::FormCreate()
     countdown() = start.trimmed().toInt();
 }
 
+// The name column is at least 150 pixels and as wide as its longest name,
+// so names stay on one line ("Tanggal Transaksi", "Script Audit Trail SQL ");
+// the values wrap and their rows grow to show them whole.
 void Tfr_KonfirmasiOtorisasi::SetRequestText(const QString& text)
 {
     lst_data_konfirmasi->setText(text);
+    const QFontMetrics fm(lst_data_konfirmasi->font());
+    int names = 150;
+    for (int r = 0; r < lst_data_konfirmasi->rowCount(); ++r)
+        names = std::max(names, fm.horizontalAdvance(lst_data_konfirmasi->key(r)) + 24);
+    lst_data_konfirmasi->setColumnWidth(0, names);
     lst_data_konfirmasi->resizeRowsToContents();
 }
 
@@ -171,8 +188,16 @@ void Tfr_KonfirmasiOtorisasi::btlb_SaveClick()
 
 void Tfr_KonfirmasiOtorisasi::btlb_CancelClick()
 {
-    // "Ditolak" always ends the dialog: rejected with the right password,
-    // undecided with a wrong one.
+    // A rejection needs its reason: without one the dialog stays open (and
+    // stops counting down) with the focus on the reason. Otherwise "Ditolak"
+    // ends the dialog: rejected with the right password, undecided with a
+    // wrong one.
+    if (IsBlank(alasan->toPlainText())) {
+        FormMouseEnter();
+        ShowNotice(NoticeWarning, kRejectReasonMissing);
+        alasan->setFocus();
+        return;
+    }
     if (PasswordIsRight())
         setTag(3);
     close();

@@ -50,6 +50,10 @@ TEST_F(ConfirmationDialog, ShowsTheBodyAsNamesAndValues)
     EXPECT_EQ(d.lst_data_konfirmasi->item(1, 0)->text(), "Script Audit Trail SQL ");
     EXPECT_EQ(d.lst_data_konfirmasi->item(1, 1)->text(), "SET x :: 1;");
     EXPECT_EQ(d.Tag(), 1);
+    // Every name fits its column on one line; the column is at least 150.
+    const QFontMetrics fm(d.lst_data_konfirmasi->font());
+    EXPECT_GE(d.lst_data_konfirmasi->columnWidth(0), 150);
+    EXPECT_LT(fm.horizontalAdvance("Script Audit Trail SQL "), d.lst_data_konfirmasi->columnWidth(0) - 8);
 }
 
 TEST_F(ConfirmationDialog, CountdownClosesUndecidedAtTheTickAfterZero)
@@ -120,6 +124,7 @@ TEST_F(ConfirmationDialog, WrongPasswordKeepsConfirmOpenButEndsReject)
     EXPECT_EQ(confirm.Tag(), 1);
     EXPECT_EQ(m_modal->texts, QStringList{"Salah Password: Password salah !"});
 
+    confirm.alasan->setPlainText("Tidak sesuai");
     m_notifier->inputNext(std::nullopt); // a cancelled prompt is an empty password
     m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
     confirm.btlb_Cancel->click();

@@ -97,6 +97,45 @@ TEST_F(Inbox, RejectsWithTheReasonAndLeavesUndecidedRequestsPending)
     EXPECT_EQ(state(id), "2|Tanpa RFM");
 }
 
+TEST_F(Inbox, ARejectionNeedsAReason)
+{
+    const QString id = request("SIMPAN_TRANSAKSI_SUPPORT");
+    bool stayedOpen = false;
+    m_modal->onNext([&](QDialog& dialog) {
+        auto& k = static_cast<Tfr_KonfirmasiOtorisasi&>(dialog);
+        k.alasan->setPlainText("  \n ");
+        k.btlb_Cancel->click(); // no reason: refused before the password
+        stayedOpen = k.isVisible() && k.Tag() == 1 && !k.Timer1->isActive();
+        k.alasan->setPlainText("Tanpa RFM");
+        k.btlb_Cancel->click();
+    });
+    m_notifier->inputNext(QString("kadivit123"));
+    RunAuthorisationInbox();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).filter(kRejectReasonMissing).size(), 1);
+    EXPECT_EQ(m_notifier->prompts, QStringList{"Password"}); // asked once, after the reason
+    EXPECT_EQ(state(id), "2|Tanpa RFM");
+}
+
+TEST_F(Inbox, AnUnreachableInstallationWarnsOncePerFailureStreak)
+{
+    const QString failed = "Connect ke Server DB tidak_ada GAGAL...!";
+    auto passes = [this](int n) {
+        for (int i = 0; i < n; ++i)
+            RunAuthorisationInbox();
+        return m_notifier->texts(NoticeWarning).filter("GAGAL");
+    };
+    run("UPDATE rwn_online.app_support SET con_db_cbs='tidak_ada' WHERE id=1");
+    EXPECT_EQ(passes(3), QStringList{failed});
+    run("UPDATE rwn_online.app_support SET con_db_cbs='rwn_cabang2' WHERE id=1");
+    EXPECT_EQ(passes(1), QStringList{failed}); // reached again: quiet
+    run("UPDATE rwn_online.app_support SET con_db_cbs='tidak_ada' WHERE id=1");
+    EXPECT_EQ(passes(2), (QStringList{failed, failed})); // a new streak warns again
+    run("UPDATE rwn_online.app_support SET con_db_cbs='rwn_cabang2' WHERE id=1");
+    passes(1);
+    EXPECT_TRUE(m_notifier->texts(NoticeInformation).filter("GAGAL").isEmpty());
+}
+
 TEST_F(Inbox, IgnoresFilteredModulesAndEarlierDays)
 {
     const QString filtered = request("CUTI");
