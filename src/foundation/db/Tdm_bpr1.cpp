@@ -224,10 +224,17 @@ void Tdm_bpr1::ApplyAppSupportRow(Connection& connection, const Query& query, bo
     s.port = portOf(query.fieldText(QStringLiteral("con_port")));
     const QString user = query.fieldText(QStringLiteral("con_user"));
     const QString password = query.fieldText(QStringLiteral("con_pass"));
-    if (!IsBlank(user))
+    if (!IsBlank(user)) {
         s.user = decipher(user);
-    if (!IsBlank(password))
-        s.password = decipher(password);
+        if (!IsBlank(password))
+            s.password = decipher(password);
+    } else if (IsBlank(s.user) && dm_bpr1()) {
+        // A row without an account, and no account set for the installation:
+        // the account the console is connected to the core server with.
+        const ConnectionSettings core = dm_bpr1()->MyCon2.settings();
+        s.user = core.user;
+        s.password = core.password;
+    }
     s.database = query.fieldText(QStringLiteral("con_db_cbs"));
     s.tls = tls;
     connection.setSettings(s);

@@ -68,8 +68,10 @@ public:
     static ConnectionSettings BuiltInSettings(const QString& prefix, bool tls);
     // "SELECT `id`, `con_name`, ... FROM " of the app_support reads.
     static QString AppSupportColumns();
-    // Host, port, account (kept when blank), password (kept when blank) and
-    // database of the query's current row.
+    // Host, port, account, password and database of the query's current
+    // row. A blank account keeps the connection's own (an installation
+    // setting), or takes the core connection's account when it has none; a
+    // blank password beside an account keeps the connection's.
     static void ApplyAppSupportRow(Connection& connection, const Query& query, bool tls);
 };
 

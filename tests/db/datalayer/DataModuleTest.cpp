@@ -88,6 +88,16 @@ TEST_F(DataModule, BprSettingsStayWhenThereIsNoRowOrNoAccount)
     EXPECT_EQ(link.MyConBPR.settings().user, ServerSettings().user);
     EXPECT_EQ(GetValueBPR(link, "SELECT DATABASE()"), kBprDb);
     EXPECT_TRUE(link.MyConBPR.settings().tls);
+
+    // No account in the row nor for the installation: the account the
+    // program is connected to the core server with.
+    builtIn.user.clear();
+    builtIn.password.clear();
+    link.MyConBPR.setSettings(builtIn);
+    link.Connect(0);
+    EXPECT_EQ(link.MyConBPR.settings().user, dm().MyCon2.settings().user);
+    EXPECT_EQ(link.MyConBPR.settings().password, dm().MyCon2.settings().password);
+    EXPECT_EQ(GetValueBPR(link, "SELECT DATABASE()"), kBprDb);
 }
 
 TEST_F(DataModule, TheTestingConnectionUsesOnlyTheRowOfTheCoreDatabase)

@@ -81,6 +81,9 @@ struct Installation {
     int entry;        // connection entry of the screen
     const char* db;   // its core-banking database
     int rowsAffected; // the change's own statements
+    // The installation's app_support row names no account (as in the demo):
+    // both copies reach it with the account they use for the core server.
+    bool blankAccount = false;
 };
 
 class SupportSaveRoundTrip : public SupportSave, public ::testing::WithParamInterface<Installation> {};
@@ -96,6 +99,8 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     const QString deleted = scalar("SELECT CONCAT(tgl, '|', keterangan) FROM " + table + " WHERE id=3");
     const QString maxBefore = scalar("SELECT MAX(id) FROM " + table);
 
+    if (at.blankAccount)
+        run("UPDATE rwn_online.app_support SET con_user='', con_pass='' WHERE id=1");
     if (at.entry > 0)
         chooseConnection(at.entry);
     executeTable("hari_libur", "id IN (1,2,3)", kRfmSubject);
@@ -166,8 +171,13 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
 
 INSTANTIATE_TEST_SUITE_P(CoreAndBpr, SupportSaveRoundTrip,
                          ::testing::Values(Installation{0, "rwn_online", 3},
-                                           Installation{1, "rwn_cabang2", 3}),
-                         [](const auto& info) { return info.param.entry == 0 ? "Core" : "Bpr"; });
+                                           Installation{1, "rwn_cabang2", 3},
+                                           Installation{1, "rwn_cabang2", 3, true}),
+                         [](const auto& info) {
+                             return info.param.entry == 0 ? "Core"
+                                    : info.param.blankAccount ? "BprWithoutAnAccount"
+                                                              : "Bpr";
+                         });
 
 TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
 {
