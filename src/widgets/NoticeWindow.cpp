@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -98,14 +99,36 @@ NoticeWindow::NoticeWindow(const QString& caption, const QString& text, int disp
     // The height grows with the text; the width is fixed.
     setFixedWidth(kWidth);
     const int textHeight = m_text->heightForWidth(kWidth - 22);
-    setFixedHeight(std::max(kMinHeight, textHeight + m_caption->sizeHint().height() + 40));
+    m_fullHeight = std::max(kMinHeight, textHeight + m_caption->sizeHint().height() + 40);
+    setFixedHeight(m_fullHeight);
+    m_captionText = caption;
 
     m_displayTimer.setSingleShot(true);
     m_displayTimer.setInterval(displayTimeMs);
     connect(&m_displayTimer, &QTimer::timeout, this, &NoticeWindow::leave);
 }
 
-QString NoticeWindow::caption() const { return m_caption->text(); }
+QString NoticeWindow::caption() const { return m_captionText; }
+
+void NoticeWindow::setCollapsed(bool collapsed)
+{
+    if (m_collapsed == collapsed)
+        return;
+    m_collapsed = collapsed;
+    m_text->setVisible(!collapsed);
+    if (collapsed) {
+        const QString line = m_text->text().section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0,
+                                                    QString::SectionSkipEmpty);
+        const QFontMetrics fm(m_caption->font());
+        const int room = kWidth - 22 - 2 * 24;
+        m_caption->setText(fm.elidedText(m_captionText + QStringLiteral(": ") + line, Qt::ElideRight, room));
+        setToolTip(m_text->text());
+    } else {
+        m_caption->setText(m_captionText);
+        setToolTip(QString());
+    }
+    setFixedHeight(collapsed ? kCollapsedHeight : m_fullHeight);
+}
 QString NoticeWindow::text() const { return m_text->text(); }
 bool NoticeWindow::isPinned() const { return m_pin->isChecked(); }
 

@@ -18,6 +18,8 @@ class NoticeWindow : public QWidget {
 public:
     static constexpr int kMinWidth = 250;
     static constexpr int kMinHeight = 150;
+    // The height of a collapsed window: its caption line only.
+    static constexpr int kCollapsedHeight = 48;
 
     NoticeWindow(const QString& caption, const QString& text, int displayTimeMs,
                  QWidget* parent = nullptr);
@@ -29,6 +31,10 @@ public:
     bool isCountingDown() const { return m_displayTimer.isActive(); }
     // Sliding in, settling or leaving.
     bool isMoving() const;
+    // Collapsed to the caption line followed by the start of the text (the
+    // whole text as its tool tip), for an older window when space is short.
+    void setCollapsed(bool collapsed);
+    bool isCollapsed() const { return m_collapsed; }
 
     // Slides from start to end (screen coordinates) and starts the count-down.
     void slideIn(const QPoint& start, const QPoint& end);
@@ -57,7 +63,10 @@ private:
     QToolButton* m_close;
     QTimer m_displayTimer;
     QPropertyAnimation* m_motion;
+    QString m_captionText;
+    int m_fullHeight = kMinHeight;
     bool m_leaving = false;
+    bool m_collapsed = false;
 };
 
 } // namespace tvx

@@ -43,14 +43,22 @@ NoticeWindowManager::~NoticeWindowManager()
     }
 }
 
-NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& text)
+NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& text,
+                                        const QString& key)
 {
+    dropDestroyed();
+    if (!key.isEmpty()) {
+        for (const QPointer<NoticeWindow>& w : std::as_const(m_windows)) {
+            if (w && !w->isLeaving() && w->property("noticeKey").toString() == key)
+                w->leave(); // forget() takes it out of the stack
+        }
+    }
     auto* window = new NoticeWindow(caption, text, m_displayTimeMs, modalOwner());
+    window->setProperty("noticeKey", key);
     connect(window, &NoticeWindow::leaving, this, &NoticeWindowManager::forget);
     dropDestroyed();
     m_windows.append(window);
-    const QPoint end = restingPlace(m_windows.size() - 1, *window);
-    window->slideIn(QPoint(end.x(), workArea().bottom() + 1), end);
+    arrange(window);
     return window;
 }
 
@@ -76,22 +84,68 @@ void NoticeWindowManager::forget(NoticeWindow* window)
 {
     dropDestroyed();
     m_windows.removeAll(QPointer<NoticeWindow>(window));
-    for (int i = 0; i < m_windows.size(); ++i) {
-        if (m_windows[i])
-            m_windows[i]->settleAt(restingPlace(i, *m_windows[i]));
-    }
+    arrange(nullptr);
 }
 
-// Window i rests above windows 0..i-1, starting at the bottom right corner.
-QPoint NoticeWindowManager::restingPlace(int index, const NoticeWindow& window) const
+int NoticeWindowManager::floorOfColumn(int left, int right) const
 {
     const QRect area = workArea();
-    int bottom = area.bottom() - kMargin;
-    for (int i = 0; i < index && i < m_windows.size(); ++i) {
-        if (m_windows[i])
-            bottom -= m_windows[i]->height() + kMargin;
+    int floor = area.bottom() - kMargin;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || qobject_cast<NoticeWindow*>(top))
+            continue;
+        QList<QWidget*> marked = top->findChildren<QWidget*>();
+        marked.prepend(top);
+        for (QWidget* w : std::as_const(marked)) {
+            if (!w->property(kKeepClear).toBool() || !w->isVisible())
+                continue;
+            const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (r.right() >= left && r.left() <= right && r.top() - kMargin < floor &&
+                r.bottom() >= area.top())
+                floor = r.top() - kMargin;
+        }
     }
-    return QPoint(area.right() - kMargin - window.width() + 1, bottom - window.height() + 1);
+    // A footer near the top of the screen would leave no room: then the
+    // stack rests at the bottom of the screen after all.
+    return floor - area.top() < NoticeWindow::kMinHeight ? area.bottom() - kMargin : floor;
+}
+
+// Newest on top of the stack, growing upwards from the floor. Older windows
+// collapse (oldest first) until the stack fits between the floor and the
+// top of the work area; if even then it does not fit, the oldest leave.
+void NoticeWindowManager::arrange(NoticeWindow* fresh)
+{
+    dropDestroyed();
+    const QRect area = workArea();
+    const int width = m_windows.isEmpty() || !m_windows.constLast() ? NoticeWindow::kMinWidth
+                                                                     : m_windows.constLast()->width();
+    const int left = area.right() - kMargin - width + 1;
+    const int floor = floorOfColumn(left, area.right());
+    const int room = floor - area.top() - kMargin;
+    auto stackHeight = [this] {
+        int h = 0;
+        for (const QPointer<NoticeWindow>& w : std::as_const(m_windows))
+            h += w->height() + kMargin;
+        return h;
+    };
+    for (const QPointer<NoticeWindow>& w : std::as_const(m_windows))
+        w->setCollapsed(false);
+    for (int i = 0; i + 1 < m_windows.size() && stackHeight() > room; ++i)
+        m_windows[i]->setCollapsed(true);
+    while (m_windows.size() > 1 && stackHeight() > room) {
+        QPointer<NoticeWindow> oldest = m_windows.takeFirst();
+        disconnect(oldest, &NoticeWindow::leaving, this, &NoticeWindowManager::forget);
+        oldest->leave();
+    }
+    int bottom = floor;
+    for (const QPointer<NoticeWindow>& w : std::as_const(m_windows)) {
+        const QPoint place(area.right() - kMargin - w->width() + 1, bottom - w->height() + 1);
+        if (w == fresh)
+            w->slideIn(QPoint(place.x(), area.bottom() + 1), place);
+        else
+            w->settleAt(place);
+        bottom -= w->height() + kMargin;
+    }
 }
 
 } // namespace tvx

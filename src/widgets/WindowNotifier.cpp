@@ -26,10 +26,15 @@ bool WindowNotifier::showNotice(int kind, const QString& text)
         box.setEscapeButton(QMessageBox::No);
         return ExecModal(box) == QMessageBox::Yes;
     }
+    replaceNotice(QString(), kind, text);
+    return false;
+}
+
+void WindowNotifier::replaceNotice(const QString& key, int kind, const QString& text)
+{
     const bool warning = kind == NoticeWarning;
     MessageBeep(warning ? BeepKind::Error : BeepKind::Warning);
-    m_windows->show(warning ? QStringLiteral("Warning") : QStringLiteral("Information"), text);
-    return false;
+    m_windows->show(warning ? QStringLiteral("Warning") : QStringLiteral("Information"), text, key);
 }
 
 bool WindowNotifier::inputDialog(const QString& caption, const QString& prompt, QString& value)

@@ -20,6 +20,11 @@ bool RecordingNotifier::showNotice(int kind, const QString& text)
     return yes;
 }
 
+void RecordingNotifier::replaceNotice(const QString& key, int kind, const QString& text)
+{
+    notices.append({kind, text, key});
+}
+
 bool RecordingNotifier::inputDialog(const QString&, const QString& prompt, QString& value)
 {
     prompts << prompt;

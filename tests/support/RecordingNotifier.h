@@ -18,9 +18,11 @@ public:
     struct Notice {
         int kind;
         QString text;
+        QString key = {}; // the key of a notice that replaces its predecessor
     };
 
     bool showNotice(int kind, const QString& text) override;
+    void replaceNotice(const QString& key, int kind, const QString& text) override;
     bool inputDialog(const QString& caption, const QString& prompt, QString& value) override;
 
     void answerNext(bool yes) { m_answers.push_back(yes); }

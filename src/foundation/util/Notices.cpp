@@ -13,6 +13,8 @@ std::unique_ptr<Notifier>& slot()
 
 } // namespace
 
+void Notifier::replaceNotice(const QString&, int kind, const QString& text) { showNotice(kind, text); }
+
 bool ConsoleNotifier::showNotice(int kind, const QString& text)
 {
     const char* caption = kind == NoticeWarning ? "Warning"
@@ -47,6 +49,11 @@ bool ShowNotice(int kind, const QString& text)
 bool InputDialog(const QString& caption, const QString& prompt, QString& value)
 {
     return CurrentNotifier().inputDialog(caption, prompt, value);
+}
+
+void ReplaceNotice(const QString& key, int kind, const QString& text)
+{
+    CurrentNotifier().replaceNotice(key, kind, text);
 }
 
 } // namespace tvx

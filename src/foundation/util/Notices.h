@@ -20,6 +20,10 @@ public:
     virtual bool showNotice(int kind, const QString& text) = 0;
     // Masked one-line input with "Ok"/"Batal"; Ok stores the text in value.
     virtual bool inputDialog(const QString& caption, const QString& prompt, QString& value) = 0;
+    // A notice (kind 1 or 2) that takes the place of the one shown earlier
+    // under the same key, for reminders a timer repeats; a plain notice
+    // where notices do not stay on screen.
+    virtual void replaceNotice(const QString& key, int kind, const QString& text);
 };
 
 // Writes notices to standard error and answers every question with No.
@@ -35,5 +39,6 @@ void SetNotifier(std::unique_ptr<Notifier> notifier);
 
 bool ShowNotice(int kind, const QString& text);
 bool InputDialog(const QString& caption, const QString& prompt, QString& value);
+void ReplaceNotice(const QString& key, int kind, const QString& text);
 
 } // namespace tvx

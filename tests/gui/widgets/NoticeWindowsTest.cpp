@@ -6,6 +6,8 @@
 #include "widgets/WindowNotifier.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
@@ -186,4 +188,54 @@ TEST(NoticeWindows, BelongToTheRunningModalWindowSoTheyTakeClicks)
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown->parentWidget(), &mainWindow); // the first modal window, not the editor
     EXPECT_TRUE(shown->isWindow());
+}
+
+TEST(NoticeWindows, AKeyedNoticeTakesThePlaceOfItsPredecessor)
+{
+    WindowNotices notices;
+    ReplaceNotice("assignment", NoticeWarning, "Anda memiliki Assignment sebanyak 2 RFM...");
+    ShowNotice(NoticeInformation, "Query Successful...");
+    ReplaceNotice("assignment", NoticeWarning, "Anda memiliki Assignment sebanyak 3 RFM...");
+    QStringList texts;
+    for (NoticeWindow* w : notices.windows().windows())
+        texts << w->text();
+    EXPECT_EQ(texts, (QStringList{"Query Successful...", "Anda memiliki Assignment sebanyak 3 RFM..."}));
+}
+
+// A footer across the bottom of the screen: the stack rests above it and,
+// when it runs out of room, collapses its older windows to one line and
+// lets the oldest go, so every window stays on the screen.
+TEST(NoticeWindows, StackAboveFootersAndWithinTheScreen)
+{
+    WindowNotices notices;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(area);
+    auto* footer = new QWidget(&window);
+    footer->setGeometry(0, area.height() - 40, area.width(), 40);
+    footer->setProperty(NoticeWindowManager::kKeepClear, true);
+    window.show();
+    for (int i = 0; i < 15; ++i)
+        ShowNotice(NoticeInformation, QString("Pemberitahuan %1").arg(i));
+    const QList<NoticeWindow*> shown = notices.windows().windows();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (NoticeWindow* w : notices.windows().windows())
+            if (w->isMoving())
+                return false;
+        return true;
+    }, 5000));
+    ASSERT_LT(shown.size(), 15); // the oldest went
+    EXPECT_EQ(shown.constLast()->text(), "Pemberitahuan 14");
+    EXPECT_FALSE(shown.constLast()->isCollapsed());
+    EXPECT_EQ(shown.constLast()->height(), NoticeWindow::kMinHeight);
+    EXPECT_TRUE(shown.constFirst()->isCollapsed());
+    EXPECT_EQ(shown.constFirst()->height(), NoticeWindow::kCollapsedHeight);
+    const QRect footerOnScreen(footer->mapToGlobal(QPoint(0, 0)), footer->size());
+    for (NoticeWindow* w : shown) {
+        EXPECT_TRUE(area.contains(w->geometry())) << w->text().toStdString();
+        EXPECT_FALSE(w->geometry().intersects(footerOnScreen)) << w->text().toStdString();
+    }
+    // Newer above older.
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_LT(shown[i]->geometry().bottom(), shown[i - 1]->geometry().top());
 }
