@@ -9,6 +9,7 @@
 #include <mysql.h>
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -342,6 +343,10 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
             return false;
         }
     }
+    // A row posted without a real change (Enter on an untouched row) is no
+    // change: it is neither counted nor named in the action list.
+    if (std::none_of(fields.cbegin(), fields.cend(), FieldChanged))
+        return true;
     const bool inserting = state == RowState::Inserting;
     const QString verb = inserting ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ");
     AddAction(cAksi, inserting ? QStringLiteral("Insert") : QStringLiteral("Update"));
@@ -369,8 +374,6 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
             appendItem(key, keyCondition(field), QStringLiteral(" AND "));
         }
     }
-    if (IsBlank(audit))
-        return true;
     if (!identity.isEmpty()) {
         QHash<QString, QVariant>& pending = m_pendingValues[identity];
         for (const ChangeField& field : fields) {
@@ -452,6 +455,8 @@ QString SupportChangeSet::saveCaption() const
         return QStringLiteral("Simpan");
     return QStringLiteral("Simpan (") + QString::number(nJmlCache) + QStringLiteral(" Pending)");
 }
+
+bool SupportChangeSet::hasChanges() const { return nJmlCache > 0 && !IsBlank(cScriptSQL); }
 
 int SupportChangeSet::saveWidth() const { return nJmlCache < 1 ? 85 : 165; }
 

@@ -31,6 +31,10 @@ struct ChangeField {
 
 enum class RowState { Inserting, Editing };
 
+// Said when "Simpan" finds nothing changed in table mode.
+inline const QString kNothingToSave =
+    QStringLiteral("Tidak ada perubahan data yang disimpan...!");
+
 // Adds an action word to a comma-separated list unless it is already there.
 void AddAction(QString& actions, const QString& word);
 
@@ -58,6 +62,8 @@ public:
                    const QList<ChangeField>& fields);
     void clear();
 
+    // At least one real change is waiting to be saved.
+    bool hasChanges() const;
     QString saveCaption() const;
     int saveWidth() const;
 

@@ -108,13 +108,35 @@ TEST_F(Composition, NoPrimaryKeyWarnsAtEveryUpdateAndDelete)
     EXPECT_EQ(set.cAksi, "Update,Delete");
 }
 
-TEST_F(Composition, UnchangedPostCountsButAppendsNothing)
+TEST_F(Composition, APostWithoutARealChangeIsNoChange)
 {
-    set.postRow(T, "id", RowState::Editing, {text("id", 1, 1), text("nama", "A", "A")});
-    EXPECT_EQ(set.nJmlCache, 1);
-    EXPECT_TRUE(set.cScriptSQL.isEmpty());
+    struct Case {
+        const char* what;
+        RowState state;
+        QList<ChangeField> fields;
+    };
+    const QList<Case> cases = {
+        {"untouched row", RowState::Editing, {text("id", 1, 1), text("nama", "A", "A")}},
+        {"own value typed back", RowState::Editing, {text("id", 1, 1), text("nama", "A", QString("A"))}},
+        {"new row left empty", RowState::Inserting, {text("id", QVariant(), QVariant()), text("nama", QVariant(), QVariant())}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SupportChangeSet fresh;
+        EXPECT_TRUE(fresh.postRow(T, "id", c.state, c.fields));
+        EXPECT_EQ(fresh.nJmlCache, 0);
+        EXPECT_TRUE(fresh.cScriptSQL.isEmpty());
+        EXPECT_TRUE(fresh.cAksi.isEmpty());
+        EXPECT_FALSE(fresh.hasChanges());
+        EXPECT_EQ(fresh.saveCaption(), "Simpan");
+        EXPECT_EQ(fresh.saveWidth(), 85);
+    }
+    // Among real changes an untouched post adds nothing to the count.
+    set.postRow(T, "id", RowState::Editing, {text("id", 1, 1), text("nama", "A", "B")});
+    set.postRow(T, "id", RowState::Editing, {text("id", 2, 2), text("nama", "C", "C")});
     EXPECT_EQ(set.saveCaption(), "Simpan (1 Pending)");
-    EXPECT_EQ(set.saveWidth(), 165);
+    EXPECT_TRUE(set.hasChanges());
+    EXPECT_EQ(kNothingToSave, "Tidak ada perubahan data yang disimpan...!");
 }
 
 // The second post finds the row by the key the first one gave it and
