@@ -443,8 +443,10 @@ void Tfr_LoginBPR::successPath(const QString& key, const QString& db)
     bt_cancel->setEnabled(false);
 
     Tfr_TVXSupport& main = mainWindow();
+    // The user and the connection's name tell two running copies apart.
     main.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + var.CompanyName +
-                        QStringLiteral(" (") + db + QStringLiteral(")"));
+                        QStringLiteral(" (") + db + QStringLiteral(") - ") + var.UserLogin +
+                        QStringLiteral(" @ ") + cb_db->currentText());
     ExecModal(main);
     delete m_main.data();
     Skin::Save(var.IniFileName);

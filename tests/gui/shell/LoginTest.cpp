@@ -141,7 +141,8 @@ TEST_F(Login, SuccessFillsTheSessionLogsAndOpensTheMainWindow)
     QTest::keyClick(form->log_password, Qt::Key_Return); // Enter presses Login
 
     const VaskosoftVAR& v = Var();
-    EXPECT_EQ(caption, ApplicationTitle() + " - PT BPR VARUNESA (rwn_online)");
+    EXPECT_EQ(caption, ApplicationTitle() + " - PT BPR VARUNESA (rwn_online) - ujilogin @ " +
+                           iniValue("KONEKSI_01", "Name"));
     EXPECT_EQ(v.UserLogin, "ujilogin");
     EXPECT_EQ(v.UserId, "9101");
     EXPECT_EQ(v.UserOffice, "001");
