@@ -65,6 +65,9 @@ public:
     // when the key was used.
     virtual bool FormKeyPress(QKeyEvent* event);
 
+    // Changes made on the form and not yet saved; closing it loses them.
+    virtual int PendingChanges() const { return 0; }
+
 public slots:
     void reject() override;
     // Runs once, at the form's first show, after its opener has set it up.

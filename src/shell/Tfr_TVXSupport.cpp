@@ -330,7 +330,16 @@ void Tfr_TVXSupport::sPageControl1CloseBtnClick(int index)
 
 bool Tfr_TVXSupport::FormCloseQuery()
 {
-    return ShowNotice(NoticeQuestion, QStringLiteral("Keluar dari aplikasi ?"));
+    int pending = 0;
+    for (const TemplateForm* form : sPageControl1->findChildren<TemplateForm*>())
+        pending += form->PendingChanges();
+    const QString question = QStringLiteral("Keluar dari aplikasi ?");
+    if (pending > 0)
+        return ShowNotice(NoticeQuestion, QStringLiteral("Ada ") + QString::number(pending) +
+                                              QStringLiteral(" perubahan yang belum disimpan dan "
+                                                             "akan hilang.\r\n") +
+                                              question);
+    return ShowNotice(NoticeQuestion, question);
 }
 
 void Tfr_TVXSupport::bt_closeClick() { close(); }
@@ -385,9 +394,11 @@ void Tfr_TVXSupport::assignmentWarning()
                        "approve_by > 0  AND request_type=2  AND request_status=\"ASSIGNED\"  "
                        "AND assign_to=") +
         QuotedStr(Var().UserId));
+    // The reminder comes at every count; it takes the place of the last one
+    // rather than stacking up.
     if (n.trimmed().toLongLong() > 0)
-        ShowNotice(NoticeWarning,
-                   QStringLiteral("Anda memiliki Assignment sebanyak ") + n + QStringLiteral(" RFM..."));
+        ReplaceNotice(QStringLiteral("assignment"), NoticeWarning,
+                      QStringLiteral("Anda memiliki Assignment sebanyak ") + n + QStringLiteral(" RFM..."));
 }
 
 void Tfr_TVXSupport::RunAuthorisationInbox()

@@ -1,10 +1,12 @@
 #include "Tfr_new_template.h"
 
 #include "foundation/util/Notices.h"
+#include "widgets/NoticeWindowManager.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,7 +78,20 @@ Tfr_new_template::Tfr_new_template(QWidget* parent) : TemplateForm(parent)
     PanelContent->setAutoFillBackground(true);
     PanelContent->setPalette(standardPalette());
 
+    // The footer is the bank's navy (the banner's colour) shaded towards
+    // black, with a light top edge: the skin of the bank's installations
+    // draws it so; a flat black panel looked like a rendering fault.
     PanelFooter = panel(this, QStringLiteral("PanelFooter"), Qt::black);
+    // In the panel's own coordinates, so a repaint of a part of it (a
+    // button) shades exactly as the whole; past 44 pixels the last colour.
+    QLinearGradient shade(0, 0, 0, 44);
+    shade.setColorAt(0, QColor(0x2c, 0x5f, 0x86));
+    shade.setColorAt(0.06, QColor(0x1b, 0x4f, 0x72));
+    shade.setColorAt(1, QColor(0x0f, 0x2c, 0x41));
+    QPalette footerColours = PanelFooter->palette();
+    footerColours.setBrush(QPalette::Window, shade);
+    PanelFooter->setPalette(footerColours);
+    PanelFooter->setProperty(NoticeWindowManager::kKeepClear, true); // its buttons stay clickable
     btlb_Refresh = footerButton(PanelFooter, QStringLiteral("btlb_Refresh"),
                                 QStringLiteral("Refresh"));
     btlb_Cancel = footerButton(PanelFooter, QStringLiteral("btlb_Cancel"), QStringLiteral("Batal"));
@@ -128,11 +143,25 @@ void Tfr_new_template::IconCloseClick() { close(); }
 void Tfr_new_template::btlb_CancelClick() { close(); }
 void Tfr_new_template::btlb_CloseClick() { close(); }
 
+// A screen in a tab names itself: closing it closes only its tab. Unsaved
+// changes are counted in the question whatever the Tag.
 bool Tfr_new_template::FormCloseQuery()
 {
-    if (Tag() == 1)
+    const int pending = PendingChanges();
+    if (pending > 0)
+        return ShowNotice(NoticeQuestion, LosingChangesQuestion(pending, windowTitle()));
+    if (Tag() != 1)
+        return true;
+    if (isWindow())
         return ShowNotice(NoticeQuestion, QStringLiteral("Yakin keluar dari aplikasi ?"));
-    return true;
+    return ShowNotice(NoticeQuestion, QStringLiteral("Yakin menutup ") + windowTitle() + QStringLiteral(" ?"));
+}
+
+QString LosingChangesQuestion(int pending, const QString& closing)
+{
+    return QStringLiteral("Ada ") + QString::number(pending) +
+           QStringLiteral(" perubahan yang belum disimpan dan akan hilang.\r\nYakin menutup ") + closing +
+           QStringLiteral(" ?");
 }
 
 bool Tfr_new_template::eventFilter(QObject* watched, QEvent* event)

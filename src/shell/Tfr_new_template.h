@@ -10,8 +10,9 @@ namespace tvx {
 // The newer base form of the screens: a hidden system bar with a close
 // mark, a hidden header, the content and a footer with "Refresh" on the
 // left and "Batal", "Keluar" on the right. Tag is 1 after creation: while
-// it is 1 the form asks "Yakin keluar dari aplikasi ?" before closing
-// (openers that embed it in a tab set it to 0).
+// it is 1 the form asks before closing, "Yakin keluar dari aplikasi ?" as a
+// window of its own, "Yakin menutup <caption> ?" in a tab (openers that
+// embed it set Tag to 0). Unsaved changes are always asked about, by count.
 class Tfr_new_template : public TemplateForm {
     Q_OBJECT
 public:
@@ -41,5 +42,9 @@ protected:
     bool FormCloseQuery() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+// The question before closing what loses unsaved changes: their count and
+// what closes ("RFM - Support Table", "aplikasi").
+QString LosingChangesQuestion(int pending, const QString& closing);
 
 } // namespace tvx

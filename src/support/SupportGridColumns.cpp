@@ -28,6 +28,23 @@ QString formatOf(FieldKind kind)
     }
 }
 
+// Without rows to measure, a column is as wide as a typical value of its
+// type, so an empty result keeps readable columns to type into.
+QString typicalValue(const FieldInfo& field)
+{
+    switch (field.kind) {
+    case FieldKind::Date:
+        return QStringLiteral("0000-00-00");
+    case FieldKind::DateTime:
+        return QStringLiteral("0000-00-00 00:00:00");
+    default:
+        break;
+    }
+    // Text lengths are declared in bytes of utf8mb4, numbers in digits.
+    const qint64 chars = field.isNumeric() ? field.length : field.length / 4;
+    return QString(int(std::clamp<qint64>(chars, 6, 24)), u'0');
+}
+
 } // namespace
 
 QString SupportColumnCaption(const QString& fieldName, const QString& keyList)
@@ -58,6 +75,8 @@ void SetupSupportColumns(DataGrid& grid, const QString& keyList)
         for (int r = 0; r < rows; ++r)
             content = std::max(content, cells.horizontalAdvance(
                                             shown->index(r, col).data().toString()) + kCellPadding);
+        if (rows == 0)
+            content = cells.horizontalAdvance(typicalValue(field)) + kCellPadding;
         const int least = header.horizontalAdvance(caption) + kCaptionPadding;
         grid.setColumnWidth(col, std::max(least, std::min(content, kMaxColumnWidth)));
     }

@@ -98,7 +98,8 @@ void SupportTableWidgets::setupFilterPanel(QWidget* content)
     no_rfm->setToolTip(QStringLiteral("No RFM"));
     no_rfm_button = pickerButton(cxGroupPanel, QStringLiteral("no_rfm_button"),
                                  QStringLiteral("No RFM"));
-    cnama_rfm = new QLabel(QStringLiteral("..."), cxGroupPanel);
+    // Empty until an RFM is picked (a "..." there read as a stray mark).
+    cnama_rfm = new QLabel(cxGroupPanel);
     cnama_rfm->setObjectName(QStringLiteral("cnama_rfm"));
     cnama_rfm->setWordWrap(true);
 

@@ -85,6 +85,21 @@ bool Tfr_SupportTable::IsQueryMode() const { return cb_jenis_support->currentInd
 
 bool Tfr_SupportTable::IsBprConnection() const { return cb_ConnectTo->currentIndex() > 0; }
 
+int Tfr_SupportTable::PendingChanges() const
+{
+    int pending = Pending.nJmlCache;
+    const int row = MyQSupportTable.currentRow();
+    if (MyQSupportTable.editState() == Query::EditState::Insert)
+        return pending + 1;
+    if (MyQSupportTable.editState() == Query::EditState::Edit && row >= 0) {
+        for (int col = 0; col < MyQSupportTable.fieldCount(); ++col) {
+            if (MyQSupportTable.value(row, col) != MyQSupportTable.oldValue(row, col))
+                return pending + 1;
+        }
+    }
+    return pending;
+}
+
 // --- filtering -----------------------------------------------------------
 
 void Tfr_SupportTable::FormShow()
@@ -386,8 +401,17 @@ void Tfr_SupportTable::bt_saveClick()
 {
     if (MyQSupportTable.editState() != Query::EditState::Browse)
         MyQSupportTable.post();
-    if (!IsQueryMode() && !MyQSupportTable.updatesPending())
+    if (!IsQueryMode() && !Pending.hasChanges()) {
+        // Rows posted without a real change leave nothing to approve: the
+        // officer is told, nothing is sent, and the untouched rows return
+        // to browsing.
+        ShowNotice(NoticeInformation, kNothingToSave);
+        if (MyQSupportTable.updatesPending() && Pending.nJmlCache == 0) {
+            MyQSupportTable.cancelUpdates();
+            backToBrowsing();
+        }
         return;
+    }
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin menyimpan perubahan pada data ini ?")))
         return;
 

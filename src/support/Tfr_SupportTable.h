@@ -36,6 +36,8 @@ public:
 
     bool IsQueryMode() const;
     bool IsBprConnection() const;
+    // Posted changes, plus the row in edit when it differs from the values read.
+    int PendingChanges() const override;
 
 public slots:
     void FormShow() override;

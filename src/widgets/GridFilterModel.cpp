@@ -4,6 +4,7 @@
 #include "foundation/db/Field.h"
 #include "foundation/db/QueryModel.h"
 
+#include <QColor>
 #include <QDateTime>
 
 namespace tvx {
@@ -177,6 +178,14 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return displayText(mapToSource(index));
+    if (role == Qt::BackgroundRole) {
+        // A cell changed and not yet saved or rolled back is marked: its
+        // value differs from the one the server gave (a new row's from NULL).
+        const QModelIndex src = mapToSource(index);
+        const QVariant now = sourceModel()->data(src, QueryModel::ValueRole);
+        if (now != sourceModel()->data(src, QueryModel::OldValueRole))
+            return QColor(255, 236, 150);
+    }
     const auto it = m_columns.constFind(index.column());
     if (it != m_columns.cend()) {
         const QModelIndex src = mapToSource(index);

@@ -3,11 +3,16 @@
 #include "widgets/DataGrid.h"
 #include "shell/ScreenRegistry.h"
 #include "widgets/GridTableView.h"
+#include "widgets/NoticeWindow.h"
+#include "widgets/NoticeWindowManager.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
+#include <QTest>
 #include <QHeaderView>
 #include <QComboBox>
 #include <QGroupBox>
@@ -46,6 +51,17 @@ protected:
         return s;
     }
     bool gridEditing() { return !m_form->cxGridDBTableView1->isReadOnly(); }
+    // Cells the grid marks as changed, as "row:field".
+    QStringList markedCells()
+    {
+        QStringList out;
+        const QAbstractItemModel* m = m_form->cxGridDBTableView1->filterModel();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data(Qt::BackgroundRole).isValid())
+                    out << QString::number(r) + ":" + m_form->MyQSupportTable.field(c).name;
+        return out;
+    }
 };
 
 TEST_F(SupportTable, OpensFilteringWithTheCoreAndTheActiveInstallations)
@@ -66,6 +82,7 @@ TEST_F(SupportTable, OpensFilteringWithTheCoreAndTheActiveInstallations)
     EXPECT_FALSE(m_form->btlb_Close->isVisible());
     EXPECT_EQ(m_form->bt_save->text(), "Simpan");
     EXPECT_EQ(m_form->bt_save->width(), 85);
+    EXPECT_EQ(m_form->cnama_rfm->text(), ""); // nothing under No. RFM before one is picked
 }
 
 TEST_F(SupportTable, PickersFillTheTableAndTheRfmAndMarkTheScreen)
@@ -204,6 +221,7 @@ TEST_F(SupportTable, ChangesAreCountedAndRolledBackWithoutWriting)
     EXPECT_EQ(m_form->Pending.nJmlCache, 1);
     EXPECT_EQ(m_form->bt_save->text(), "Simpan (1 Pending)");
     EXPECT_EQ(m_form->bt_save->width(), 165);
+    EXPECT_EQ(markedCells(), QStringList{"0:keterangan"}); // marked until saved or rolled back
     EXPECT_EQ(m_form->Pending.cScriptSQL,
               "UPDATE `rwn_online`.`hari_libur` SET `keterangan` = 'TAHUN BARU' WHERE `id` = 1"
               " AND `keterangan` <=> _utf8mb4'TAHUN BARU MASEHI' COLLATE utf8mb4_nopad_bin;");
@@ -227,22 +245,107 @@ TEST_F(SupportTable, ChangesAreCountedAndRolledBackWithoutWriting)
     EXPECT_TRUE(m_form->Pending.cAksi.isEmpty());
     EXPECT_EQ(m_form->bt_save->text(), "Simpan");
     EXPECT_EQ(footerState(), "TKH--");
+    EXPECT_TRUE(markedCells().isEmpty());
     EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
 }
 
-TEST_F(SupportTable, SaveWithNothingPendingAsksNothing)
+TEST_F(SupportTable, SaveWithNothingChangedSaysSoAndSendsNothing)
 {
     executeTable("hari_libur", "id IN (1,2)");
     m_form->bt_saveClick();
     EXPECT_TRUE(m_notifier->questions.isEmpty());
 
-    // A row put in edit and saved unchanged is posted: counted, nothing to run.
+    // Koreksi, then leaving the row untouched (or typing its own value back)
+    // posts no change: nothing is counted and "Simpan" sends no request.
     m_form->bt_edit->click();
-    m_notifier->answerNext(false);
-    m_form->bt_save->click();
-    EXPECT_EQ(m_notifier->questions, QStringList{"Yakin menyimpan perubahan pada data ini ?"});
-    EXPECT_EQ(m_form->Pending.nJmlCache, 1);
+    typeIntoCell(0, "keterangan", m_form->MyQSupportTable.text(0, m_form->MyQSupportTable.fieldIndex("keterangan")));
+    selectRow(1);
+    EXPECT_EQ(m_form->Pending.nJmlCache, 0);
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan");
+    m_form->bt_edit->click();
+    m_form->bt_save->click(); // the row in edit is posted first
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              (QStringList{kNothingToSave, kNothingToSave}));
     EXPECT_TRUE(m_form->Pending.cScriptSQL.isEmpty());
+    EXPECT_TRUE(m_form->Pending.cAksi.isEmpty());
+    EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
+    EXPECT_FALSE(m_form->bt_save->isEnabled());
+    EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
+}
+
+// The screen fills the screen's work area as in the main window; notices
+// that pile up (results, reminders, the other copy's messages) stay off its
+// footer, so a click on Rollback reaches Rollback.
+TEST_F(SupportTable, AClickOnRollbackWhileNoticesAreOpenReachesRollback)
+{
+    keepTable("rwn_online", "hari_libur");
+    m_form->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    executeTable("hari_libur", "id IN (1,2,3)");
+    m_form->bt_edit->click();
+    typeIntoCell(0, "keterangan", "TAHUN BARU");
+    selectRow(1);
+    ASSERT_EQ(m_form->Pending.nJmlCache, 1);
+
+    NoticeWindowManager notices;
+    for (int i = 0; i < 12; ++i)
+        notices.show("Information", QString("Pemberitahuan %1\r\nbaris kedua").arg(i));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (NoticeWindow* w : notices.windows())
+            if (w->isMoving())
+                return false;
+        return true;
+    }, 5000));
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect footer(m_form->PanelFooter->mapToGlobal(QPoint(0, 0)), m_form->PanelFooter->size());
+    const QPoint rollback = m_form->bt_rollback->mapToGlobal(m_form->bt_rollback->rect().center());
+    ASSERT_FALSE(notices.windows().isEmpty());
+    for (NoticeWindow* w : notices.windows()) {
+        EXPECT_FALSE(w->frameGeometry().intersects(footer)) << w->text().toStdString();
+        EXPECT_TRUE(area.contains(w->frameGeometry())) << w->text().toStdString(); // within the screen
+    }
+    EXPECT_FALSE(notices.windows().constLast()->isCollapsed()); // the newest reads whole
+    EXPECT_TRUE(notices.windows().constFirst()->isCollapsed());
+
+    QWidget* hit = QApplication::widgetAt(rollback);
+    ASSERT_EQ(hit, m_form->bt_rollback);
+    m_notifier->answerNext(true); // "Yakin membatalkan perubahan pada data ini ?"
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFromGlobal(rollback));
+    EXPECT_EQ(m_notifier->questions, QStringList{"Yakin membatalkan perubahan pada data ini ?"});
+    EXPECT_EQ(m_form->Pending.nJmlCache, 0);
+    EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
+}
+
+// Closing (Esc, the tab's close button) with changes pending says how many
+// will be lost and what closes; No, the default, keeps everything.
+TEST_F(SupportTable, ClosingWithPendingChangesSaysHowManyAreLost)
+{
+    QWidget page; // the screen sits in a tab, as the main window puts it
+    m_form->EmbedIn(&page);
+    page.show();
+    m_form->show();
+    executeTable("hari_libur", "id IN (1,2,3)");
+    ASSERT_EQ(m_form->windowTitle(), "RFM - Support Table");
+
+    m_notifier->answerNext(false);
+    EXPECT_FALSE(m_form->close()); // nothing pending yet: the tab's own question
+    m_form->bt_edit->click();
+    typeIntoCell(0, "keterangan", "TAHUN BARU");
+    selectRow(1);
+    m_notifier->answerNext(true);
+    m_form->bt_delete->click();
+    m_form->bt_edit->click();
+    typeIntoCell(1, "keterangan", "DIKETIK"); // still in edit: counts too
+    m_notifier->answerNext(false);
+    EXPECT_FALSE(m_form->close());
+    EXPECT_EQ(m_notifier->questions,
+              (QStringList{"Yakin menutup RFM - Support Table ?", "Yakin menghapus data ini ?",
+                           "Ada 3 perubahan yang belum disimpan dan akan hilang.\r\n"
+                           "Yakin menutup RFM - Support Table ?"}));
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_EQ(m_form->Pending.nJmlCache, 2);
+    m_form->setParent(nullptr); // the fixture frees the screen
 }
 
 TEST_F(SupportTable, ResetReturnsToFiltering)
