@@ -4,10 +4,12 @@
 #include "history/HistoryScreens.h"
 #include "history/Tfr_RiwayatPerubahan.h"
 #include "widgets/DataGrid.h"
+#include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
+#include "foundation/util/Cipher.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -322,11 +324,100 @@ TEST_F(ChangeHistory, TheRequesterCannotApproveTheirOwnUndo)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_change"), "1");
 }
 
-TEST_F(ChangeHistory, WithoutTheHistoryTablesAChangeIsSavedAsBefore)
+TEST_F(ChangeHistory, AChangeThatDoesNotCommitLeavesNoHistory)
 {
     Connection& core = CreateDataModule().MyCon2;
     EXPECT_TRUE(ChangeHistoryInstalled(core, "rwn_online"));
     EXPECT_FALSE(ChangeHistoryInstalled(core, "sync_cbs"));
+
+    executeTable("hari_libur", "id IN (1,2)");
+    m_form->bt_edit->click();
+    typeIntoCell(0, "keterangan", "Tidak jadi");
+    selectRow(1);
+    m_notifier->answerNext(true);
+    // Someone changes the row while the request waits: the guarded UPDATE
+    // finds no row, and the whole script, history included, rolls back.
+    m_modal->onNext([this](QDialog& dialog) {
+        run("UPDATE " + kTable + " SET keterangan = 'Sela' WHERE id = 1");
+        auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+        d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+        d.btlb_Save->click();
+        RequestStore(AuthorisationTarget::Core()).approve(d.cIDCetak);
+        d.Timer1Timer();
+        d.btlb_Cancel->click();
+    });
+    m_form->bt_save->click();
+    EXPECT_EQ(scalar("SELECT keterangan FROM " + kTable + " WHERE id = 1"), "Sela");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_change"), "0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_change_row"), "0");
+}
+
+TEST_F(ChangeHistory, RowsAddedWithTheSameValuesKeepTheirOwnGeneratedKeys)
+{
+    const QStringList before = rowsOf(kTable);
+    executeTable("hari_libur", "id = 1");
+    for (int i = 0; i < 2; ++i) {
+        m_form->bt_insert->click();
+        const int fresh = m_form->MyQSupportTable.rowCount() - 1;
+        typeIntoCell(fresh, "tgl", "2026-12-30");
+        typeIntoCell(fresh, "keterangan", "Sama");
+        selectRow(0);
+    }
+    m_notifier->answerNext(true);
+    approverDecides(true);
+    m_form->bt_save->click();
+    const QStringList added = rowsOf(kTable + " WHERE keterangan = 'Sama'");
+    ASSERT_EQ(added.size(), 2);
+    const QString ref = scalar("SELECT reference FROM rwn_online.tvx_change");
+    EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change_row", "statement_no")),
+              lines({ref + "|1|" + kTable + "|Insert|{\"id\": \"" + added[0].section(u'|', 0, 0) +
+                         "\"}|{}|{\"keterangan\":\"Sama\",\"tgl\":\"2026-12-30\"}|[[\"id\",\"int\"],"
+                         "[\"tgl\",\"date\"],[\"keterangan\",\"text\"]]",
+                     ref + "|2|" + kTable + "|Insert|{\"id\": \"" + added[1].section(u'|', 0, 0) +
+                         "\"}|{}|{\"keterangan\":\"Sama\",\"tgl\":\"2026-12-30\"}|[[\"id\",\"int\"],"
+                         "[\"tgl\",\"date\"],[\"keterangan\",\"text\"]]"}));
+    undo(ref);
+    EXPECT_EQ(rowsOf(kTable), before);
+}
+
+TEST_F(ChangeHistory, AnotherInstallationKeepsItsOwnHistoryAndOneWithoutTheTablesSavesAsBefore)
+{
+    const ConnectionSettings server = ServerSettings();
+    run("UPDATE rwn_online.app_support SET con_user='" + EncryptText(server.user) + "', con_pass='" +
+        EncryptText(server.password) + "' WHERE id=1");
+    keepTable("rwn_cabang2", "hari_libur");
+    const QString table = "rwn_cabang2.hari_libur";
+    auto editFirstRow = [&](const QString& text) {
+        chooseConnection(1);
+        executeTable("hari_libur", "id IN (1,2)");
+        m_form->bt_edit->click();
+        typeIntoCell(0, "keterangan", text);
+        selectRow(1);
+        m_notifier->answerNext(true);
+        approverDecides(true);
+        m_form->bt_save->click();
+    };
+
+    editFirstRow("Cabang satu");
+    EXPECT_EQ(scalar("SELECT keterangan FROM " + table + " WHERE id = 1"), "Cabang satu");
+    EXPECT_EQ(rowsOf("rwn_cabang2.tvx_change", "reference").size(), 1);
+    EXPECT_EQ(scalar("SELECT CONCAT(db_name, '|', tabel, '|', aksi) FROM rwn_cabang2.tvx_change"),
+              "rwn_cabang2|" + table + "|Update");
+    EXPECT_EQ(scalar("SELECT new_values FROM rwn_cabang2.tvx_change_row"), "{\"keterangan\":\"Cabang satu\"}");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_change"), "0");
+
+    // Without the tables (a fresh session finds them missing) the change and
+    // its log row are written as they always were.
+    run("DELETE FROM rwn_cabang2.tvx_change_row");
+    run("DELETE FROM rwn_cabang2.tvx_change");
+    run("DROP TABLE rwn_cabang2.tvx_change, rwn_cabang2.tvx_change_row");
+    m_form = openScreen<Tfr_SupportTable>("RFM Support Table");
+    editFirstRow("Cabang dua");
+    run("CREATE TABLE rwn_cabang2.tvx_change LIKE rwn_online.tvx_change");
+    run("CREATE TABLE rwn_cabang2.tvx_change_row LIKE rwn_online.tvx_change_row");
+    EXPECT_EQ(scalar("SELECT keterangan FROM " + table + " WHERE id = 1"), "Cabang dua");
+    EXPECT_EQ(newRows("rwn_cabang2", "log_support", "aksi"), (QStringList{"Update", "Update"}));
+    run("UPDATE rwn_online.app_support SET con_user='', con_pass='' WHERE id=1");
 }
 
 } // namespace
