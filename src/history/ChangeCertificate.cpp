@@ -52,7 +52,7 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
     html += code(QStringLiteral("Segel Rekaman"), c.seal);
     html += QStringLiteral("</table>");
     html += QStringLiteral("<h3>Script</h3><p style=\"font-family:monospace; font-size:7pt; white-space:pre-wrap\">") +
-            esc(c.script) + QStringLiteral("</p>");
+            esc(QString(c.script).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) + QStringLiteral("</p>");
     html += QStringLiteral("<h3>Nilai Lama &gt;&gt; Nilai Baru</h3>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">"
                            "<tr><th>No.</th><th>Aksi</th><th>Key</th><th>Kolom</th><th>Nilai Lama</th>"

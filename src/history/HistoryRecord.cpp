@@ -146,9 +146,9 @@ QString HistoryServerName(const Connection& connection)
 
 QString NewChangeReference()
 {
-    const quint32 r = QRandomGenerator::system()->bounded(0x1000000u);
-    return QStringLiteral("CHG-") + Now().toString(u"yyyyMMdd-HHmmss") + u'-' +
-           QStringLiteral("%1").arg(r, 6, 16, QLatin1Char('0'));
+    const quint32 r = QRandomGenerator::system()->bounded(0x10000u);
+    return QStringLiteral("CHG-") + Now().toString(u"yyyyMMdd-HHmmsszzz") + u'-' +
+           QStringLiteral("%1").arg(r, 4, 16, QLatin1Char('0'));
 }
 
 bool ChangeHistoryInstalled(Connection& connection, const QString& database)

@@ -35,7 +35,8 @@ QVariant HistoryVariant(const ChangeField& field, const QJsonValue& value);
 
 // The server part of the change hash for a connection: host:port.
 QString HistoryServerName(const Connection& connection);
-// A new unique change reference ("CHG-yyyyMMdd-HHmmss-xxxxxx").
+// A new unique change reference ("CHG-yyyyMMdd-HHmmsszzz-xxxx"): in time
+// order, with a random tail.
 QString NewChangeReference();
 
 // Whether the history tables are installed in the database; asked once per
