@@ -1,6 +1,7 @@
 #include "Tfr_RiwayatPerubahan.h"
 
 #include "ChangeCertificate.h"
+#include "HistoryRecord.h"
 #include "ChangeUndo.h"
 
 #include "support/SupportSaveRun.h"
@@ -129,6 +130,10 @@ Tfr_RiwayatPerubahan::Tfr_RiwayatPerubahan(QWidget* parent)
 
 void Tfr_RiwayatPerubahan::PrepareQuery()
 {
+    // Named plainly rather than as the server's missing-table error.
+    if (!ChangeHistoryInstalled(DatasetConnection(), Var().CoreDatabase))
+        throw DbError(0, QStringLiteral("Riwayat perubahan belum dipasang pada database ") + Var().CoreDatabase +
+                             QStringLiteral(" (scripts/install-change-history)...!"));
     QStringList where;
     where << QStringLiteral("c.executed_at >= ") + QuotedStr(tgl_awal->date().toString(u"yyyy-MM-dd")) +
                  QStringLiteral(" AND c.executed_at < ") +
