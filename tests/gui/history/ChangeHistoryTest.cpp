@@ -420,4 +420,59 @@ TEST_F(ChangeHistory, AnotherInstallationKeepsItsOwnHistoryAndOneWithoutTheTable
     run("UPDATE rwn_online.app_support SET con_user='', con_pass='' WHERE id=1");
 }
 
+// Text keys, NULLs, empty texts and decimals come back exactly, each change
+// undone on its own.
+TEST_F(ChangeHistory, UndoRestoresTextKeysNullsAndDecimals)
+{
+    keepTable("rwn_online", "nasabah");
+    keepTable("rwn_online", "tabung");
+    const QString customers = "rwn_online.nasabah";
+    const QString savings = "rwn_online.tabung";
+    const QStringList customersBefore = rowsOf(customers, "nasabah_id");
+    const QStringList savingsBefore = rowsOf(savings, "no_rekening");
+    const QString account = scalar("SELECT MIN(no_rekening) FROM " + savings);
+
+    executeTable("nasabah", "nasabah_id IN ('001000001', '001000002')");
+    const int first = rowWith("nasabah_id", "001000001");
+    selectRow(first);
+    m_form->bt_edit->click();
+    QAbstractItemModel* cells = m_form->cxGridDBTableView1->sourceModel();
+    ASSERT_TRUE(cells->setData(cells->index(first, m_form->MyQSupportTable.fieldIndex("tgl_lahir")), QVariant()));
+    typeIntoCell(first, "alamat", "");
+    selectRow(rowWith("nasabah_id", "001000002"));
+    m_form->bt_insert->click();
+    const int fresh = m_form->MyQSupportTable.rowCount() - 1;
+    typeIntoCell(fresh, "nasabah_id", "999000001");
+    typeIntoCell(fresh, "nama_nasabah", "NASABAH BARU");
+    typeIntoCell(fresh, "kode_kantor", "001");
+    selectRow(0);
+    selectRow(rowWith("nasabah_id", "001000002"));
+    m_notifier->answerNext(true);
+    m_form->bt_delete->click();
+    m_notifier->answerNext(true);
+    approverDecides(true);
+    m_form->bt_save->click();
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', IFNULL(tgl_lahir, 'NULL'), alamat) FROM " + customers +
+                     " WHERE nasabah_id = '001000001'"), "NULL|");
+    const QString customerChange = scalar("SELECT MAX(reference) FROM rwn_online.tvx_change");
+
+    m_notifier->answerNext(true); // "Anda ingin Reset Query Support ?"
+    m_form->bt_reset->click();
+    m_form->nama_table->clear();
+    executeTable("tabung", "no_rekening = '" + account + "'");
+    m_form->bt_edit->click();
+    typeIntoCell(0, "suku_bunga", "3.75");
+    m_notifier->answerNext(true);
+    approverDecides(true);
+    m_form->bt_save->click();
+    EXPECT_EQ(scalar("SELECT suku_bunga FROM " + savings + " WHERE no_rekening = '" + account + "'"), "3.75");
+    const QString savingsChange = scalar("SELECT MAX(reference) FROM rwn_online.tvx_change");
+    ASSERT_NE(savingsChange, customerChange);
+
+    undo(customerChange);
+    EXPECT_EQ(lines(rowsOf(customers, "nasabah_id")), lines(customersBefore));
+    undo(savingsChange);
+    EXPECT_EQ(lines(rowsOf(savings, "no_rekening")), lines(savingsBefore));
+}
+
 } // namespace
