@@ -1,6 +1,7 @@
 #include "shell/ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "dayprocess/DayProcessScreens.h"
+#include "history/HistoryScreens.h"
 #include "shell/DemoConfiguration.h"
 #include "widgets/GuardedApplication.h"
 #include "shell/MaintenanceActions.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[])
     tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
     tvx::RegisterDayProcessScreens();
+    tvx::RegisterHistoryScreens();
     tvx::RegisterMaintenanceActions();
 
     auto notices = std::make_unique<tvx::WindowNotifier>();

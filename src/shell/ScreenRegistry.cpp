@@ -51,6 +51,8 @@ QList<MenuLeaf> buildMenu()
     m << leaf(rfm, "RFM Support Table", "ts_SupportTable", "RFM - Support Table",
               "fr_SupportTable");
     m << leaf(rfm, "RFM Detail", "ts_RFMDetail", "RFM - Detail", "fr_RFMDetail");
+    m << leaf(rfm, "Riwayat Perubahan", "ts_RiwayatPerubahan", "RFM - Riwayat Perubahan",
+              "fr_RiwayatPerubahan");
     m << MenuLeaf{rfm, QStringLiteral("Restore DB H-1"), {}, {}, {}, {}, false};
     m << leaf(mon, "Status EOD", "ts_StatusEOD", "Status EOD Cabang", "fr_StatusEOD");
     m << leaf(mon, "Proses System Harian", "ts_ProsesSystemHarian", "Proses System Harian",

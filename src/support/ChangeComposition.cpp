@@ -283,6 +283,8 @@ QList<ChangeField> ChangeFieldsOf(const RowChange& change)
     return fields;
 }
 
+QString FieldValueText(const QVariant& value, FieldClass type) { return valueText(value, type); }
+
 QString OldValueText(const ChangeField& field)
 {
     if (isNullValue(field.oldValue))
@@ -381,6 +383,8 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
                 pending.insert(field.name, field.newValue);
         }
     }
+    images << RowImage{inserting ? RowImage::Insert : RowImage::Update, table, keyList,
+                       int(statements.size()), fields};
     if (inserting) {
         cAuditTrail += verb + table + " SET " + audit + ";";
         statements << verb + SqlTableName(table) + " SET " + script + ";";
@@ -431,6 +435,7 @@ void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
     const bool keyed = !IsBlank(key);
     const QString auditCondition = keyed && !IsBlank(auditRest) ? auditKey + separator + auditRest : auditKey;
     const QString condition = keyed && !IsBlank(guard) ? key + separator + guard : key;
+    images << RowImage{RowImage::Delete, table, keyList, int(statements.size()), fields};
     cAuditTrail += QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";";
     statements << QStringLiteral("DELETE FROM ") + SqlTableName(table) + " WHERE " + condition + ";";
     cScriptSQL += statements.constLast();
@@ -446,6 +451,7 @@ void SupportChangeSet::clear()
     cAksi.clear();
     nJmlCache = 0;
     statements.clear();
+    images.clear();
     m_pendingValues.clear();
 }
 

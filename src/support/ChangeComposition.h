@@ -35,6 +35,18 @@ enum class RowState { Inserting, Editing };
 inline const QString kNothingToSave =
     QStringLiteral("Tidak ada perubahan data yang disimpan...!");
 
+// One statement of a composed change as values, not text: what the change
+// history keeps as its before-image (the fields' old values are those the
+// statement's guards require) and what an undo is composed from.
+struct RowImage {
+    enum Action { Insert, Update, Delete };
+    Action action = Update;
+    QString table;   // "db.table"
+    QString keyList; // lower-case key columns joined by ","
+    int statement = 0; // index in SupportChangeSet::statements
+    QList<ChangeField> fields; // every field of the row, old and new values
+};
+
 // Adds an action word to a comma-separated list unless it is already there.
 void AddAction(QString& actions, const QString& word);
 
@@ -48,6 +60,8 @@ public:
     // Each statement of cScriptSQL in order; every one must change exactly
     // one row when the approved script runs.
     QStringList statements;
+    // The rows behind the statements, one per statement, in order.
+    QList<RowImage> images;
 
     // A posted row; table is "db.table", keyList the lower-case key columns
     // joined by ",". An UPDATE finds its row by the key as the server read
@@ -82,6 +96,9 @@ FieldClass FieldClassOf(FieldKind kind);
 // order of the query result.
 QList<ChangeField> ChangeFieldsOf(const RowChange& change);
 
+// A value as text: dates and date-times in SQL form, bytes as read,
+// everything else as it reads; empty for NULL.
+QString FieldValueText(const QVariant& value, FieldClass type);
 // The text of a field's old value in an audit line.
 QString OldValueText(const ChangeField& field);
 // The text of a changed field's new value in the audit and the script.

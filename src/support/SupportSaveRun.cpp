@@ -1,6 +1,10 @@
 #include "SupportSaveRun.h"
 
+#include "ChangeHistoryHook.h"
+
 #include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/Files.h"
 
@@ -18,6 +22,13 @@ ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecut
     if (save.bpr)
         e.extraStatements << SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP,
                                                   GetFileVersion());
+    // The change's own history rows come first, while LAST_INSERT_ID() still
+    // names the change's last generated key.
+    if (const ChangeHistoryHook& history = SupportChangeHistoryHook()) {
+        Connection* target = save.bpr ? (link ? &link->MyConBPR : nullptr) : &CoreConnection();
+        if (target)
+            e.extraStatements = history(save, *target, database, approverId) + e.extraStatements;
+    }
     v.ScriptList = SupportScriptList(e, v.UserLogin);
     ScriptResult done;
     if (save.bpr) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChangeComposition.h"
+
 #include "authorisation/AuthorisedExecution.h"
 #include "foundation/db/SqlExec.h"
 
@@ -24,6 +26,11 @@ struct SupportSave {
     QString script;         // cScriptSQL
     // Table mode: each statement of the script with the rows it must change.
     ScriptExpectation expected;
+    // For the change history: the rows behind the statements (table mode),
+    // when the officer asked for approval, and the change this one undoes.
+    QList<RowImage> images;
+    QDateTime requestedAt;
+    QString undoOf;
 };
 
 // N: "Query" in query mode or without a table, else "Table " + table.

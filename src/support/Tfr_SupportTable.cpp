@@ -13,6 +13,7 @@
 #include "foundation/db/SqlLookups.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
+#include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
 
@@ -428,7 +429,9 @@ void Tfr_SupportTable::bt_saveClick()
     if (!save.queryMode) {
         save.expected.statements = Pending.statements;
         save.expected.rows = QList<qint64>(Pending.statements.size(), 1);
+        save.images = Pending.images;
     }
+    save.requestedAt = Now();
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)

@@ -88,7 +88,7 @@ TEST_F(MainWindow, MenuHasTheThreeGroupsAndTheirLeavesExpandedWhenShown)
     QStringList rfm;
     for (int i = 0; i < tree->topLevelItem(1)->childCount(); ++i)
         rfm << tree->topLevelItem(1)->child(i)->text(0);
-    EXPECT_EQ(rfm, QStringList({"RFM Support Table", "RFM Detail", "Restore DB H-1"}));
+    EXPECT_EQ(rfm, QStringList({"RFM Support Table", "RFM Detail", "Riwayat Perubahan", "Restore DB H-1"}));
     EXPECT_EQ(tree->topLevelItem(2)->childCount(), 11);
     EXPECT_EQ(window->sLabelCaption->text(), "TVX Support");
     EXPECT_EQ(window->sLabelFX2->text(),

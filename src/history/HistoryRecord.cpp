@@ -1,0 +1,305 @@
+#include "HistoryRecord.h"
+
+#include "support/ChangeHistoryHook.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Connection.h"
+#include "foundation/util/ChangeHash.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/PcFacts.h"
+#include "foundation/util/SqlQuote.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QSet>
+
+namespace tvx {
+namespace {
+
+QString table(const QString& database, const char* name)
+{
+    return SqlName(database) + u'.' + SqlName(QString::fromLatin1(name));
+}
+
+QString compactJson(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+QString compactJson(const QJsonArray& a)
+{
+    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
+}
+
+bool isKey(const RowImage& image, const ChangeField& field)
+{
+    return image.keyList.split(u',', Qt::SkipEmptyParts).contains(field.name.toLower());
+}
+
+bool isNull(const QVariant& v) { return v.isNull() || v.toString() == u"(NULL)"; }
+
+const char* actionName(RowImage::Action a)
+{
+    switch (a) {
+    case RowImage::Insert:
+        return "Insert";
+    case RowImage::Delete:
+        return "Delete";
+    case RowImage::Update:
+        break;
+    }
+    return "Update";
+}
+
+// An inserted row whose key the server generates (a key column left
+// empty): its key is found after the change by the values written.
+const ChangeField* generatedKey(const RowImage& image)
+{
+    if (image.action != RowImage::Insert)
+        return nullptr;
+    for (const ChangeField& f : image.fields) {
+        if (isKey(image, f) && isNull(f.newValue))
+            return &f;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString HistoryKindName(const ChangeField& field)
+{
+    if (field.type == FieldClass::Date)
+        return QStringLiteral("date");
+    if (field.type == FieldClass::DateTime)
+        return QStringLiteral("datetime");
+    switch (field.kind) {
+    case FieldKind::Integer:
+        return field.bit ? QStringLiteral("bit") : QStringLiteral("int");
+    case FieldKind::Decimal:
+        return QStringLiteral("dec");
+    case FieldKind::Float:
+        return field.singleFloat ? QStringLiteral("float4") : QStringLiteral("float");
+    case FieldKind::Bytes:
+        return QStringLiteral("bytes");
+    case FieldKind::Time:
+        return QStringLiteral("time");
+    case FieldKind::Date:
+        return QStringLiteral("date");
+    case FieldKind::DateTime:
+        return QStringLiteral("datetime");
+    case FieldKind::Text:
+        break;
+    }
+    return QStringLiteral("text");
+}
+
+ChangeField HistoryField(const QString& name, const QString& kind)
+{
+    ChangeField f;
+    f.name = name;
+    if (kind == u"date") {
+        f.kind = FieldKind::Date;
+        f.type = FieldClass::Date;
+    } else if (kind == u"datetime") {
+        f.kind = FieldKind::DateTime;
+        f.type = FieldClass::DateTime;
+    } else if (kind == u"int" || kind == u"bit") {
+        f.kind = FieldKind::Integer;
+        f.bit = kind == u"bit";
+    } else if (kind == u"dec") {
+        f.kind = FieldKind::Decimal;
+    } else if (kind == u"float" || kind == u"float4") {
+        f.kind = FieldKind::Float;
+        f.singleFloat = kind == u"float4";
+    } else if (kind == u"bytes") {
+        f.kind = FieldKind::Bytes;
+    } else if (kind == u"time") {
+        f.kind = FieldKind::Time;
+    }
+    return f;
+}
+
+QJsonValue HistoryValue(const ChangeField& field, const QVariant& value)
+{
+    if (isNull(value))
+        return QJsonValue::Null;
+    if (field.kind == FieldKind::Bytes)
+        return QString::fromLatin1(value.toByteArray().toHex());
+    if (field.bit && value.typeId() != QMetaType::QString)
+        return QString::number(value.toULongLong());
+    return FieldValueText(value, field.type);
+}
+
+QVariant HistoryVariant(const ChangeField& field, const QJsonValue& value)
+{
+    if (value.isNull() || value.isUndefined())
+        return QVariant();
+    if (field.kind == FieldKind::Bytes)
+        return QByteArray::fromHex(value.toString().toLatin1());
+    return value.toString();
+}
+
+QString HistoryServerName(const Connection& connection)
+{
+    return connection.settings().host + u':' + QString::number(connection.settings().port);
+}
+
+QString NewChangeReference()
+{
+    const quint32 r = QRandomGenerator::system()->bounded(0x10000u);
+    return QStringLiteral("CHG-") + Now().toString(u"yyyyMMdd-HHmmsszzz") + u'-' +
+           QStringLiteral("%1").arg(r, 4, 16, QLatin1Char('0'));
+}
+
+bool ChangeHistoryInstalled(Connection& connection, const QString& database)
+{
+    static QSet<QString> asked;
+    static QSet<QString> installed;
+    const QString session = QString::number(quintptr(&connection)) + u'|' +
+                            QString::number(connection.threadId()) + u'|' + database;
+    if (asked.contains(session))
+        return installed.contains(session);
+    try {
+        const QString n = connection.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") +
+            QuotedStr(database) + QStringLiteral(" AND TABLE_NAME IN ('tvx_change', 'tvx_change_row')"));
+        asked.insert(session);
+        if (n == u"2")
+            installed.insert(session);
+    } catch (const DbError&) {
+        return false; // asked again next time
+    }
+    return installed.contains(session);
+}
+
+QString RecordSealSql(const QString& database)
+{
+    return QStringLiteral(
+               "SHA2(CONCAT_WS(CHAR(10), c.reference, c.no_rfm, c.rfm_subject, c.server_name, c.db_name, "
+               "c.tabel, c.aksi, c.officer, c.officer_id, c.decider_id, IFNULL(c.requested_at, ''), "
+               "c.executed_at, c.change_hash, IFNULL(c.statement_rows, ''), c.script, "
+               "IFNULL(c.audit_trail, ''), IFNULL(c.undo_of, ''), IFNULL((SELECT GROUP_CONCAT(SHA2("
+               "CONCAT_WS(CHAR(10), r.statement_no, r.tabel, r.aksi, r.key_values, r.old_values, "
+               "r.new_values, r.field_kinds), 256) ORDER BY r.statement_no SEPARATOR ',') FROM ") +
+           table(database, "tvx_change_row") +
+           QStringLiteral(" r WHERE r.reference = c.reference), '')), 256)");
+}
+
+QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistoryFacts& facts)
+{
+    QStringList out;
+    // Generated keys, last insert first: each is the greatest key not above
+    // the one after it that holds exactly the values written.
+    QHash<int, QString> keyVariable; // image index -> user variable
+    bool bounded = false;
+    for (qsizetype i = save.images.size() - 1; i >= 0; --i) {
+        const RowImage& image = save.images.at(i);
+        const ChangeField* key = generatedKey(image);
+        if (!key)
+            continue;
+        if (!bounded) {
+            out << QStringLiteral("SET @tvx_bound := LAST_INSERT_ID();");
+            bounded = true;
+        }
+        QString guard;
+        for (const ChangeField& f : image.fields) {
+            if (!isNull(f.newValue))
+                guard += QStringLiteral(" AND ") + SameValueCondition(f, f.newValue);
+        }
+        const QString var = QStringLiteral("@tvx_key_%1").arg(i);
+        keyVariable.insert(int(i), var);
+        out << QStringLiteral("SET %1 := (SELECT MAX(%2) FROM %3 WHERE %2 <= @tvx_bound%4);")
+                   .arg(var, SqlName(key->name), SqlTableName(image.table), guard);
+        out << QStringLiteral("SET @tvx_bound := %1 - 1;").arg(var);
+    }
+
+    QStringList rows;
+    for (qint64 r : save.expected.rows)
+        rows << QString::number(r);
+    const QString change = table(facts.database, "tvx_change");
+    out << QStringLiteral("INSERT INTO ") + change + QStringLiteral(" SET reference = ") +
+               QuotedStr(facts.reference) + QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber) +
+               QStringLiteral(", rfm_subject = ") + QuotedStr(save.rfmSubject.left(255)) +
+               QStringLiteral(", server_name = ") + QuotedStr(facts.server) +
+               QStringLiteral(", db_name = ") + QuotedStr(facts.database) +
+               QStringLiteral(", tabel = ") + QuotedStr(save.table) +
+               QStringLiteral(", aksi = ") + QuotedStr(save.actions) +
+               QStringLiteral(", officer = ") + QuotedStr(facts.officer) +
+               QStringLiteral(", officer_id = ") + QuotedStr(facts.officerId) +
+               QStringLiteral(", decider_id = ") + QuotedStr(facts.deciderId) +
+               QStringLiteral(", requested_at = ") +
+               (save.requestedAt.isValid() ? SqlDateTime(save.requestedAt) : QStringLiteral("NULL")) +
+               QStringLiteral(", executed_at = NOW(), change_hash = ") +
+               QuotedStr(ChangeHash(facts.server, facts.database, save.script)) +
+               QStringLiteral(", statement_rows = ") +
+               (rows.isEmpty() ? QStringLiteral("NULL") : QuotedStr(rows.join(u','))) +
+               QStringLiteral(", script = ") + QuotedStr(save.script) +
+               QStringLiteral(", audit_trail = ") + QuotedStr(save.auditTrail) +
+               QStringLiteral(", undo_of = ") +
+               (save.undoOf.isEmpty() ? QStringLiteral("NULL") : QuotedStr(save.undoOf)) + u';';
+
+    const QString rowTable = table(facts.database, "tvx_change_row");
+    for (qsizetype i = 0; i < save.images.size(); ++i) {
+        const RowImage& image = save.images.at(i);
+        QStringList keyItems;
+        QJsonObject oldValues;
+        QJsonObject newValues;
+        QJsonArray kinds;
+        for (const ChangeField& f : image.fields) {
+            kinds.append(QJsonArray{f.name, HistoryKindName(f)});
+            if (isKey(image, f)) {
+                QString value;
+                if (image.action == RowImage::Insert && isNull(f.newValue) && keyVariable.contains(int(i)))
+                    value = QStringLiteral("CAST(%1 AS CHAR)").arg(keyVariable.value(int(i)));
+                else {
+                    const QJsonValue v = HistoryValue(f, image.action == RowImage::Insert ? f.newValue : f.oldValue);
+                    value = v.isNull() ? QStringLiteral("NULL") : QuotedStr(v.toString());
+                }
+                keyItems << QuotedStr(f.name) + QStringLiteral(", ") + value;
+            }
+            switch (image.action) {
+            case RowImage::Insert:
+                if (!isNull(f.newValue))
+                    newValues.insert(f.name, HistoryValue(f, f.newValue));
+                break;
+            case RowImage::Delete:
+                oldValues.insert(f.name, HistoryValue(f, f.oldValue));
+                break;
+            case RowImage::Update:
+                if (FieldChanged(f)) {
+                    oldValues.insert(f.name, HistoryValue(f, f.oldValue));
+                    newValues.insert(f.name, HistoryValue(f, f.newValue));
+                }
+                break;
+            }
+        }
+        out << QStringLiteral("INSERT INTO ") + rowTable + QStringLiteral(" SET reference = ") +
+                   QuotedStr(facts.reference) + QStringLiteral(", statement_no = ") +
+                   QString::number(image.statement + 1) + QStringLiteral(", tabel = ") +
+                   QuotedStr(image.table) + QStringLiteral(", aksi = ") +
+                   QuotedStr(QString::fromLatin1(actionName(image.action))) +
+                   QStringLiteral(", key_values = JSON_OBJECT(") + keyItems.join(QStringLiteral(", ")) +
+                   QStringLiteral("), old_values = ") + QuotedStr(compactJson(oldValues)) +
+                   QStringLiteral(", new_values = ") + QuotedStr(compactJson(newValues)) +
+                   QStringLiteral(", field_kinds = ") + QuotedStr(compactJson(kinds)) + u';';
+    }
+    out << QStringLiteral("UPDATE ") + change + QStringLiteral(" c SET c.record_seal = ") +
+               RecordSealSql(facts.database) + QStringLiteral(" WHERE c.reference = ") +
+               QuotedStr(facts.reference) + u';';
+    return out;
+}
+
+void InstallChangeHistoryHook()
+{
+    SetSupportChangeHistoryHook([](const SupportSave& save, Connection& target, const QString& database,
+                                   const QString& approverId) {
+        if (!ChangeHistoryInstalled(target, database))
+            return QStringList();
+        const VaskosoftVAR& v = Var();
+        const ChangeHistoryFacts facts{NewChangeReference(), HistoryServerName(target), database,
+                                       v.UserLogin, v.UserId, approverId};
+        return ChangeHistoryStatements(save, facts);
+    });
+}
+
+} // namespace tvx
