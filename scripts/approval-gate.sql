@@ -77,8 +77,20 @@ DROP PROCEDURE IF EXISTS tvx_gate_submit;
 DROP PROCEDURE IF EXISTS tvx_gate_add_statement;
 DROP PROCEDURE IF EXISTS tvx_gate_decide;
 DROP PROCEDURE IF EXISTS tvx_run_approved;
+DROP FUNCTION IF EXISTS tvx_gate_password_ok;
 
 DELIMITER //
+
+-- Whether a typed password's digest is an authoriser's (bpr_user, by
+-- user_id, or by user_name when the id is blank; exactly one row must
+-- match). The gate's accounts cannot read the digests themselves.
+CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_password_ok(
+  p_user_id VARCHAR(20), p_user_name VARCHAR(30), p_digest VARCHAR(64)) RETURNS TINYINT
+  SQL SECURITY DEFINER READS SQL DATA
+RETURN (SELECT COUNT(*) FROM bpr_user
+         WHERE `password` = p_digest
+           AND IF(TRIM(IFNULL(p_user_id, '')) = '', user_name = p_user_name,
+                  user_id = p_user_id)) = 1//
 
 -- The calling session's account name and its user_id (NULL when the
 -- account is not registered or the server has an anonymous account).

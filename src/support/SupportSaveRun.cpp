@@ -1,14 +1,38 @@
 #include "SupportSaveRun.h"
 
+#include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/Files.h"
 
 namespace tvx {
 
-ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                                    const QString& approverId, BprLink* link)
+namespace {
+
+ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, BprLink* link,
+                            const QString& gateRequestId)
 {
+    VaskosoftVAR& v = Var();
+    const QString activity = SupportActivityLine(save, v.SystemDate);
+    if (save.bpr) {
+        if (!link)
+            return {};
+        ExecSQLBPR(*link, SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP,
+                                               GetFileVersion()));
+        return RunGateScript(AuthorisationTarget::Bpr(*link), gateRequestId, e.processName);
+    }
+    WriteUserLog(e.menuCode, activity);
+    return RunGateScript(AuthorisationTarget::Core(), gateRequestId, e.processName);
+}
+
+} // namespace
+
+ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
+                                    const QString& approverId, BprLink* link,
+                                    const QString& gateRequestId)
+{
+    if (!gateRequestId.isEmpty())
+        return runThroughGate(save, approved, link, gateRequestId);
     VaskosoftVAR& v = Var();
     SupportExecution e = approved;
     e.executeSql = save.script;

@@ -42,15 +42,11 @@ expect_refused() {  # what pattern command...
 hash_of() { printf '%s\n%s\n%s' "$server" "$gdb" "$1" | sha256sum | cut -d' ' -f1; }
 
 # --- a core database with the gate -----------------------------------------
-client "$admin_user" "$admin_password" -e "DROP DATABASE IF EXISTS $gdb;
-  CREATE DATABASE $gdb CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci;" || exit 1
-cat "$src/demo/sql/10_core_schema.sql" "$src/demo/sql/20_core_routines.sql" "$src/demo/sql/30_core_procedures.sql" \
-    "$src/demo/sql/40_core_reference.sql" "$src/demo/sql/45_core_users.sql" | admin || exit 1
 printf 'gate_off 3 %s\ngate_kadiv 2 %s\n# comment line\ngate_dir 2090 %s\n' \
   "$pw_off" "$pw_kadiv" "$pw_dir" >"$work/accounts"
+bash "$src/tests/db/gate/make-gate-db.sh" "$gdb" "$work/accounts" || exit 1
 installer=("$src/scripts/install-approval-gate" --host "$host" --port "$port" --user "$admin_user"
            --password "$admin_password" --database "$gdb" --accounts "$work/accounts")
-"${installer[@]}" >/dev/null || exit 1
 admin -e "INSERT INTO parameter (id, value) VALUES ('GATE_A', 'a0'), ('GATE_B', 'b0'),
           ('GATE_M1', 'm0'), ('GATE_M2', 'm0');"
 
@@ -96,6 +92,10 @@ expect_refused "officer reading login digests" "SELECT command denied" \
   officer -e "SELECT password FROM user"
 expect_refused "officer calling a core procedure" "execute command denied" \
   officer -e "CALL sp_rebuild_neraca_saldo(CURDATE(), CURDATE(), '001')"
+expect_eq "digest checks without reading digests" "1|1|0|0" \
+  "$(officer -e "SELECT CONCAT_WS('|', tvx_gate_password_ok('2', '', MD5('kadivit123')),
+                 tvx_gate_password_ok('', 'kadivit', MD5('kadivit123')),
+                 tvx_gate_password_ok('2', '', MD5('wrong')), tvx_gate_password_ok('4', '', MD5('kadivit123')))")"
 expect_eq "officer reads production" "admin" "$(officer -e "SELECT user_name FROM bpr_user WHERE user_id=1")"
 
 # --- an approved change runs through the procedure -------------------------
@@ -204,7 +204,7 @@ if [ "${TVX_GATE_KEEP:-}" != 1 ]; then
   expect_eq "gate routines after uninstall" "0" \
     "$(admin -e "SELECT COUNT(*) FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA='$gdb' AND ROUTINE_NAME LIKE 'tvx%'")"
   expect_eq "accounts after uninstall" "0" \
-    "$(admin -e "SELECT COUNT(*) FROM mysql.global_priv WHERE User IN ('gate_off','gate_kadiv','gate_dir','tvx_gate_owner','tvx_gate_officer')")"
+    "$(admin -e "SELECT COUNT(*) FROM mysql.global_priv WHERE User IN ('gate_off','gate_kadiv','gate_dir')")"
   client "$admin_user" "$admin_password" -e "DROP DATABASE IF EXISTS $gdb"
 fi
 

@@ -1,0 +1,234 @@
+#include "authorisation/ApprovalGate.h"
+#include "authorisation/RequestStore.h"
+#include "support/SupportSaveRun.h"
+#include "support/SupportSaveTexts.h"
+
+#include "RecordingNotifier.h"
+#include "TestDb.h"
+
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/ChangeHash.h"
+#include "foundation/util/SqlQuote.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+
+namespace {
+
+const QString kGateDb = QStringLiteral("gate_prog");  // the installation with the gate
+const QString kTwinDb = QStringLiteral("gate_twin");  // the same installation without it
+const QString kOfficerPassword = QStringLiteral("prog-off-secret");
+const QString kApproverPassword = QStringLiteral("prog-kadiv-secret");
+
+QString source(const QString& path)
+{
+    return qEnvironmentVariable("TVX_SOURCE_DIR") + u'/' + path;
+}
+
+bool runScript(const QStringList& arguments, QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"), arguments);
+    const bool done = p.waitForFinished(300000);
+    *output = QString::fromUtf8(p.readAll());
+    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+ConnectionSettings account(const QString& user, const QString& password, const QString& database)
+{
+    ConnectionSettings s = test::ServerSettings(database);
+    s.user = user;
+    s.password = password;
+    return s;
+}
+
+// The program's own session on an installation: the data module's core
+// connection opened with the given account, the officer logged in.
+class ApprovalGateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = test::ScratchDir(QStringLiteral("ApprovalGate"));
+        QFile accounts(s_dir + QStringLiteral("accounts"));
+        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
+        accounts.write(("prog_off 3 " + kOfficerPassword + "\nprog_kadiv 2 " + kApproverPassword +
+                        "\n").toUtf8());
+        accounts.close();
+        QString out;
+        ASSERT_TRUE(runScript({source("tests/db/gate/make-gate-db.sh"), kGateDb, accounts.fileName()},
+                              &out))
+            << out.toStdString();
+        ASSERT_TRUE(runScript({source("tests/db/gate/make-gate-db.sh"), kTwinDb}, &out))
+            << out.toStdString();
+    }
+
+    static void TearDownTestSuite()
+    {
+        const ConnectionSettings admin = test::ServerSettings();
+        QString out;
+        runScript({source("scripts/install-approval-gate"), "--host", admin.host, "--port",
+                   QString::number(admin.port), "--user", admin.user, "--password", admin.password,
+                   "--database", kGateDb, "--accounts", s_dir + QStringLiteral("accounts"),
+                   "--uninstall"},
+                  &out);
+        auto c = test::OpenServer();
+        c->execute("DROP DATABASE IF EXISTS " + kGateDb + "; DROP DATABASE IF EXISTS " + kTwinDb);
+    }
+
+    void SetUp() override
+    {
+        ResetSession();
+        VaskosoftVAR& v = Var();
+        v.AppDir = s_dir;
+        v.IniFileName = s_dir + QStringLiteral("TVXSupport.ini");
+        v.UserLogin = QStringLiteral("officer");
+        v.UserId = QStringLiteral("3");
+        v.SystemDate = QDateTime(QDate(2026, 12, 11), QTime(0, 0));
+        m_admin = test::OpenServer();
+        openCore(account("prog_off", kOfficerPassword, kGateDb), kGateDb);
+    }
+
+    void TearDown() override
+    {
+        FreeDataModule();
+        m_admin.reset();
+        ResetSession();
+    }
+
+    void openCore(const ConnectionSettings& settings, const QString& database)
+    {
+        Var().CoreDatabase = database;
+        Var().OtorisasiDatabase = database;
+        Tdm_bpr1& dm = CreateDataModule();
+        dm.MyCon2.close();
+        dm.MyCon2.open(settings);
+    }
+
+    void run(const QString& sql)
+    {
+        const ExecResult r = m_admin->execute(sql);
+        ASSERT_TRUE(r.ok) << r.errorMessage.toStdString() << "\n" << sql.toStdString();
+    }
+    QString scalar(const QString& sql) { return m_admin->scalar(sql); }
+
+    // A pending request of the officer addressed to user 2, carrying the
+    // change to the gate.
+    QString sendRequest(GateChange& change)
+    {
+        const AuthorisationTarget core = AuthorisationTarget::Core();
+        PrepareGateChange(change, GateServerName(core), kGateDb);
+        const RequestStore store(core);
+        RequestRow row;
+        row.id = store.nextId();
+        row.userId = QStringLiteral("2");
+        row.modul = kSupportModul;
+        row.pesan = QStringLiteral("Transaksi=Support Query\r\nNama User=OFFICER");
+        row.subject = QStringLiteral("Support Query");
+        row.tgl = Var().SystemDate;
+        row.jam = store.serverTime();
+        QString error;
+        EXPECT_TRUE(store.insertPending(row, &error)) << error.toStdString();
+        EXPECT_TRUE(SubmitGateChange(core, row.id, change, &error)) << error.toStdString();
+        return row.id;
+    }
+
+    static QString s_dir;
+    test::NotifierGuard m_notifier;
+    std::unique_ptr<Connection> m_admin;
+};
+
+QString ApprovalGateTest::s_dir;
+
+TEST_F(ApprovalGateTest, TheServerComputesTheSameHashAndTheStatementsRebuildTheScript)
+{
+    // Quotes holding ";", comments between statements, characters outside
+    // the Basic Multilingual Plane: the hash and the split must survive all.
+    GateChange change;
+    change.script = QStringLiteral(
+        "UPDATE parameter SET value='Zoë; “kutip” 漢字 😀' WHERE id='GATEH_1'; -- catatan\n"
+        "/* blok */ UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2';\r\n");
+    change.expected = {1, 1};
+    const QString id = sendRequest(change);
+
+    ASSERT_EQ(change.statements.size(), 2);
+    EXPECT_EQ(change.statements[0].text,
+              QStringLiteral("UPDATE parameter SET value='Zoë; “kutip” 漢字 😀' WHERE id='GATEH_1'"));
+    EXPECT_EQ(change.statements[1].lead, QStringLiteral("; -- catatan\n/* blok */ "));
+    EXPECT_EQ(change.statements[1].expected, 1);
+    QString rebuilt;
+    for (const GateStatement& s : change.statements)
+        rebuilt += s.lead + s.text;
+    EXPECT_EQ(rebuilt + change.tail, change.script);
+
+    const QString server = GateServerName(AuthorisationTarget::Core());
+    EXPECT_EQ(scalar("SELECT SHA2(CONCAT_WS(CHAR(10), " + QuotedStr(server) + ", " +
+                     QuotedStr(kGateDb) + ", " + QuotedStr(change.script) + "), 256)"),
+              ChangeHash(server, kGateDb, change.script));
+    // The gate accepted the request, so its own check agreed; it stored the
+    // script as sent.
+    EXPECT_EQ(scalar("SELECT script FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id),
+              change.script);
+    EXPECT_EQ(scalar("SELECT change_hash FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id),
+              ChangeHash(server, kGateDb, change.script));
+}
+
+TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
+{
+    for (const QString& db : {kGateDb, kTwinDb})
+        run("INSERT INTO " + db + ".parameter (id, value) VALUES ('GATEP_A', 'a'), ('GATEP_B', 'b')");
+
+    SupportSave save;
+    save.queryMode = true;
+    save.rfmNumber = QStringLiteral("RFM-GATE-P");
+    save.rfmSubject = QStringLiteral("Ubah parameter");
+    save.actions = QStringLiteral("Update");
+    save.script = QStringLiteral("UPDATE parameter SET value='Ä1' WHERE id='GATEP_A';"
+                                 "UPDATE parameter SET value=CONCAT(value, '-2') WHERE id LIKE 'GATEP_%';");
+    save.auditTrail = save.script;
+    const AuthorisedRequest request = SupportApprovalRequest(save);
+
+    // Through the gate: the officer's account cannot write the table; the
+    // approver's own account decides.
+    ASSERT_TRUE(GateModeOn(AuthorisationTarget::Core()));
+    GateChange change = request.gate;
+    const QString id = sendRequest(change);
+    Connection approver;
+    approver.open(account("prog_kadiv", kApproverPassword, kGateDb));
+    const ExecResult decided = approver.execute("CALL tvx_gate_decide(" + id + ", 1, NULL)");
+    ASSERT_TRUE(decided.ok) << decided.errorMessage.toStdString();
+    const ScriptResult gated = RunApprovedSupportSave(save, request.execution, "2", nullptr, id);
+    ASSERT_TRUE(gated.ok);
+
+    // The ordinary path on the twin installation, which has no gate.
+    openCore(test::ServerSettings(kTwinDb), kTwinDb);
+    ASSERT_FALSE(GateModeOn(AuthorisationTarget::Core()));
+    const ScriptResult direct = RunApprovedSupportSave(save, request.execution, "2", nullptr);
+    ASSERT_TRUE(direct.ok);
+
+    EXPECT_EQ(gated.rowsAffected, 3);
+    EXPECT_EQ(direct.rowsAffected, 3);
+    const QString rows = "SELECT GROUP_CONCAT(id, '=', value ORDER BY id) FROM %1.parameter "
+                         "WHERE id LIKE 'GATEP_%'";
+    EXPECT_EQ(scalar(rows.arg(kGateDb)), QStringLiteral("GATEP_A=Ä1-2,GATEP_B=b-2"));
+    EXPECT_EQ(scalar(rows.arg(kGateDb)), scalar(rows.arg(kTwinDb)));
+    const QString log = "SELECT CONCAT_WS('|', COUNT(*), aksi, tabel, sql_excute, no_rfm, otorisasi, "
+                        "userid) FROM %1.log_support WHERE no_rfm='RFM-GATE-P'";
+    EXPECT_EQ(scalar(log.arg(kGateDb)), "1|Update||" + save.script + "|RFM-GATE-P|2|3");
+    EXPECT_EQ(scalar(log.arg(kGateDb)), scalar(log.arg(kTwinDb)));
+    const QString activity = "SELECT CONCAT_WS('|', COUNT(*), user, kd_menu, ket) FROM %1.user_log "
+                             "WHERE kd_menu='fr_SupportTable'";
+    EXPECT_EQ(scalar(activity.arg(kGateDb)), scalar(activity.arg(kTwinDb)));
+
+    // One approval runs once.
+    openCore(account("prog_off", kOfficerPassword, kGateDb), kGateDb);
+    EXPECT_THROW(RunGateApproved(AuthorisationTarget::Core(), id), DbError);
+}
+
+} // namespace
