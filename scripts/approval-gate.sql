@@ -13,6 +13,8 @@
 --                       text before it and its approved row count
 --   tvx_gate_decision   the decision of record, written once
 -- Routines (SQL SECURITY DEFINER, owner tvx_gate_owner@localhost):
+--   tvx_gate_login_ok, tvx_gate_password_ok   digest checks (the accounts
+--                                             cannot read the digests)
 --   tvx_gate_submit, tvx_gate_add_statement   the requester's side
 --   tvx_gate_decide                           the approver's side
 --   tvx_run_approved                          the execution
@@ -78,6 +80,7 @@ DROP PROCEDURE IF EXISTS tvx_gate_add_statement;
 DROP PROCEDURE IF EXISTS tvx_gate_decide;
 DROP PROCEDURE IF EXISTS tvx_run_approved;
 DROP FUNCTION IF EXISTS tvx_gate_password_ok;
+DROP FUNCTION IF EXISTS tvx_gate_login_ok;
 
 DELIMITER //
 
@@ -91,6 +94,12 @@ RETURN (SELECT COUNT(*) FROM bpr_user
          WHERE `password` = p_digest
            AND IF(TRIM(IFNULL(p_user_id, '')) = '', user_name = p_user_name,
                   user_id = p_user_id)) = 1//
+
+-- The login's check: how many program users have this name and digest.
+CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_login_ok(
+  p_user VARCHAR(30), p_digest VARCHAR(64)) RETURNS INT
+  SQL SECURITY DEFINER READS SQL DATA
+RETURN (SELECT COUNT(*) FROM `user` WHERE `user` = p_user AND `password` = p_digest)//
 
 -- The calling session's account name and its user_id (NULL when the
 -- account is not registered or the server has an anonymous account).

@@ -1,6 +1,7 @@
 #include "ApprovalGate.h"
 
 #include "foundation/db/Connection.h"
+#include "foundation/db/GateSetting.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/Files.h"
@@ -39,17 +40,8 @@ QString GateServerName(const AuthorisationTarget& target)
 
 bool GateModeOn(const AuthorisationTarget& target)
 {
-    const QString db = target.database();
-    if (db.isEmpty())
-        return false;
-    try {
-        return target.getValue("SELECT (SELECT value FROM " + db +
-                               ".tvx_gate_setting WHERE name='mode') = 'ON' AND EXISTS (SELECT 1 "
-                               "FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA=" +
-                               QuotedStr(db) + " AND ROUTINE_NAME='tvx_run_approved')") == u"1";
-    } catch (const DbError&) {
-        return false; // no gate table: the ordinary installation
-    }
+    return ApprovalGateOn(target.database(),
+                          [&target](const QString& sql) { return target.getValue(sql); });
 }
 
 bool SubmitGateChange(const AuthorisationTarget& target, const QString& id,

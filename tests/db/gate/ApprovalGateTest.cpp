@@ -120,14 +120,14 @@ protected:
 
     // A pending request of the officer addressed to user 2, carrying the
     // change to the gate.
-    QString sendRequest(GateChange& change)
+    QString sendRequest(GateChange& change, const QString& approverId = QStringLiteral("2"))
     {
         const AuthorisationTarget core = AuthorisationTarget::Core();
         PrepareGateChange(change, GateServerName(core), kGateDb);
         const RequestStore store(core);
         RequestRow row;
         row.id = store.nextId();
-        row.userId = QStringLiteral("2");
+        row.userId = approverId;
         row.modul = kSupportModul;
         row.pesan = QStringLiteral("Transaksi=Support Query\r\nNama User=OFFICER");
         row.subject = QStringLiteral("Support Query");
@@ -229,6 +229,41 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     // One approval runs once.
     openCore(account("prog_off", kOfficerPassword, kGateDb), kGateDb);
     EXPECT_THROW(RunGateApproved(AuthorisationTarget::Core(), id), DbError);
+}
+
+TEST_F(ApprovalGateTest, TheApproversDecisionComesFromTheirOwnAccount)
+{
+    GateChange change;
+    change.script = QStringLiteral("UPDATE parameter SET value='d' WHERE id='GATED_A';");
+    const QString id = sendRequest(change);
+
+    // The approver's copy: its own account, digests compared by the gate.
+    openCore(account("prog_kadiv", kApproverPassword, kGateDb), kGateDb);
+    Var().UserLogin = QStringLiteral("kadivit");
+    Var().UserId = QStringLiteral("2");
+    const RequestStore store(AuthorisationTarget::Core());
+    EXPECT_TRUE(store.passwordMatches("2", "kadivit", "kadivit123"));
+    EXPECT_FALSE(store.passwordMatches("2", "kadivit", "officer123"));
+    EXPECT_TRUE(store.passwordMatches("", "kadivit", "kadivit123"));
+    EXPECT_EQ(store.approve(id), DecisionWrite::Written);
+    EXPECT_EQ(scalar("SELECT CONCAT(d.decision, '|', d.decider, '|', d.decider_db_user, '|', f.otorisasi) "
+                     "FROM " + kGateDb + ".tvx_gate_decision d JOIN " + kGateDb +
+                     ".flg_otorisasi f ON f.id = d.request_id WHERE d.request_id=" + id),
+              QStringLiteral("1|2|prog_kadiv|1"));
+    // Written once: a second decision is refused by the gate and shown.
+    EXPECT_EQ(store.reject(id, QStringLiteral("terlambat")), DecisionWrite::Failed);
+    ASSERT_EQ(m_notifier->notices.size(), 1);
+    EXPECT_TRUE(m_notifier->notices[0].text.contains(QStringLiteral("tidak menunggu keputusan")));
+
+    // The approver's own request cannot be approved by the approver.
+    GateChange own;
+    own.script = change.script;
+    const QString ownId = sendRequest(own, QStringLiteral("2"));
+    EXPECT_EQ(store.approve(ownId), DecisionWrite::Failed);
+    ASSERT_EQ(m_notifier->notices.size(), 2);
+    EXPECT_TRUE(m_notifier->notices[1].text.contains(QStringLiteral("pemohonnya sendiri")))
+        << m_notifier->notices[1].text.toStdString();
+    EXPECT_EQ(scalar("SELECT otorisasi FROM " + kGateDb + ".flg_otorisasi WHERE id=" + ownId), "0");
 }
 
 } // namespace

@@ -96,6 +96,9 @@ expect_eq "digest checks without reading digests" "1|1|0|0" \
   "$(officer -e "SELECT CONCAT_WS('|', tvx_gate_password_ok('2', '', MD5('kadivit123')),
                  tvx_gate_password_ok('', 'kadivit', MD5('kadivit123')),
                  tvx_gate_password_ok('2', '', MD5('wrong')), tvx_gate_password_ok('4', '', MD5('kadivit123')))")"
+expect_eq "login digest checks" "1|0" \
+  "$(officer -e "SELECT CONCAT_WS('|', tvx_gate_login_ok('officer', MD5('officer123')),
+                 tvx_gate_login_ok('officer', MD5('kadivit123')))")"
 expect_eq "officer reads production" "admin" "$(officer -e "SELECT user_name FROM bpr_user WHERE user_id=1")"
 
 # --- an approved change runs through the procedure -------------------------
