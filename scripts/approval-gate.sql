@@ -146,7 +146,7 @@ BEGIN
 END//
 
 -- A request's change, written by the requester while its flg_otorisasi row
--- is pending. The requester is the calling session's user; the hash must be
+-- is pending and names the requester. The requester is the calling session's user; the hash must be
 -- SHA2(CONCAT_WS(CHAR(10), server, db, script), 256) and the database this
 -- gate guards.
 CREATE DEFINER = tvx_gate_owner@localhost PROCEDURE tvx_gate_submit(
@@ -167,8 +167,14 @@ BEGIN
     SET v_msg = CONCAT('Gate: database ', IFNULL(p_db, 'NULL'), ' bukan ', DATABASE());
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
   END IF;
-  IF NOT EXISTS (SELECT 1 FROM flg_otorisasi WHERE id = p_id AND otorisasi = '0') THEN
-    SET v_msg = CONCAT('Gate: permintaan ', p_id, ' tidak menunggu otorisasi');
+  -- The pending request must be the caller's own: its body names the
+  -- requester on its "Nama User=" line.
+  IF NOT EXISTS (SELECT 1 FROM flg_otorisasi f JOIN `user` u ON u.user_id = v_uid
+                  WHERE f.id = p_id AND f.otorisasi = '0'
+                    AND LOCATE(CONCAT(CHAR(10), 'Nama User=', UPPER(u.`user`), CHAR(13)),
+                               CONCAT(CHAR(10), f.pesan, CHAR(13))) > 0) THEN
+    SET v_msg = CONCAT('Gate: permintaan ', p_id, ' bukan permintaan user ', v_uid,
+                       ' yang menunggu otorisasi');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
   END IF;
   IF p_hash IS NULL OR SHA2(CONCAT_WS(CHAR(10), p_server, p_db, p_script), 256) <> p_hash THEN

@@ -4,16 +4,21 @@
 #include "support/SupportSaveTexts.h"
 
 #include "RecordingNotifier.h"
+#include "ScreenFixture.h"
 #include "TestDb.h"
+
+#include "authorisation/AuthorisedExecution.h"
+#include "authorisation/Tfr_OtorisasiCetak.h"
 
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/SqlQuote.h"
 
-#include <QDir>
+#include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +46,32 @@ bool runScript(const QStringList& arguments, QString* output)
     return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+// A fresh core database with the gate and two accounts (officer user 3,
+// approver user 2), and its removal.
+bool installGate(const QString& database, const QString& accountsFile, const QString& officer,
+                 const QString& approver, QString* output)
+{
+    QFile accounts(accountsFile);
+    if (!accounts.open(QIODevice::WriteOnly))
+        return false;
+    accounts.write((officer + " 3 " + kOfficerPassword + "\n" + approver + " 2 " + kApproverPassword +
+                    "\n").toUtf8());
+    accounts.close();
+    return runScript({source("tests/db/gate/make-gate-db.sh"), database, accountsFile}, output);
+}
+
+void removeGate(const QString& database, const QString& accountsFile)
+{
+    const ConnectionSettings admin = test::ServerSettings();
+    QString out;
+    runScript({source("scripts/install-approval-gate"), "--host", admin.host, "--port",
+               QString::number(admin.port), "--user", admin.user, "--password", admin.password,
+               "--database", database, "--accounts", accountsFile, "--uninstall"},
+              &out);
+    auto c = test::OpenServer();
+    c->execute("DROP DATABASE IF EXISTS " + database);
+}
+
 ConnectionSettings account(const QString& user, const QString& password, const QString& database)
 {
     ConnectionSettings s = test::ServerSettings(database);
@@ -56,14 +87,9 @@ protected:
     static void SetUpTestSuite()
     {
         s_dir = test::ScratchDir(QStringLiteral("ApprovalGate"));
-        QFile accounts(s_dir + QStringLiteral("accounts"));
-        ASSERT_TRUE(accounts.open(QIODevice::WriteOnly));
-        accounts.write(("prog_off 3 " + kOfficerPassword + "\nprog_kadiv 2 " + kApproverPassword +
-                        "\n").toUtf8());
-        accounts.close();
         QString out;
-        ASSERT_TRUE(runScript({source("tests/db/gate/make-gate-db.sh"), kGateDb, accounts.fileName()},
-                              &out))
+        ASSERT_TRUE(installGate(kGateDb, s_dir + QStringLiteral("accounts"), "prog_off", "prog_kadiv",
+                                &out))
             << out.toStdString();
         ASSERT_TRUE(runScript({source("tests/db/gate/make-gate-db.sh"), kTwinDb}, &out))
             << out.toStdString();
@@ -71,15 +97,8 @@ protected:
 
     static void TearDownTestSuite()
     {
-        const ConnectionSettings admin = test::ServerSettings();
-        QString out;
-        runScript({source("scripts/install-approval-gate"), "--host", admin.host, "--port",
-                   QString::number(admin.port), "--user", admin.user, "--password", admin.password,
-                   "--database", kGateDb, "--accounts", s_dir + QStringLiteral("accounts"),
-                   "--uninstall"},
-                  &out);
-        auto c = test::OpenServer();
-        c->execute("DROP DATABASE IF EXISTS " + kGateDb + "; DROP DATABASE IF EXISTS " + kTwinDb);
+        removeGate(kGateDb, s_dir + QStringLiteral("accounts"));
+        test::OpenServer()->execute("DROP DATABASE IF EXISTS " + kTwinDb);
     }
 
     void SetUp() override
@@ -129,7 +148,8 @@ protected:
         row.id = store.nextId();
         row.userId = approverId;
         row.modul = kSupportModul;
-        row.pesan = QStringLiteral("Transaksi=Support Query\r\nNama User=OFFICER");
+        row.pesan = "Transaksi=Support Query\r\nNama User=" + Var().UserLogin.toUpper() +
+                    "\r\nAlasan=Support Query";
         row.subject = QStringLiteral("Support Query");
         row.tgl = Var().SystemDate;
         row.jam = store.serverTime();
@@ -264,6 +284,117 @@ TEST_F(ApprovalGateTest, TheApproversDecisionComesFromTheirOwnAccount)
     EXPECT_TRUE(m_notifier->notices[1].text.contains(QStringLiteral("pemohonnya sendiri")))
         << m_notifier->notices[1].text.toStdString();
     EXPECT_EQ(scalar("SELECT otorisasi FROM " + kGateDb + ".flg_otorisasi WHERE id=" + ownId), "0");
+}
+
+// The program's own road on an installation with the gate: the request
+// dialog hands the change to the gate, the approver decides from their own
+// account, and the approved change runs through the gate's procedure.
+class GateRoad : public test::ScreenFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = test::ScratchDir(QStringLiteral("GateRoad"));
+        QString out;
+        ASSERT_TRUE(installGate(kRoadDb, s_dir + QStringLiteral("accounts"), "road_off", "road_kadiv",
+                                &out))
+            << out.toStdString();
+    }
+    static void TearDownTestSuite() { removeGate(kRoadDb, s_dir + QStringLiteral("accounts")); }
+
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        loginAs(QStringLiteral("officer"));
+        Var().CoreDatabase = kRoadDb;
+        Var().OtorisasiDatabase = kRoadDb;
+        Connection& core = CreateDataModule().MyCon2;
+        core.close();
+        core.open(account("road_off", kOfficerPassword, kRoadDb));
+        run("DELETE FROM " + kRoadDb + ".parameter WHERE id LIKE 'ROAD%'");
+        run("INSERT INTO " + kRoadDb + ".parameter (id, value) VALUES ('ROAD_A', 'a')");
+    }
+
+    AuthorisedRequest request(const QString& sql)
+    {
+        AuthorisedRequest r;
+        SupportExecution& e = r.execution;
+        e.actionWord = QStringLiteral("Update");
+        e.transaction = QStringLiteral("Setting Update Parameter Global");
+        e.description = e.transaction;
+        e.auditSql = sql;
+        e.executeSql = sql;
+        e.caption = QStringLiteral("Permintaan Otorisasi ") + e.transaction;
+        e.memo = e.transaction;
+        e.processName = QStringLiteral("Proses Simpan");
+        e.menuCode = QStringLiteral("fr_SettingParameterGlobal");
+        return r;
+    }
+
+    // Sends the request to kadivit; the approver's own account decides
+    // while the dialog waits.
+    void approverDecides(bool* onTheSpotOffered)
+    {
+        m_modal->onNext([onTheSpotOffered](QDialog& dialog) {
+            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+            *onTheSpotOffered = d.btlb_Print->isEnabled();
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.btlb_Save->click();
+            Connection approver;
+            approver.open(account("road_kadiv", kApproverPassword, kRoadDb));
+            const ExecResult r = approver.execute("CALL tvx_gate_decide(" + d.cIDCetak + ", 1, NULL)");
+            EXPECT_TRUE(r.ok) << r.errorMessage.toStdString();
+            d.Timer1Timer();
+            d.btlb_Cancel->click();
+        });
+    }
+
+    static QString s_dir;
+    static inline const QString kRoadDb = QStringLiteral("gate_road");
+};
+
+QString GateRoad::s_dir;
+
+TEST_F(GateRoad, AnApprovedChangeRunsThroughTheGate)
+{
+    const QString sql = QStringLiteral("UPDATE parameter SET value='b' WHERE id='ROAD_A';");
+    bool onTheSpot = true;
+    approverDecides(&onTheSpot);
+    const AuthorisedOutcome out = RunAuthorisedExecution(request(sql));
+    EXPECT_FALSE(onTheSpot); // the decision must come from the approver's account
+    EXPECT_TRUE(out.approved);
+    EXPECT_TRUE(out.executed);
+    EXPECT_EQ(out.rowsAffected, 1);
+    EXPECT_FALSE(out.gateRequestId.isEmpty());
+    EXPECT_EQ(scalar("SELECT value FROM " + kRoadDb + ".parameter WHERE id='ROAD_A'"), "b");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', aksi, sql_excute, otorisasi, userid) FROM " + kRoadDb +
+                     ".log_support WHERE id=(SELECT MAX(id) FROM " + kRoadDb + ".log_support)"),
+              "Update|" + sql + "|2|3");
+    EXPECT_EQ(scalar("SELECT ket LIKE 'Setting Update Parameter Global, Tanggal=%' FROM " + kRoadDb +
+                     ".user_log WHERE id=(SELECT MAX(id) FROM " + kRoadDb + ".user_log)"),
+              "1");
+}
+
+TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)
+{
+    // Two rows match where the composed change counted none: the gate
+    // refuses, and the officer is shown why instead of a retry question.
+    run("INSERT INTO " + kRoadDb + ".parameter (id, value) VALUES ('ROAD_B', 'a')");
+    AuthorisedRequest r = request(QStringLiteral("UPDATE parameter SET value='c' WHERE id LIKE 'ROAD%';"));
+    r.gate.script = r.execution.executeSql;
+    r.gate.actions = r.execution.actionWord;
+    r.gate.expected = {1};
+    bool onTheSpot = true;
+    approverDecides(&onTheSpot);
+    const AuthorisedOutcome out = RunAuthorisedExecution(r);
+    EXPECT_TRUE(out.approved);
+    EXPECT_FALSE(out.executed);
+    ASSERT_FALSE(m_notifier->notices.isEmpty());
+    EXPECT_TRUE(m_notifier->notices.last().text.startsWith(
+        "Proses Simpan Gagal...!\r\nGate: statement 1 mengubah 2 baris, disetujui 1 baris"))
+        << m_notifier->notices.last().text.toStdString();
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(value ORDER BY id) FROM " + kRoadDb +
+                     ".parameter WHERE id LIKE 'ROAD%'"),
+              "a,a");
 }
 
 } // namespace

@@ -55,9 +55,12 @@ admin -e "INSERT INTO parameter (id, value) VALUES ('GATE_A', 'a0'), ('GATE_B', 
 #   request REQUESTER_FN ID ADDRESSED_TO SCRIPT [LEAD STMT EXPECTED]... TAIL
 request() {
   local who=$1 id=$2 to=$3 script=$4; shift 4
+  local login=OFFICER
+  [ "$who" = kadiv ] && login=KADIVIT
   local sql="INSERT INTO flg_otorisasi SET id=$id, user_id='$to', modul='SIMPAN_TRANSAKSI_SUPPORT',
-             pesan='Transaksi=Support Query', subject='Support Query', tgl=CURDATE(), jam=CURTIME(),
-             otorisasi='0';"
+             pesan=CONCAT('Transaksi=Support Query', CHAR(13,10), 'Nama User=$login', CHAR(13,10),
+                          'Alasan=Support Query'),
+             subject='Support Query', tgl=CURDATE(), jam=CURTIME(), otorisasi='0';"
   local seq=1
   while [ $# -gt 1 ]; do
     stmts+="CALL tvx_gate_add_statement($id, $seq, $(q "$1"), $(q "$2"), $3);"
@@ -155,9 +158,16 @@ admin -e "UPDATE tvx_gate_statement SET stmt='DELETE FROM parameter' WHERE reque
 expect_refused "approving a changed script" "tidak sesuai dengan hash" kadiv -e "CALL tvx_gate_decide(9200, 1, NULL)"
 # The hash sent with a request must be the one of its script.
 expect_refused "a request whose hash is not its script's" "tidak sesuai dengan script" \
-  officer -e "INSERT INTO flg_otorisasi SET id=9201, user_id='2', modul='M', tgl=CURDATE(), otorisasi='0';
+  officer -e "INSERT INTO flg_otorisasi SET id=9201, user_id='2', modul='M', tgl=CURDATE(), otorisasi='0',
+                pesan='Nama User=OFFICER';
               CALL tvx_gate_submit(9201, $(q "$server"), '$gdb', 'DELETE FROM parameter;',
                                    '$(hash_of "UPDATE x SET y=1;")', '', '', '', '')"
+# A change is attached only to the caller's own pending request.
+officer -e "INSERT INTO flg_otorisasi SET id=9202, user_id='2', modul='M', tgl=CURDATE(), otorisasi='0',
+              pesan=CONCAT('Transaksi=X', CHAR(13,10), 'Nama User=OFFICER2', CHAR(13,10), 'Alasan=x')"
+expect_refused "attaching a change to another user's request" "bukan permintaan user 3" \
+  officer -e "CALL tvx_gate_submit(9202, $(q "$server"), '$gdb', 'DELETE FROM parameter;',
+                                   '$(hash_of "DELETE FROM parameter;")', '', '', '', '')"
 # Statements are added only to the caller's own undecided request.
 expect_refused "adding to another's request" "bukan milik akun gate_kadiv" \
   kadiv -e "CALL tvx_gate_add_statement(9200, 2, '', 'DELETE FROM parameter', -1)"
