@@ -10,12 +10,18 @@
 #include "authorisation/AuthorisedExecution.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 
+#include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "shell/Tfr_LoginBPR.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/SqlQuote.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
@@ -395,6 +401,36 @@ TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(value ORDER BY id) FROM " + kRoadDb +
                      ".parameter WHERE id LIKE 'ROAD%'"),
               "a,a");
+}
+
+TEST_F(GateRoad, TheOfficerLogsInWithoutReadingPasswordDigests)
+{
+    // The copy's connection: the officer's own gate account.
+    const QString ini = Var().IniFileName;
+    WriteIni(ini, QStringLiteral("KONEKSI_01"), QStringLiteral("UserName"), EncryptText("road_off"));
+    WriteIni(ini, QStringLiteral("KONEKSI_01"), QStringLiteral("Password"), EncryptText(kOfficerPassword));
+    WriteIni(ini, QStringLiteral("KONEKSI_01"), QStringLiteral("DatabaseName"), kRoadDb);
+    ASSERT_EQ(test::OpenServer()->scalar("SELECT COUNT(*) FROM " + kRoadDb +
+                                         ".`user` WHERE `user`='officer' AND `password`=MD5('officer123')"),
+              "1");
+    QPointer<Tfr_LoginBPR> form = new Tfr_LoginBPR;
+    form->show();
+    form->log_user->setText(QStringLiteral("officer"));
+    form->log_password->setText(QStringLiteral("officer123"));
+    bool mainWindowShown = false;
+    m_modal->onNext([&](QDialog& main) {
+        mainWindowShown = true;
+        m_notifier->answerNext(true); // "Keluar dari aplikasi ?"
+        main.close();
+    });
+    form->bt_ok->click();
+    EXPECT_TRUE(mainWindowShown);
+    EXPECT_EQ(Var().UserId, "3");
+    EXPECT_EQ(Var().CoreDatabase, kRoadDb);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + kRoadDb +
+                     ".user_log WHERE `user`='officer' AND ket LIKE 'Login Sukses : officer%'"),
+              "1");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace
