@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 
 #include <memory>
+#include <optional>
 
 namespace tvx {
 namespace {
@@ -35,6 +36,20 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
     const SupportExecution& e = request.execution;
     VaskosoftVAR& v = Var();
     AuthorisedOutcome outcome;
+    const AuthorisationTarget target =
+        request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
+    std::optional<GateChange> gate;
+    if (GateModeOn(target)) {
+        gate = request.gate;
+        if (gate->script.isEmpty() && !request.approvalOnly) {
+            gate->script = e.executeSql;
+            gate->actions = e.actionWord;
+        }
+        if (IsBlank(gate->script))
+            gate.reset();
+        else
+            PrepareGateChange(*gate, GateServerName(target), target.database());
+    }
     {
         std::unique_ptr<Tfr_OtorisasiCetak> dialog(
             request.link ? new Tfr_OtorisasiCetakBPR(*request.link) : new Tfr_OtorisasiCetak);
@@ -47,6 +62,8 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         dialog->OtorisasiModul = kSupportModul;
         dialog->OtorisasiTitle = request.title.isEmpty() ? e.transaction : request.title;
         dialog->OtorisasiBody = SupportRecordBody(e, v.UserLogin, v.SystemDate);
+        if (gate)
+            dialog->SetGateChange(*gate);
         ExecModal(*dialog);
         outcome.approved = dialog->Tag() == 2;
         if (outcome.approved)
@@ -57,6 +74,8 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
             ShowNotice(NoticeWarning, kSelfApprovalRefused);
             outcome.approved = false;
         }
+        if (outcome.approved && gate)
+            outcome.gateRequestId = dialog->cIDCetak;
     }
     if (!outcome.approved || request.approvalOnly)
         return outcome;
@@ -64,10 +83,18 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         refresh(request.dataset);
         return outcome;
     }
-    v.ScriptList = SupportScriptList(e, v.UserLogin);
     WriteUserLog(e.menuCode, request.activityText.isEmpty()
                                  ? SupportActivityText(e, v.SystemDate)
                                  : request.activityText);
+    if (gate) {
+        const ScriptResult run = RunGateScript(target, outcome.gateRequestId, e.processName);
+        outcome.executed = run.ok;
+        outcome.rowsAffected = run.rowsAffected;
+        if (outcome.executed)
+            refresh(request.dataset);
+        return outcome;
+    }
+    v.ScriptList = SupportScriptList(e, v.UserLogin);
     const ScriptResult run = request.link ? ExecScriptBPR(*request.link, v.ScriptList, e.processName)
                                           : ExecScriptCore(v.ScriptList, e.processName);
     outcome.executed = run.ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApprovalGate.h"
 #include "SupportRecord.h"
 
 namespace tvx {
@@ -12,6 +13,9 @@ struct AuthorisedOutcome {
     bool executed = false; // the script ran and was committed
     qint64 rowsAffected = 0; // rows the script reported when executed
     QString approverId;    // the chosen authoriser's user_id when approved
+    // With the approval gate: the approved request, to be run through
+    // RunGateApproved (empty otherwise).
+    QString gateRequestId;
 };
 
 struct AuthorisedRequest {
@@ -23,6 +27,10 @@ struct AuthorisedRequest {
     // Only the approval: the screen runs its own statement afterwards
     // (nothing is logged or run here).
     bool approvalOnly = false;
+    // The change the approval gate holds for the request, when the
+    // installation has the gate: its script is executeSql unless set here
+    // (screens that run their own script after the approval set it).
+    GateChange gate;
 };
 
 // The authorised execution every approving screen shares: the request

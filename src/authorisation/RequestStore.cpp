@@ -1,9 +1,12 @@
 #include "RequestStore.h"
 
+#include "ApprovalGate.h"
+
 #include "foundation/db/Connection.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/Cipher.h"
 #include "foundation/util/Dates.h"
+#include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
 
@@ -110,13 +113,32 @@ DecisionWrite RequestStore::decide(const QString& id, const QString& set) const
     return outcome.rowsAffected == 1 ? DecisionWrite::Written : DecisionWrite::AlreadyDecided;
 }
 
+// With the approval gate the decision goes through its procedure, which
+// takes the approver from the session's own account; the gate's refusal
+// (own request, changed script, already decided) is shown as it is.
+DecisionWrite RequestStore::decideThroughGate(const QString& id, bool approve,
+                                              const QString& reason) const
+{
+    try {
+        GateDecide(m_target, id, approve, reason);
+        return DecisionWrite::Written;
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, e.message());
+        return DecisionWrite::Failed;
+    }
+}
+
 DecisionWrite RequestStore::approve(const QString& id) const
 {
+    if (GateModeOn(m_target))
+        return decideThroughGate(id, true, QString());
     return decide(id, QStringLiteral("otorisasi=1"));
 }
 
 DecisionWrite RequestStore::reject(const QString& id, const QString& reason) const
 {
+    if (GateModeOn(m_target))
+        return decideThroughGate(id, false, reason);
     return decide(id, "otorisasi=2 , keterangan=" + QuotedStr(reason));
 }
 
@@ -125,6 +147,16 @@ bool RequestStore::passwordMatches(const QString& approverId, const QString& use
 {
     const QString hash = QuotedStr(PasswordDigest(typedPassword.trimmed(), m_target.isBpr()));
     const QString db = m_target.database();
+    // The gate's accounts cannot read digests; its function compares them.
+    if (GateModeOn(m_target)) {
+        try {
+            return m_target.getValue("SELECT " + db + ".tvx_gate_password_ok(" +
+                                     QuotedStr(approverId) + "," + QuotedStr(userLogin) + "," +
+                                     hash + ")") == u"1";
+        } catch (const DbError&) {
+            return false;
+        }
+    }
     const QString sql =
         IsBlank(approverId)
             ? "select count(*) as hasil from " + db + ".bpr_user where user_name=" +

@@ -66,6 +66,7 @@ private:
     bool insert(const RequestRow& row, const QString& modulSql, const char* state,
                 QString* error) const;
     DecisionWrite decide(const QString& id, const QString& set) const;
+    DecisionWrite decideThroughGate(const QString& id, bool approve, const QString& reason) const;
     AuthorisationTarget m_target;
 };
 

@@ -227,7 +227,13 @@ void Tfr_OtorisasiCetak::setWaiting(bool waiting)
     cb_otorisator->setEnabled(!waiting);
     btlb_Save->setEnabled(!waiting);
     btlb_Refresh->setEnabled(!waiting);
-    btlb_Print->setEnabled(!waiting);
+    btlb_Print->setEnabled(!waiting && !m_gate);
+}
+
+void Tfr_OtorisasiCetak::SetGateChange(const GateChange& change)
+{
+    m_gate = change;
+    btlb_Print->setEnabled(false);
 }
 
 void Tfr_OtorisasiCetak::decided(int tag, const QString& statusText)
@@ -254,6 +260,11 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
     QString error;
     if (!store().insertPending(row, &error)) {
         // Without its row no decision can come; the request ends here.
+        ShowNotice(NoticeWarning, error);
+        return;
+    }
+    if (m_gate && !SubmitGateChange(store().target(), row.id, *m_gate, &error)) {
+        store().withdraw(row.id);
         ShowNotice(NoticeWarning, error);
         return;
     }
@@ -300,7 +311,7 @@ void Tfr_OtorisasiCetak::Timer1Timer()
 
 void Tfr_OtorisasiCetak::btlb_PrintClick()
 {
-    if (!InputsAreFilled())
+    if (m_gate || !InputsAreFilled())
         return;
     setTag(1);
     status->setText(QStringLiteral("Menunggu Otorisasi..."));

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ApprovalGate.h"
 #include "RequestStore.h"
 #include "shell/Tfr_new_template.h"
 
 #include "foundation/db/Query.h"
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -60,6 +63,11 @@ public:
     QString ChosenApproverName() const;
     // The chosen authoriser's user_id.
     QString ChosenApproverId() const;
+    // With the approval gate: "Kirim" also hands the change to the gate
+    // (withdrawing the request when the gate refuses it). Approval on the
+    // spot is off, since the decision must come from the approver's own
+    // account.
+    void SetGateChange(const GateChange& change);
 
 public slots:
     void FormShow() override;
@@ -86,6 +94,7 @@ private:
     RequestStore store() const;
 
     BprLink* m_link; // another installation; nullptr on the core
+    std::optional<GateChange> m_gate;
 };
 
 // The request dialog against the database of another installation, through

@@ -10,6 +10,7 @@
 #include "foundation/config/Connections.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/GateSetting.h"
 #include "foundation/db/LockRegistry.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
@@ -230,13 +231,19 @@ void Tfr_LoginBPR::loginSteps()
         var.UserLogin = log_user->text().trimmed();
         const QString hash = Md5Hex(log_password->text().trimmed());
         var.LocalIP = GetLocalIP();
+        // With the approval gate the account cannot read password digests;
+        // the gate's function compares them instead.
+        const bool gate = ApprovalGateOn(db, [](const QString& sql) { return GetValueCore(sql); });
         const bool passwordOk =
-            GetValueCore(QStringLiteral("SELECT COUNT(*) AS hasil FROM ") + db +
-                         QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin) +
-                         QStringLiteral(" AND password=") + QuotedStr(hash)) == u"1";
+            GetValueCore(gate ? QStringLiteral("SELECT ") + db + QStringLiteral(".tvx_gate_login_ok(") +
+                                    QuotedStr(var.UserLogin) + u',' + QuotedStr(hash) + u')'
+                              : QStringLiteral("SELECT COUNT(*) AS hasil FROM ") + db +
+                                    QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin) +
+                                    QStringLiteral(" AND password=") + QuotedStr(hash)) == u"1";
 
         Query& user = dm.MyQueryTemp;
-        user.setSql(QStringLiteral("SELECT user_id, password, nama, level, kd_cabang, flg_block, "
+        user.setSql(QStringLiteral("SELECT user_id, ") + (gate ? QString() : QStringLiteral("password, ")) +
+                    QStringLiteral("nama, level, kd_cabang, flg_block, "
                                    "tgl_expired,    user_id_induk, reg_id_gcm, email, "
                                    "kode_perk_kas, kode_perk_kas_utama FROM ") +
                     db + QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin));

@@ -75,13 +75,13 @@ QList<QList<SqlToken>> SqlStatements(const QString& s)
             i += 2;
         } else if (c == u'\'' || c == u'"' || c == u'`') {
             const qsizetype end = quotedEnd(s, i);
-            current << SqlToken{c == u'`' ? SqlToken::Name : SqlToken::Quoted, s.mid(i, end - i), depth};
+            current << SqlToken{c == u'`' ? SqlToken::Name : SqlToken::Quoted, s.mid(i, end - i), depth, i, end};
             i = end;
         } else if (isWordChar(c)) {
             qsizetype end = i + 1;
             while (end < s.size() && isWordChar(s.at(end)))
                 ++end;
-            current << SqlToken{SqlToken::Word, s.mid(i, end - i), depth};
+            current << SqlToken{SqlToken::Word, s.mid(i, end - i), depth, i, end};
             i = end;
         } else if (c == u';') {
             endStatement();
@@ -89,7 +89,7 @@ QList<QList<SqlToken>> SqlStatements(const QString& s)
         } else {
             if (c == u')' && depth > 0)
                 --depth;
-            current << SqlToken{SqlToken::Symbol, QString(c), depth};
+            current << SqlToken{SqlToken::Symbol, QString(c), depth, i, i + 1};
             if (c == u'(')
                 ++depth;
             ++i;

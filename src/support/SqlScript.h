@@ -16,6 +16,7 @@ struct SqlToken {
     Kind kind = Word;
     QString text;  // as written (quotes included)
     int depth = 0; // parentheses around it
+    qsizetype begin = 0, end = 0; // where it stands in the script
 };
 
 // The statements of a script, split at the semicolons outside quotes and

@@ -2,6 +2,7 @@
 
 #include "ChangeHistoryHook.h"
 
+#include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/BprLink.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -10,9 +11,32 @@
 
 namespace tvx {
 
-ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                                    const QString& approverId, BprLink* link)
+namespace {
+
+ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, BprLink* link,
+                            const QString& gateRequestId)
 {
+    VaskosoftVAR& v = Var();
+    const QString activity = SupportActivityLine(save, v.SystemDate);
+    if (save.bpr) {
+        if (!link)
+            return {};
+        ExecSQLBPR(*link, SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP,
+                                               GetFileVersion()));
+        return RunGateScript(AuthorisationTarget::Bpr(*link), gateRequestId, e.processName);
+    }
+    WriteUserLog(e.menuCode, activity);
+    return RunGateScript(AuthorisationTarget::Core(), gateRequestId, e.processName);
+}
+
+} // namespace
+
+ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
+                                    const QString& approverId, BprLink* link,
+                                    const QString& gateRequestId)
+{
+    if (!gateRequestId.isEmpty())
+        return runThroughGate(save, approved, link, gateRequestId);
     VaskosoftVAR& v = Var();
     SupportExecution e = approved;
     e.executeSql = save.script;

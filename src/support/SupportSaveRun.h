@@ -14,8 +14,12 @@ class BprLink;
 // connection the activity row is written first; on a BPR connection it is
 // part of the script, in that installation's user_log (link: the
 // installation's link, required when save.bpr). Ok when the script was
-// committed (ScriptList is then cleared).
+// committed (ScriptList is then cleared). With the approval gate
+// (gateRequestId not empty) the change runs through the gate's procedure,
+// which writes the log_support row itself; the activity row is written
+// beside it.
 ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                                    const QString& approverId, BprLink* link);
+                                    const QString& approverId, BprLink* link,
+                                    const QString& gateRequestId = QString());
 
 } // namespace tvx

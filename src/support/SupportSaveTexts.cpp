@@ -40,6 +40,14 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     e.memo = QStringLiteral("Support ") + changeWithActions;
     e.processName = QStringLiteral("Proses Simpan");
     e.menuCode = kMenuCode;
+    // With the approval gate the change travels with the request: one row
+    // per composed statement in table mode, counts unknown in query mode.
+    request.gate.script = save.script;
+    if (!save.queryMode)
+        request.gate.expected = save.expected.rows;
+    request.gate.actions = save.actions;
+    request.gate.table = save.table;
+    request.gate.rfm = save.rfmNumber;
     return request;
 }
 

@@ -442,7 +442,8 @@ void Tfr_SupportTable::bt_saveClick()
     // after a failure the officer can correct them and save again.
     if (!IsBlank(Pending.cScriptSQL)) {
         const ScriptResult run =
-            RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink);
+            RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
+                                   outcome.gateRequestId);
         if (!run)
             return; // nothing was committed; the edits and texts stay pending
         MyQSupportTable.cancelUpdates();
