@@ -190,6 +190,14 @@ void Tfr_LoginBPR::loginSteps()
     }
     const QString db = var.CoreDatabase;
 
+    // An enciphered account value this program cannot read: say which one
+    // and let the user type it again in the connection editor.
+    if (const QString unreadable = UnreadableConnectionSetting(var.IniFileName, s); !unreadable.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Perhatian"), UnreadableSettingMessage(s, unreadable));
+        OpenConnectionSettings(this, true);
+        return;
+    }
+
     Tdm_bpr1& dm = CreateDataModule();
     try {
         dm.ConnectCore();

@@ -5,13 +5,17 @@
 #include "SingleStatementScope.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
+#include "WhereGuard.h"
 
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
+#include "widgets/MessageBox.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
+#include "foundation/db/SqlText.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
@@ -37,6 +41,8 @@ const QString kHintWhere = QStringLiteral("Script WHERE (Kondisi)");
 const QString kHintQuery = QStringLiteral("Script Query");
 const QString kRfmCondition =
     QStringLiteral("request_type=2 AND request_status='ASSIGNED'  AND assign_to=");
+// The picker offers only the rows whose flag is set: approved tickets.
+const QString kRfmApproved = QStringLiteral("(approve_by > 0)");
 
 } // namespace
 
@@ -173,7 +179,7 @@ void Tfr_SupportTable::no_rfmRightButtonClick()
     request.table = QStringLiteral("ticket_support.rfm_new_detail");
     request.kodeField = QStringLiteral("no_rfm");
     request.namaField = QStringLiteral("subject");
-    request.flagField = QStringLiteral("(approve_by > 0)");
+    request.flagField = kRfmApproved;
     request.namaCaption = QStringLiteral("Subject RFM");
     request.filter = kRfmCondition + QuotedStr(Var().UserId);
     const MasterDataChoice choice = PickMasterData(request);
@@ -225,16 +231,25 @@ void Tfr_SupportTable::executeTable()
         ShowNotice(NoticeWarning, QStringLiteral("No RFM masih kosong...!"));
         return;
     }
+    if (!checkRfm())
+        return;
+    const WhereLimits limits = SupportWhereLimits();
     try {
+        const QString refusal = RefusedWhereCondition(
+            condition, StoredFunctionNames(*MyQSupportTable.connection()), limits.rows);
+        if (!refusal.isEmpty()) {
+            ShowNotice(NoticeWarning, refusal);
+            return;
+        }
         openSupportTable();
-    } catch (const DbError&) {
-        ShowNotice(NoticeWarning, QStringLiteral("Error saat membuka table ") + nama_table->text() +
-                                      QStringLiteral(" dengan kondisi (") + condition +
-                                      QStringLiteral(") !"));
+    } catch (const DbError& e) {
+        reportOpenError(condition, e, limits);
         return;
     }
     if (MyQSupportTable.isEmpty())
         ShowNotice(NoticeWarning, QStringLiteral("Tidak ada data...!"));
+    else if (MyQSupportTable.rowCount() >= limits.rows)
+        ShowNotice(NoticeWarning, RowCapMessage(limits.rows));
     PanelFooter->setEnabled(true);
     cxGroupPanel->setEnabled(false);
     bt_rollback->setEnabled(false);
@@ -250,6 +265,8 @@ void Tfr_SupportTable::executeQuery()
         ShowNotice(NoticeWarning, check.message);
         return;
     }
+    if (!checkRfm())
+        return;
     Pending.cAksi = check.actions;
     if (chk_show_log->isChecked())
         ShowNotice(NoticeInformation, QStringLiteral("Task Add :: \r\n") + script);
@@ -258,9 +275,52 @@ void Tfr_SupportTable::executeQuery()
     bt_saveClick();
 }
 
+// The failed open's own words stay on screen until the officer closes
+// them, and go to the error file like every failed statement.
+void Tfr_SupportTable::reportOpenError(const QString& condition, const DbError& error,
+                                       const WhereLimits& limits)
+{
+    const QString sql = MyQSupportTable.expandedSql();
+    AppendToFile(SqlErrorFile(), SqlErrorEntry(error.message(), 0, sql));
+    QString text = QStringLiteral("Error saat membuka table ") + nama_table->text() +
+                   QStringLiteral(" dengan kondisi (") + MaskSecrets(condition) + QStringLiteral(") !");
+    if (IsStatementTimeout(error.code()))
+        text += QStringLiteral("\r\nPembacaan data dihentikan karena melebihi batas waktu ") +
+                QString::number(limits.seconds) + QStringLiteral(" detik.");
+    text += QStringLiteral("\r\n\r\n") + MaskMessage(error.message(), sql);
+    ShowMessageBox(QStringLiteral("Perhatian"), text);
+}
+
+// The number must be an open ticket assigned to the officer: the rows the
+// RFM picker offers. Otherwise nothing is opened or sent.
+bool Tfr_SupportTable::checkRfm()
+{
+    const QString number = no_rfm->text().trimmed();
+    QString found;
+    try {
+        found = GetValueSurrounding(
+            QStringLiteral("SELECT COUNT(*) FROM ticket_support.rfm_new_detail WHERE no_rfm=") +
+            QuotedStr(number) + QStringLiteral("  AND ") + kRfmCondition + QuotedStr(Var().UserId) +
+            QStringLiteral(" AND ") + kRfmApproved);
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, No RFM tidak dapat diperiksa ke server ticket: ") +
+                                      e.message());
+        return false;
+    }
+    if (found.toLongLong() > 0)
+        return true;
+    ShowNotice(NoticeWarning, QStringLiteral("Maaf, No RFM ") + number +
+                                  QStringLiteral(" bukan RFM terbuka (ASSIGNED dan sudah di-approve) "
+                                                 "yang di-assign ke Anda...!"));
+    return false;
+}
+
+// The typed condition reads in a read-only transaction, within the
+// installation's time and row limits, one statement per text.
 void Tfr_SupportTable::openSupportTable()
 {
     SingleStatementScope oneStatement(*MyQSupportTable.connection());
+    ReadOnlyWhereScope readOnly(*MyQSupportTable.connection(), SupportWhereLimits());
     if (MyQSupportTable.isActive())
         MyQSupportTable.refresh();
     else
@@ -283,11 +343,17 @@ void Tfr_SupportTable::MyQSupportTableAfterOpen()
 {
     const QString table = nama_table->text();
     const int dot = int(table.indexOf(u'.'));
+    m_keyError.clear();
     try {
         KeyList = GetPrimaryKeyColumns(*MyQSupportTable.connection(), table.left(dot),
                                        dot < 0 ? QString() : table.mid(dot + 1));
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        // Without the key no change can name its rows: say why, and refuse
+        // changes until the rows are opened again.
         KeyList.clear();
+        m_keyError = QStringLiteral("Gagal membaca primary key table ") + table + QStringLiteral(": ") +
+                     e.message();
+        ShowNotice(NoticeWarning, m_keyError);
     }
     SetupSupportColumns(*cxGridDBTableView1, KeyList);
 }
@@ -351,6 +417,10 @@ void Tfr_SupportTable::bt_deleteClick()
 // same table on the same connection, without a server round trip per post.
 bool Tfr_SupportTable::MyQSupportTableBeforePost(const RowChange& change)
 {
+    if (!m_keyError.isEmpty()) {
+        ShowNotice(NoticeWarning, m_keyError);
+        return false;
+    }
     Pending.showLog = chk_show_log->isChecked();
     const bool composed =
         Pending.postRow(nama_table->text(), KeyList,
@@ -363,6 +433,10 @@ bool Tfr_SupportTable::MyQSupportTableBeforePost(const RowChange& change)
 
 bool Tfr_SupportTable::MyQSupportTableBeforeDelete(const RowChange& change)
 {
+    if (!m_keyError.isEmpty()) {
+        ShowNotice(NoticeWarning, m_keyError);
+        return false;
+    }
     Pending.showLog = chk_show_log->isChecked();
     Pending.deleteRow(nama_table->text(), KeyList, ChangeFieldsOf(change));
     bt_save->setText(Pending.saveCaption());
@@ -413,6 +487,8 @@ void Tfr_SupportTable::bt_saveClick()
         }
         return;
     }
+    if (!checkRfm())
+        return;
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin menyimpan perubahan pada data ini ?")))
         return;
 

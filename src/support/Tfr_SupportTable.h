@@ -3,6 +3,7 @@
 #include "ChangeComposition.h"
 #include "SupportConnectionList.h"
 #include "SupportTableWidgets.h"
+#include "WhereGuard.h"
 #include "shell/Tfr_new_template.h"
 
 #include "foundation/db/BprLink.h"
@@ -66,12 +67,15 @@ private:
     void executeQuery();
     // Opens or refreshes the support query, one statement per text.
     void openSupportTable();
+    void reportOpenError(const QString& condition, const DbError& error, const WhereLimits& limits);
+    bool checkRfm();
     void refreshSupportTable();
     void backToBrowsing();
     void clearPending();
     void setGridEditing(bool on);
 
     SupportConnectionList m_connections;
+    QString m_keyError; // why the key list could not be read, until the next open
 };
 
 } // namespace tvx

@@ -1,6 +1,7 @@
 #include "Connections.h"
 
 #include "IniFile.h"
+#include "foundation/util/Cipher.h"
 #include "foundation/util/Text.h"
 
 namespace tvx {
@@ -64,6 +65,33 @@ QStringList CleanUpConfigurationAtStart(const QString& iniFile)
     DeleteIniKey(iniFile, configuration, QStringLiteral("Host"));
     EraseIniSection(iniFile, QStringLiteral("SID"));
     return list;
+}
+
+} // namespace tvx
+
+namespace tvx {
+
+QString UnreadableConnectionSetting(const QString& iniFile, const QString& section)
+{
+    for (const QString& key : {QStringLiteral("UserName"), QStringLiteral("Password")}) {
+        const QString stored = ReadIni(iniFile, section, key, QString());
+        if (IsBlank(stored))
+            continue;
+        try {
+            DecryptText(stored);
+        } catch (const CipherError&) {
+            return key;
+        }
+    }
+    return QString();
+}
+
+QString UnreadableSettingMessage(const QString& section, const QString& key)
+{
+    return QStringLiteral("Maaf, setting ") + key + QStringLiteral(" pada koneksi [") + section +
+           QStringLiteral("] tidak dapat dibaca (bukan hasil enkripsi aplikasi ini).\r\n"
+                          "Silakan isi ulang ") +
+           key + QStringLiteral(" di Setting Koneksi...!");
 }
 
 } // namespace tvx

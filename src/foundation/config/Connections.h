@@ -41,3 +41,14 @@ int FirstFreeConnection(const QString& iniFile);
 QStringList CleanUpConfigurationAtStart(const QString& iniFile);
 
 } // namespace tvx
+
+namespace tvx {
+
+// The first enciphered value of a connection section ("UserName",
+// "Password") that is set but cannot be deciphered; empty when both read.
+QString UnreadableConnectionSetting(const QString& iniFile, const QString& section);
+
+// The message naming such a value, for the login and the connect errors.
+QString UnreadableSettingMessage(const QString& section, const QString& key);
+
+} // namespace tvx

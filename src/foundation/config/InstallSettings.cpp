@@ -1,6 +1,7 @@
 #include "InstallSettings.h"
 
 #include "IniFile.h"
+#include "foundation/db/TlsPolicy.h"
 #include "foundation/util/Cipher.h"
 
 namespace tvx {
@@ -55,6 +56,15 @@ constexpr Setting kSettings[] = {
     {"StaffLogins", "", false},
     // Requesters whose type-2 tickets reach the IT staff without approval.
     {"RfmRequesterIds", "1792, 2015", false},
+    // The support table's typed WHERE: seconds a SELECT may run, rows it reads.
+    {"WhereTimeLimitSeconds", "30", false},
+    {"WhereRowLimit", "100000", false},
+    // "1": every database link encrypted, the server's certificate checked
+    // against TlsCaFile or the pinned TlsFingerprint (system authorities
+    // when both are empty).
+    {"TlsRequired", "0", false},
+    {"TlsCaFile", "", false},
+    {"TlsFingerprint", "", false},
 };
 
 const Setting* find(const QString& key)
@@ -89,7 +99,15 @@ QString InstallValue(const QString& iniFile, const QString& key)
         ReadIni(iniFile, kInstallSection, key, QString::fromLatin1(s->defaultValue));
     if (!s->secret || stored == QLatin1String(s->defaultValue))
         return stored;
-    return DecryptText(stored);
+    try {
+        return DecryptText(stored);
+    } catch (const CipherError&) {
+        // Name the value, so that whoever keeps the installation can fix it.
+        throw CipherError((QStringLiteral("Maaf, setting ") + key +
+                           QStringLiteral(" pada bagian [Installation] file konfigurasi tidak dapat dibaca "
+                                          "(bukan hasil enkripsi aplikasi ini)...!"))
+                              .toStdString());
+    }
 }
 
 bool SetInstallValue(const QString& iniFile, const QString& key, const QString& value)
@@ -103,6 +121,7 @@ bool SetInstallValue(const QString& iniFile, const QString& key, const QString& 
 void LoadInstallSettings(const QString& iniFile)
 {
     SetCredentialPassPhrase(InstallValue(iniFile, QStringLiteral("CipherPassPhrase")));
+    SetTlsPolicy(ReadTlsPolicy(iniFile));
 }
 
 } // namespace tvx

@@ -21,7 +21,8 @@ bool SetInstallValue(const QString& iniFile, const QString& key, const QString& 
 QString InstallDefault(const QString& key);
 bool IsInstallSecret(const QString& key);
 
-// Loads what must be in force before anything else: the cipher pass phrase.
+// Loads what must be in force before anything else: the cipher pass phrase
+// and the TLS policy of every database link.
 void LoadInstallSettings(const QString& iniFile);
 
 } // namespace tvx

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "ResultStream.h"
+#include "TlsPolicy.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -80,15 +81,7 @@ void Connection::open()
     mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (s.compress)
         mysql_optionsv(h, MYSQL_OPT_COMPRESS, nullptr);
-    if (s.tls) {
-        // Encrypted link without client certificate, key or CA: the server
-        // is not verified, but the link must be encrypted.
-        mysql_ssl_set(h, nullptr, nullptr, nullptr, nullptr, nullptr);
-        const my_bool verify = 0;
-        mysql_optionsv(h, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
-        const my_bool enforce = 1;
-        mysql_optionsv(h, MYSQL_OPT_SSL_ENFORCE, &enforce);
-    }
+    ApplyTlsOptions(h, s.tls);
     const QByteArray host = s.host.toUtf8();
     const QByteArray user = s.user.toUtf8();
     const QByteArray pass = s.password.toUtf8();

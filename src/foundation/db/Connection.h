@@ -43,7 +43,9 @@ struct ConnectionSettings {
     QString database;
     bool compress = true;
     int connectTimeoutSeconds = 60;
-    bool tls = false; // encrypted link without client certificate, CA or key
+    // Encrypted link without client certificate, CA or key; the
+    // installation's TLS policy (TlsPolicy.h) overrides it for every link.
+    bool tls = false;
 };
 
 // Outcome of a text of one or more statements.

@@ -195,6 +195,9 @@ void Tdm_bpr1::PrepareCore()
     settings.port = portOf(ReadIni(ini, s, QStringLiteral("Port"), QStringLiteral("3306")));
     QString user = ReadIni(ini, s, QStringLiteral("UserName"), QString());
     QString password = ReadIni(ini, s, QStringLiteral("Password"), QString());
+    const QString unreadable = UnreadableConnectionSetting(ini, s);
+    if (!unreadable.isEmpty())
+        throw DbError(0, UnreadableSettingMessage(s, unreadable));
     settings.user = IsBlank(user) ? user : decipher(user);
     settings.password = IsBlank(password) ? password : decipher(password);
     settings.database = ReadIni(ini, s, QStringLiteral("DatabaseName"), QString());

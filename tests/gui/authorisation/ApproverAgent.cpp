@@ -6,6 +6,10 @@
 //   authorisation_approver_agent LOGIN PASSWORD approve|reject [REASON]
 //
 // Exits 0 after one decision, 2 after 60 seconds without a request.
+// TVX_AGENT_WAIT_MS shortens that wait. With TVX_AGENT_GO_FILE the copy
+// says "agent dialog" once the confirmation dialog is open and decides only
+// when that file exists, so a test can let two copies show the same
+// request before either decides.
 
 #include "FixedPcFacts.h"
 #include "widgets/ModalRunner.h"
@@ -25,6 +29,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +57,7 @@ struct Answers : Notifier {
 
 struct Decider : ModalRunner {
     bool approve = true;
+    QString goFile;
     QString reason;
     int decided = 0;
     int run(QDialog& dialog) override
@@ -64,6 +70,12 @@ struct Decider : ModalRunner {
         if (!k)
             return QDialog::Rejected;
         dialog.show();
+        std::fprintf(stderr, "agent dialog\n");
+        std::fflush(stderr);
+        QElapsedTimer held;
+        held.start();
+        while (!goFile.isEmpty() && !QFile::exists(goFile) && held.elapsed() < 60000)
+            QThread::msleep(50);
         if (approve) {
             k->btlb_Save->click();
         } else {
@@ -92,12 +104,18 @@ int main(int argc, char** argv)
     Decider* d = decider.get();
     d->approve = args.at(3) == u"approve";
     d->reason = args.size() > 4 ? args.at(4) : QString();
+    d->goFile = qEnvironmentVariable("TVX_AGENT_GO_FILE");
+    const int waitMs = qEnvironmentVariableIsSet("TVX_AGENT_WAIT_MS")
+                           ? qEnvironmentVariableIntValue("TVX_AGENT_WAIT_MS")
+                           : 60000;
     SetModalRunner(std::move(decider));
     SetPcFacts(std::make_unique<test::FixedPcFacts>()); // online, whatever this machine's routes
 
     // The session a login as this user leaves behind.
     VaskosoftVAR& v = Var();
-    v.AppDir = test::ScratchDir(QStringLiteral("approver_agent"));
+    // Copies running side by side keep their own program folders.
+    v.AppDir = test::ScratchDir(QStringLiteral("approver_agent_") +
+                                QString::number(QCoreApplication::applicationPid()));
     v.IniFileName = v.AppDir + QStringLiteral("TVXSupport.ini");
     v.CoreDatabase = QStringLiteral("rwn_online");
     v.OtorisasiDatabase = v.CoreDatabase;
@@ -131,7 +149,7 @@ int main(int argc, char** argv)
         Tfr_TVXSupport mainWindow;
         QElapsedTimer clock;
         clock.start();
-        while (d->decided < 2 && clock.elapsed() < 60000) {
+        while (d->decided < 2 && clock.elapsed() < waitMs) {
             mainWindow.TimerOtorisasiTimer();
             QCoreApplication::processEvents();
             QThread::msleep(200);

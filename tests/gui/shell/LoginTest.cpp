@@ -2,6 +2,8 @@
 #include "ShellFixture.h"
 #include "shell/Skin.h"
 #include "shell/Tfr_LoginBPR.h"
+#include "shell/Tfr_SettingKoneksi.h"
+#include "foundation/util/Cipher.h"
 #include "shell/Tfr_TVXSupport.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
@@ -422,6 +424,33 @@ TEST_F(Login, ConnectionFailureShowsPerhatianAndWritesNothing)
     EXPECT_FALSE(form->ProgramEnded());
     EXPECT_EQ(iniValue("Configuration", "User"), "");
     EXPECT_EQ(lockRows(), m_lockRowsBefore);
+}
+
+TEST_F(Login, AnUnreadableEncipheredPasswordIsNamedAndTypedAgainInTheEditor)
+{
+    const QString good = iniValue("KONEKSI_01", "Password");
+    WriteIni(Var().IniFileName, "KONEKSI_01", "Name", "Kantor Pusat");
+    WriteIni(Var().IniFileName, "KONEKSI_01", "Password", "bukan-sandi-terenkripsi");
+    QPointer<Tfr_LoginBPR> form = startLogin();
+    type(*form, "ujilogin", "rahasia1");
+    m_modal->onNext(test::PressMessageBoxButton(QMessageBox::Ok));
+    m_modal->onNext([this](QDialog& d) {
+        auto& editor = static_cast<Tfr_SettingKoneksi&>(d);
+        editor.db_host_id->setText("PST");
+        editor.db_password->setText(qEnvironmentVariable("TVX_TEST_DB_PASSWORD"));
+        m_notifier->answerNext(true); // "Simpan Data ?"
+        editor.btlb_Save->click();
+    });
+    form->bt_okClick();
+    EXPECT_EQ(m_modal->texts.value(0),
+              "Perhatian: Maaf, setting Password pada koneksi [KONEKSI_01] tidak dapat dibaca (bukan hasil "
+              "enkripsi aplikasi ini).\r\nSilakan isi ulang Password di Setting Koneksi...!");
+    EXPECT_EQ(m_modal->shown.value(1), "fr_SettingKoneksi");
+    EXPECT_FALSE(form->ProgramEnded());
+    EXPECT_EQ(lockRows(), m_lockRowsBefore);
+    // The password typed in the editor is stored enciphered and reads again.
+    EXPECT_NE(iniValue("KONEKSI_01", "Password"), "bukan-sandi-terenkripsi");
+    EXPECT_EQ(DecryptText(iniValue("KONEKSI_01", "Password")), DecryptText(good));
 }
 
 TEST_F(Login, FormStartAndKeys)

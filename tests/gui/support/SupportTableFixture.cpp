@@ -85,6 +85,12 @@ void SupportTableFixture::pickRfm(const QString& subject)
     m_form->no_rfm_button->click();
 }
 
+QString SupportTableFixture::ownRfm()
+{
+    return scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND request_type=2 "
+                  "AND request_status='ASSIGNED' AND approve_by > 0 ORDER BY no_rfm LIMIT 1");
+}
+
 void SupportTableFixture::chooseConnection(int entry)
 {
     m_form->cb_ConnectTo->setCurrentIndex(entry);

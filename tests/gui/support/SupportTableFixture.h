@@ -30,6 +30,8 @@ protected:
     // Moves the grid to a row (posting the row in edit).
     void selectRow(int row);
     int rowWith(const QString& field, const QString& value);
+    // The number of an RFM the officer's picker offers.
+    QString ownRfm();
 
     // Table mode up to "Execute" on the given table and condition.
     void executeTable(const QString& tableName, const QString& condition,

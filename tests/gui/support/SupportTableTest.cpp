@@ -123,19 +123,18 @@ TEST_F(SupportTable, LeavingTheRfmFieldShowsTheSubjectOfAnAssignedTicketOnly)
     }
 }
 
-TEST_F(SupportTable, ExecuteRefusesBlankInputsAndReportsAFailedOpen)
+TEST_F(SupportTable, ExecuteRefusesBlankInputsAndReportsAnEmptyResult)
 {
+    const QString rfm = ownRfm();
     const struct {
         QString table;
         QString condition;
         QString rfm;
         QString warning;
     } cases[] = {
-        {"rwn_online.hari_libur", "  ", "RFM-1", "Script WHERE (Kondisi) masih kosong...!"},
+        {"rwn_online.hari_libur", "  ", rfm, "Script WHERE (Kondisi) masih kosong...!"},
         {"rwn_online.hari_libur", "id=1", "", "No RFM masih kosong...!"},
-        {"rwn_online.hari_libur", "idx=1", "RFM-1",
-         "Error saat membuka table rwn_online.hari_libur dengan kondisi (idx=1) !"},
-        {"rwn_online.hari_libur", "id=-1", "RFM-1", "Tidak ada data...!"},
+        {"rwn_online.hari_libur", "id=-1", rfm, "Tidak ada data...!"},
     };
     for (const auto& c : cases) {
         m_notifier->notices.clear();
@@ -155,12 +154,12 @@ TEST_F(SupportTable, AConditionCannotRunASecondStatement)
     keepTable("rwn_online", "hari_libur");
     const QStringList before = rowsOf("rwn_online.hari_libur");
     m_form->nama_table->setText("rwn_online.hari_libur");
-    m_form->no_rfm->setText("RFM-1");
+    m_form->no_rfm->setText(ownRfm());
     m_form->script_where->setPlainText("id=1; DELETE FROM rwn_online.hari_libur");
     m_form->bt_execute->click();
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
-              QStringList{"Error saat membuka table rwn_online.hari_libur dengan kondisi "
-                          "(id=1; DELETE FROM rwn_online.hari_libur) !"});
+              QStringList{"Maaf, Script WHERE tidak boleh memuat tanda ; (lebih dari satu perintah), "
+                          "data tidak dibuka...!"});
     EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
     // The connection still takes the scripts of an approved change.
     EXPECT_EQ(CreateDataModule().MyCon2.execute("SELECT 1; SELECT 2").statements, 2);
@@ -377,7 +376,7 @@ TEST_F(SupportTable, QueryModeTakesTheScriptFieldAndChecksTheScript)
     EXPECT_EQ(m_form->LabelScript->text(), "Script Query");
     EXPECT_EQ(m_form->script_where->toolTip(), "Script Query");
 
-    m_form->no_rfm->setText("RFM-1");
+    m_form->no_rfm->setText(ownRfm());
     m_form->script_where->setPlainText("DELETE FROM rwn_online.hari_libur;");
     m_form->bt_execute->click();
     m_form->script_where->setPlainText("");

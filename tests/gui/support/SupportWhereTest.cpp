@@ -1,0 +1,211 @@
+#include "SupportTableFixture.h"
+
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "support/WhereGuard.h"
+
+#include <QFile>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace tvx;
+using namespace tvx::test;
+
+namespace {
+
+// The typed WHERE of the support table: what is refused before it is sent,
+// the limits it runs under, and how a failing condition is reported.
+class SupportWhere : public SupportTableFixture {
+protected:
+    void SetUp() override
+    {
+        SupportTableFixture::SetUp();
+        pickTable("hari_libur");
+        m_form->no_rfm->setText(ownRfm());
+    }
+    void execute(const QString& condition)
+    {
+        m_form->script_where->setPlainText(condition);
+        m_form->bt_execute->click();
+    }
+    bool opened() const { return !m_form->cxGroupPanel->isEnabled(); }
+    QString errorFile() const
+    {
+        QFile f(SqlErrorFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+TEST_F(SupportWhere, RefusedConditionsAreNeverSent)
+{
+    run("DROP FUNCTION IF EXISTS rwn_online.tvx_tandai");
+    run("CREATE FUNCTION rwn_online.tvx_tandai(x INT) RETURNS INT MODIFIES SQL DATA "
+        "BEGIN UPDATE rwn_online.hari_libur SET keterangan='diubah'; RETURN x; END");
+    keepTable("rwn_online", "hari_libur");
+    const QStringList before = rowsOf("rwn_online.hari_libur");
+    const QString prefix = "Maaf, Script WHERE tidak boleh memuat ";
+    const struct {
+        QString condition;
+        QString what;
+    } cases[] = {
+        {"1=0 UNION SELECT user_name, password, 1, 1 FROM rwn_online.user", "UNION"},
+        {"1=0 /*! union */ SELECT 1", "UNION"},
+        {"1=1 INTO OUTFILE '/tmp/tvx_where.txt'", "INTO OUTFILE"},
+        {"1=1 INTO DUMPFILE '/tmp/tvx_where.bin'", "INTO DUMPFILE"},
+        {"tvx_tandai(1)=1", "pemanggilan fungsi tersimpan (stored function) tvx_tandai"},
+        {"id IN (SELECT rwn_online.`TVX_TANDAI` (id))",
+         "pemanggilan fungsi tersimpan (stored function) tvx_tandai"},
+        {"1=1 LIMIT 100001", "LIMIT di atas batas 100,000 baris"},
+        {"1=1 LIMIT 5, 200000", "LIMIT di atas batas 100,000 baris"},
+    };
+    for (const auto& c : cases) {
+        m_notifier->notices.clear();
+        execute(c.condition);
+        EXPECT_EQ(m_notifier->texts(NoticeWarning),
+                  QStringList{prefix + c.what + ", data tidak dibuka...!"})
+            << c.condition.toStdString();
+        EXPECT_FALSE(opened()) << c.condition.toStdString();
+    }
+    EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
+    EXPECT_FALSE(QFile::exists("/tmp/tvx_where.txt"));
+
+    // The same words inside texts and comments, and a LIMIT within the cap, are fine.
+    m_notifier->notices.clear();
+    execute("keterangan <> 'union; tvx_tandai(1) INTO OUTFILE' # UNION\nLIMIT 2");
+    EXPECT_TRUE(opened());
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+    run("DROP FUNCTION rwn_online.tvx_tandai");
+}
+
+TEST_F(SupportWhere, ASlowConditionIsStoppedByTheTimeLimit)
+{
+    SetInstallValue(Var().IniFileName, "WhereTimeLimitSeconds", "1");
+    QString shown;
+    m_modal->onNext([&shown](QDialog& d) {
+        shown = d.windowTitle();
+        d.accept();
+    });
+    execute("SLEEP(20)=0");
+    EXPECT_EQ(shown, "Perhatian");
+    EXPECT_TRUE(m_modal->texts.last().contains(
+        "Pembacaan data dihentikan karena melebihi batas waktu 1 detik."))
+        << m_modal->texts.last().toStdString();
+    EXPECT_FALSE(opened());
+    // The connection is back to its own limit and can write again.
+    Connection& con = CreateDataModule().MyCon2;
+    EXPECT_EQ(con.scalar("SELECT @@session.max_statement_time").toDouble(), 0.0);
+    EXPECT_FALSE(con.inTransaction());
+}
+
+TEST_F(SupportWhere, TheRowCapShowsTheFirstRowsAndSaysSo)
+{
+    SetInstallValue(Var().IniFileName, "WhereRowLimit", "3");
+    ASSERT_GT(scalar("SELECT COUNT(*) FROM rwn_online.hari_libur").toInt(), 3);
+    execute("1=1");
+    EXPECT_TRUE(opened());
+    EXPECT_EQ(m_form->MyQSupportTable.rowCount(), 3);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Jumlah data mencapai batas 3 baris, yang tampil hanya 3 baris pertama. "
+                          "Persempit kondisi WHERE untuk melihat data lainnya...!"});
+    EXPECT_EQ(CreateDataModule().MyCon2.scalar("SELECT @@session.sql_select_limit"),
+              "18446744073709551615");
+}
+
+TEST_F(SupportWhere, TheConditionReadsInAReadOnlyTransaction)
+{
+    Connection& con = CreateDataModule().MyCon2;
+    {
+        ReadOnlyWhereScope scope(con, WhereLimits{5, 10});
+        const ExecResult write = con.execute("UPDATE rwn_online.hari_libur SET keterangan=keterangan");
+        EXPECT_FALSE(write.ok);
+        EXPECT_EQ(write.errorCode, 1792u) << write.errorMessage.toStdString(); // read-only transaction
+        EXPECT_EQ(con.scalar("SELECT @@session.max_statement_time").toDouble(), 5.0);
+    }
+    EXPECT_FALSE(con.inTransaction());
+    EXPECT_TRUE(con.execute("UPDATE rwn_online.hari_libur SET keterangan=keterangan WHERE 1=0").ok);
+}
+
+TEST_F(SupportWhere, ASyntaxErrorShowsTheServersWordsUntilClosedAndIsLogged)
+{
+    QFile::remove(SqlErrorFile());
+    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+    execute("id = = 1 AND keterangan=PASSWORD('rahasia')");
+    ASSERT_EQ(m_modal->shown.last(), "Perhatian");
+    const QString text = m_modal->texts.last();
+    EXPECT_TRUE(text.startsWith("Perhatian: Error saat membuka table rwn_online.hari_libur dengan kondisi ("))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("You have an error in your SQL syntax")) << text.toStdString();
+    EXPECT_FALSE(text.contains("rahasia"));
+    EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
+    EXPECT_FALSE(opened());
+    const QString logged = errorFile();
+    EXPECT_TRUE(logged.contains("You have an error in your SQL syntax")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("FROM rwn_online.hari_libur"));
+    EXPECT_FALSE(logged.contains("rahasia"));
+}
+
+TEST_F(SupportWhere, OnlyAnOpenRfmAssignedToTheOfficerOpensOrSends)
+{
+    const QString message = " bukan RFM terbuka (ASSIGNED dan sudah di-approve) yang di-assign ke Anda...!";
+    const QString others = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='6' LIMIT 1");
+    const QString notApproved = scalar(
+        "SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND request_type=2 "
+        "AND request_status='ASSIGNED' AND NOT approve_by > 0 LIMIT 1");
+    const QString done = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' "
+                                "AND request_status<>'ASSIGNED' LIMIT 1");
+    for (const QString& number : {others, notApproved, done, QString("RFM-TIDAK-ADA"), QString("-"),
+                                  QString("x' OR '1'='1")}) {
+        if (number.isEmpty())
+            continue; // the demo has no such ticket
+        m_notifier->notices.clear();
+        m_form->no_rfm->setText(number);
+        execute("1=1");
+        EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Maaf, No RFM " + number + message});
+        EXPECT_FALSE(opened()) << number.toStdString();
+    }
+    EXPECT_FALSE(others.isEmpty());
+    EXPECT_FALSE(done.isEmpty());
+
+    // Query mode: nothing is asked and no request is written.
+    const QString requests = scalar("SELECT COUNT(*) FROM rwn_online.flg_otorisasi");
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    m_form->no_rfm->setText(others);
+    m_notifier->notices.clear();
+    execute("UPDATE rwn_online.hari_libur SET keterangan='x' WHERE id=-1;");
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Maaf, No RFM " + others + message});
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.flg_otorisasi"), requests);
+}
+
+TEST_F(SupportWhere, AFailedKeyReadShowsTheServersErrorAndRefusesChanges)
+{
+    execute("1=1");
+    ASSERT_TRUE(opened());
+    Connection& con = CreateDataModule().MyCon2;
+    con.close();
+    m_form->MyQSupportTableAfterOpen();
+    con.reconnect();
+    const QStringList warnings = m_notifier->texts(NoticeWarning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().startsWith("Gagal membaca primary key table rwn_online.hari_libur: "))
+        << warnings.first().toStdString();
+    EXPECT_FALSE(warnings.first().contains("Query tidak memiliki key"));
+
+    m_notifier->notices.clear();
+    m_form->bt_edit->click();
+    typeIntoCell(0, "keterangan", "diubah");
+    selectRow(1);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), warnings);
+    EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
+    m_form->MyQSupportTable.cancel();
+}
+
+} // namespace
