@@ -1,6 +1,6 @@
 #include "ChangeComposition.h"
 
-#include "SqlScript.h"
+#include "foundation/db/SqlScript.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Notices.h"

@@ -40,6 +40,12 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     e.memo = QStringLiteral("Support ") + changeWithActions;
     e.processName = QStringLiteral("Proses Simpan");
     e.menuCode = kMenuCode;
+    e.changeHash = save.hash;
+    e.hashServer = save.server;
+    e.hashDatabase = save.database;
+    e.scriptLine = save.queryMode ? QString() : save.script; // in query mode the audit is the script
+    e.rowCounts = SupportRowCounts(save);
+    e.warning = save.warning;
     return request;
 }
 
@@ -55,10 +61,42 @@ QString SupportLogRow(const SupportSave& save, const QString& database,
 {
     return QStringLiteral("INSERT INTO ") + database + QStringLiteral(".log_support SET aksi = ") +
            QuotedStr(save.actions) + QStringLiteral("  ,tabel = ") + QuotedStr(save.table) +
-           QStringLiteral("  ,sql_excute = ") + QuotedStr(save.script) +
+           QStringLiteral("  ,sql_excute = ") + QuotedStr(save.recordHeader + save.script) +
            QStringLiteral("  ,no_rfm = ") + QuotedStr(save.rfmNumber) +
            QStringLiteral("  ,`otorisasi`=") + QuotedStr(approverId) +
            QStringLiteral("  ,userid = ") + QuotedStr(userId) + u';';
+}
+
+QString SupportRowCounts(const SupportSave& save)
+{
+    if (save.expected.rows.isEmpty())
+        return QStringLiteral("tidak diketahui");
+    if (!save.queryMode)
+        return QStringLiteral("1 baris per statement (") + QString::number(save.expected.rows.size()) +
+               QStringLiteral(" statement)");
+    QStringList counts;
+    for (qsizetype i = 0; i < save.expected.rows.size(); ++i)
+        counts << QStringLiteral("Statement ") + QString::number(i + 1) + QStringLiteral(": ") +
+                      QString::number(save.expected.rows.at(i)) + QStringLiteral(" baris");
+    return counts.join(QStringLiteral("; "));
+}
+
+QString SupportRecordHeader(const QString& reference, const QString& requestId, const SupportSave& save)
+{
+    QString header = QStringLiteral("/* Ref=") + reference + QStringLiteral(" Otorisasi=") + requestId +
+                     QStringLiteral(" Hash=") + save.hash;
+    if (!save.warning.isEmpty())
+        header += QStringLiteral(" Peringatan=") + save.warning;
+    // Nothing inside may end the comment early.
+    header.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    return header + QStringLiteral(" */\r\n");
+}
+
+QString SupportCommitProbe(const QString& database, const QString& reference)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM ") + database +
+           QStringLiteral(".log_support WHERE sql_excute LIKE ") +
+           QuotedStr(QStringLiteral("/* Ref=") + reference + QStringLiteral(" %"));
 }
 
 QString SupportBprUserLogRow(const QString& database, const QString& userLogin,

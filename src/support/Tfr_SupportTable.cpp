@@ -2,7 +2,6 @@
 
 #include "MasterDataPick.h"
 #include "shell/ScreenRegistry.h"
-#include "SingleStatementScope.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
 
@@ -242,9 +241,11 @@ void Tfr_SupportTable::executeQuery()
     bt_saveClick();
 }
 
+// The condition is typed by the officer and goes into the SELECT
+// unapproved; the connection takes one statement per text, so a ";" in it
+// cannot start a second one.
 void Tfr_SupportTable::openSupportTable()
 {
-    SingleStatementScope oneStatement(*MyQSupportTable.connection());
     if (MyQSupportTable.isActive())
         MyQSupportTable.refresh();
     else
@@ -405,6 +406,8 @@ void Tfr_SupportTable::bt_saveClick()
         save.expected.statements = Pending.statements;
         save.expected.rows = QList<qint64>(Pending.statements.size(), 1);
     }
+    if (!IsBlank(save.script) && !PrepareSupportSave(save, *MyQSupportTable.connection()))
+        return; // nothing was sent; the change stays pending
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
@@ -415,7 +418,8 @@ void Tfr_SupportTable::bt_saveClick()
     // after a failure the officer can correct them and save again.
     if (!IsBlank(Pending.cScriptSQL)) {
         const ScriptResult run =
-            RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink);
+            RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
+                                   outcome.requestId);
         if (!run)
             return; // nothing was committed; the edits and texts stay pending
         MyQSupportTable.cancelUpdates();

@@ -23,7 +23,11 @@ ConnectionSettings ServerSettings(const QString& database)
 std::unique_ptr<Connection> OpenServer(const QString& database)
 {
     auto c = std::make_unique<Connection>();
-    c->open(ServerSettings(database));
+    // The fixtures' own connection loads and cleans with texts of several
+    // statements; the program's connections never take them.
+    ConnectionSettings s = ServerSettings(database);
+    s.multiStatements = true;
+    c->open(s);
     return c;
 }
 

@@ -145,8 +145,8 @@ TEST_F(SupportTable, AConditionCannotRunASecondStatement)
               QStringList{"Error saat membuka table rwn_online.hari_libur dengan kondisi "
                           "(id=1; DELETE FROM rwn_online.hari_libur) !"});
     EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
-    // The connection still takes the scripts of an approved change.
-    EXPECT_EQ(CreateDataModule().MyCon2.execute("SELECT 1; SELECT 2").statements, 2);
+    // No connection of the program takes two statements in one text.
+    EXPECT_FALSE(CreateDataModule().MyCon2.execute("SELECT 1; SELECT 2").ok);
 }
 
 TEST_F(SupportTable, ExecuteShowsTheRowsWithLowerCaseCaptionsAndKeysMarked)
