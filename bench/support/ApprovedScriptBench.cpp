@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace tvx;
@@ -98,8 +99,17 @@ int main(int argc, char** argv)
         "CREATE TABLE tvx_bench.saldo (id INT PRIMARY KEY, saldo DECIMAL(15,2) NOT NULL, ket VARCHAR(60)) "
         "ENGINE=InnoDB;"
         "CREATE TABLE IF NOT EXISTS tvx_bench.log_support (id BIGINT AUTO_INCREMENT PRIMARY KEY, sql_excute LONGTEXT, "
-        "waktu TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB;"
-        "INSERT INTO tvx_bench.saldo SELECT seq, 100, CONCAT('koreksi saldo ''bulan'' ini', 100) FROM seq_1_to_10000"));
+        "waktu TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP) ENGINE=InnoDB"));
+    for (int first = 1; first <= kRows; first += 1000) {
+        QStringList values;
+        for (int id = first; id < first + 1000; ++id)
+            values << QStringLiteral("(%1, 100, 'koreksi saldo ''bulan'' ini100')").arg(id);
+        admin.execute(QStringLiteral("INSERT INTO tvx_bench.saldo VALUES ") + values.join(u','));
+    }
+    if (admin.scalar(QStringLiteral("SELECT COUNT(*) FROM tvx_bench.saldo")) != u"10000") {
+        std::fprintf(stderr, "the bench table was not filled\n");
+        return 1;
+    }
 
     s.database = QStringLiteral("tvx_bench");
     CreateDataModule();
@@ -110,17 +120,23 @@ int main(int argc, char** argv)
     CoreConnectionScope scope(c);
     const QString server = ServerIdentity(c);
 
+    // Wall time and the process's processor time: on a loaded machine the
+    // first counts the waits for a core too.
     std::vector<double> composing;
+    std::vector<double> composingCpu;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer t;
         t.start();
+        const std::clock_t cpu = std::clock();
         const SupportChangeSet set = compose(100, 200);
+        composingCpu.push_back(double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
         composing.push_back(double(t.nsecsElapsed()) / 1e6);
         if (set.statements.size() != kRows)
             return 1;
     }
-    std::printf("compose script and audit of %d row edits: median %.1f ms (target < 50 ms)\n", kRows,
-                median(composing));
+    std::printf("compose script and audit of %d row edits (median of %d): %.1f ms wall, %.1f ms processor "
+                "(target < 50 ms)\n",
+                kRows, kRuns, median(composing), median(composingCpu));
 
     // Forward (100 -> 200) by the program, back (200 -> 100) by the client,
     // alternating, so each finds the rows its guards expect.

@@ -17,6 +17,8 @@ ConnectionSettings ServerSettings(const QString& database)
     s.password = qEnvironmentVariable("TVX_TEST_DB_PASSWORD", QStringLiteral("tvx"));
     s.database = database;
     s.connectTimeoutSeconds = 10;
+    // The throwaway server's own zone, in which the demo books were dated.
+    s.timeZone = QStringLiteral("SYSTEM");
     return s;
 }
 
@@ -45,6 +47,9 @@ void WriteServerConfiguration(const QString& ini, const QString& coreDatabase)
     SetInstallValue(ini, QStringLiteral("TicketPort"), QString::number(server.port));
     SetInstallValue(ini, QStringLiteral("TicketUser"), server.user);
     SetInstallValue(ini, QStringLiteral("TicketPassword"), server.password);
+    // The program's sessions keep the test server's own zone too, so "today"
+    // is the same day for the program and the fixtures.
+    SetInstallValue(ini, QStringLiteral("TimeZone"), server.timeZone);
 }
 
 QString ScratchDir(const QString& name)

@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace tvx {
 namespace {
 
@@ -91,21 +93,34 @@ struct StatementsRun {
     int transactionEndedAt = -1; // the statement after which none was open
 };
 
-StatementsRun runStatements(Connection& connection, const QStringList& statements)
+StatementsRun runStatements(Connection& connection, const QList<SqlStatement>& statements,
+                            bool changesData)
 {
     StatementsRun run;
     for (qsizetype i = 0; i < statements.size(); ++i) {
-        const ExecResult r = connection.execute(statements.at(i));
+        const ExecResult r = connection.execute(statements.at(i).text);
         if (!r.ok)
             throw DbError(r.errorCode, r.errorMessage);
         run.rowsAffected += r.rowsAffected;
         run.statementRows << r.rowsAffected;
-        if (!connection.inTransaction()) {
+        if (changesData && !connection.inTransaction()) {
             run.transactionEndedAt = int(i);
             break; // nothing after it may run outside the transaction
         }
     }
     return run;
+}
+
+// A script with an INSERT, UPDATE, DELETE or REPLACE changes data and must
+// stay in its one transaction. The program's own server commands (a CALL
+// that flushes tables, SET GLOBAL, PURGE BINARY LOGS) end a transaction by
+// their nature and are not data changes to keep together.
+bool changesData(const QList<SqlStatement>& statements)
+{
+    static const QStringList dml = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                    QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
+    return std::any_of(statements.begin(), statements.end(),
+                       [](const SqlStatement& s) { return dml.contains(StatementVerb(s.tokens)); });
 }
 
 enum class CommitState { Done, NotDone, Unknown };
@@ -197,13 +212,14 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
             return result;
         }
     }
-    const QStringList statements = SqlStatementTexts(script);
+    const QList<SqlStatement> statements = SplitSqlScript(script);
+    const bool dataChange = changesData(statements);
     bool retry = true;
     int n = 0;
     while (retry) {
         try {
             connection.startTransaction();
-            const StatementsRun r = runStatements(connection, statements);
+            const StatementsRun r = runStatements(connection, statements, dataChange);
             QString mismatch = ExpectationMismatch(expected, r.statementRows);
             // A statement that ended the one transaction (a COMMIT, or one
             // that commits implicitly) left what came before it committed by

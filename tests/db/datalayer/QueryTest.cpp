@@ -17,7 +17,9 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        // Row 3 holds a zero date, as data written before strict sessions may.
         const ExecResult r = admin().execute(
+            "SET SESSION sql_mode = '';"
             "DROP TABLE IF EXISTS dl_core.typed;"
             "CREATE TABLE dl_core.typed (id INT PRIMARY KEY, big BIGINT UNSIGNED, amount DECIMAL(18,2), ratio DOUBLE,"
             " nama VARCHAR(30), tgl DATE, waktu DATETIME, jam TIME, raw VARBINARY(4), note TEXT COLLATE utf8mb4_bin);"

@@ -244,6 +244,14 @@ TEST_F(ApprovedChange, ALostCommitWithoutProbeIsNotOfferedAgain)
     EXPECT_TRUE(m_notifier->questions.isEmpty());
 }
 
+// The program's own server commands run as composed, though they end a
+// transaction by their nature (the procedure flushes tables).
+TEST_F(ApprovedChange, TheProgramsOwnServerCommandsRun)
+{
+    EXPECT_TRUE(ExecScriptCore({"#officer\r\n ", "CALL rwn_online.sp_flush_lock();"}, "Proses Eksekusi"));
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+}
+
 // Every session is strict, utf8mb4 and in the installation's time zone, at
 // connect and again after the link was lost and made again.
 TEST_F(ApprovedChange, SessionSettingsComeBackAfterAReconnect)
@@ -286,6 +294,9 @@ TEST_P(OneChangeTimes, Agree)
     const ConnectionSettings server = ServerSettings();
     run("UPDATE rwn_online.app_support SET con_user='" + EncryptText(server.user) + "', con_pass='" +
         EncryptText(server.password) + "' WHERE id=1");
+    // An installation whose zone is not the server's own.
+    SetInstallValue(Var().IniFileName, "TimeZone", "+07:00");
+    CreateDataModule().ConnectCore();
     if (entry > 0)
         chooseConnection(entry);
     m_form->cb_jenis_support->setCurrentIndex(1);
