@@ -78,7 +78,8 @@ TEST_F(QueryOnServer, MacrosExpandAsStoredAndStayUntilChanged)
     q.setMacro("Limit", "LIMIT 1");
     q.refresh();
     EXPECT_EQ(q.rowCount(), 1);
-    const QStringList sent = sentBy(dm().MyCon2.threadId());
+    QStringList sent = sentBy(dm().MyCon2.threadId());
+    sent.removeFirst(); // the session's set-up at connect
     // (the server's log drops trailing blanks)
     EXPECT_EQ(sent.value(0), "SELECT id, nama FROM many\nWHERE id <= 3 AND nama <> 'A&B'\nORDER BY id DESC");
     EXPECT_EQ(sent.value(1), "SELECT id, nama FROM many\nWHERE id <= 3 AND nama <> 'A&B'\nORDER BY id DESC \nLIMIT 1");
