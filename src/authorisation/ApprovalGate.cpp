@@ -7,7 +7,7 @@
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
-#include "support/SqlScript.h"
+#include "foundation/db/SqlScript.h"
 
 namespace tvx {
 

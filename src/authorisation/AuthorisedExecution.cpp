@@ -1,11 +1,16 @@
 #include "AuthorisedExecution.h"
 
+#include "RequestStore.h"
 #include "Tfr_OtorisasiCetak.h"
 
 #include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
 #include "foundation/db/Query.h"
+#include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/ChangeHash.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
 
@@ -29,13 +34,53 @@ void refresh(Query* dataset)
     }
 }
 
+// The stored request (what the approver decided on) names the
+// fingerprint; a failing read counts as not named.
+bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, const QString& hash)
+{
+    const RequestStore store(request.link ? AuthorisationTarget::Bpr(*request.link)
+                                          : AuthorisationTarget::Core());
+    try {
+        const QString line = kHashLineKey + ShortChangeHash(hash);
+        const QStringList lines = store.body(QString::number(id.toLongLong())).split(QStringLiteral("\r\n"));
+        return lines.contains(line);
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 } // namespace
+
+bool FingerprintExecution(SupportExecution& e, Connection& target)
+{
+    try {
+        e.hashServer = ServerIdentity(target);
+    } catch (const DbError& error) {
+        ShowNotice(NoticeWarning, error.message());
+        return false;
+    }
+    e.hashDatabase = target.currentDatabase();
+    e.changeHash = ChangeHash(e.hashServer, e.hashDatabase, e.executeSql);
+    return true;
+}
+
+ScriptExpectation ApprovedExpectation(const SupportExecution& e)
+{
+    ScriptExpectation expected;
+    expected.approvedHash = e.changeHash;
+    expected.approvedServer = e.hashServer;
+    expected.approvedDatabase = e.hashDatabase;
+    return expected;
+}
 
 AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
 {
-    const SupportExecution& e = request.execution;
     VaskosoftVAR& v = Var();
     AuthorisedOutcome outcome;
+    SupportExecution e = request.execution;
+    if (!request.approvalOnly && !IsBlank(e.executeSql) && e.changeHash.isEmpty() &&
+        !FingerprintExecution(e, request.link ? request.link->MyConBPR : CoreConnection()))
+        return outcome;
     const AuthorisationTarget target =
         request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
     std::optional<GateChange> gate;
@@ -45,10 +90,12 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
             gate->script = e.executeSql;
             gate->actions = e.actionWord;
         }
+        // The gate's fingerprint names the server as the request body does.
         if (IsBlank(gate->script))
             gate.reset();
         else
-            PrepareGateChange(*gate, GateServerName(target), target.database());
+            PrepareGateChange(*gate, e.hashServer.isEmpty() ? GateServerName(target) : e.hashServer,
+                              target.database());
     }
     {
         std::unique_ptr<Tfr_OtorisasiCetak> dialog(
@@ -66,8 +113,10 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
             dialog->SetGateChange(*gate);
         ExecModal(*dialog);
         outcome.approved = dialog->Tag() == 2;
-        if (outcome.approved)
+        if (outcome.approved) {
             outcome.approverId = dialog->ChosenApproverId();
+            outcome.requestId = dialog->cIDCetak;
+        }
         // Four eyes: a decision by the requester never runs a change.
         if (outcome.approved &&
             dialog->ChosenApproverName().trimmed().compare(v.UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
@@ -76,6 +125,11 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         }
         if (outcome.approved && gate)
             outcome.gateRequestId = dialog->cIDCetak;
+    }
+    if (outcome.approved && !e.changeHash.isEmpty() &&
+        !storedRequestCarries(request, outcome.requestId, e.changeHash)) {
+        ShowNotice(NoticeWarning, kApprovalWithoutHash);
+        outcome.approved = false;
     }
     if (!outcome.approved || request.approvalOnly)
         return outcome;
@@ -95,8 +149,9 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         return outcome;
     }
     v.ScriptList = SupportScriptList(e, v.UserLogin);
-    const ScriptResult run = request.link ? ExecScriptBPR(*request.link, v.ScriptList, e.processName)
-                                          : ExecScriptCore(v.ScriptList, e.processName);
+    const ScriptExpectation expected = ApprovedExpectation(e);
+    const ScriptResult run = request.link ? ExecScriptBPR(*request.link, v.ScriptList, e.processName, expected)
+                                          : ExecScriptCore(v.ScriptList, e.processName, expected);
     outcome.executed = run.ok;
     outcome.rowsAffected = run.rowsAffected;
     if (outcome.executed) {

@@ -3,6 +3,8 @@
 #include "ApprovalGate.h"
 #include "SupportRecord.h"
 
+#include "foundation/db/SqlExec.h"
+
 namespace tvx {
 
 class BprLink;
@@ -16,6 +18,7 @@ struct AuthorisedOutcome {
     // With the approval gate: the approved request, to be run through
     // RunGateApproved (empty otherwise).
     QString gateRequestId;
+    QString requestId;     // the flg_otorisasi row of the request
 };
 
 struct AuthorisedRequest {
@@ -38,6 +41,23 @@ struct AuthorisedRequest {
 // script (comment item naming the user, the statements, the extras) in one
 // transaction with the retry question. Nothing is written or run unless
 // the request was approved. The screen asks its own question first.
+//
+// The script is fingerprinted on its target before the request is sent (the
+// body carries the short form); an approval counts only when the stored
+// request carries that fingerprint, and the script runs only while it still
+// hashes to it on the same server and database.
 AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request);
+
+// Fills the fingerprint of execution.executeSql on the target connection.
+// False (with the server's message shown) when the target cannot be asked.
+bool FingerprintExecution(SupportExecution& execution, Connection& target);
+
+// The rows the approval expects of the script: its fingerprint, for the
+// executor to check.
+ScriptExpectation ApprovedExpectation(const SupportExecution& execution);
+
+// Shown when the stored request does not carry the change's fingerprint.
+inline const QString kApprovalWithoutHash =
+    QStringLiteral("Maaf, otorisasi yang disetujui tidak memuat hash perubahan ini...!");
 
 } // namespace tvx

@@ -43,6 +43,30 @@ bool RequestStore::insert(const RequestRow& row, const QString& modulSql, const 
     return ok;
 }
 
+QString RequestStore::bodyTooLong(const QString& pesan) const
+{
+    ResultSet size;
+    try {
+        size = m_target.connection().select(
+            "SELECT CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS "
+            "WHERE TABLE_SCHEMA=" + QuotedStr(m_target.database()) +
+            " AND TABLE_NAME='flg_otorisasi' AND COLUMN_NAME='pesan'");
+    } catch (const DbError&) {
+        return QString();
+    }
+    if (size.rows.isEmpty())
+        return QString();
+    const qint64 maxChars = size.rows.first().value(0).toLongLong();
+    const qint64 maxBytes = size.rows.first().value(1).toLongLong();
+    const qint64 bytes = pesan.toUtf8().size();
+    const qint64 chars = pesan.size();
+    if ((maxBytes <= 0 || bytes <= maxBytes) && (maxChars <= 0 || chars <= maxChars))
+        return QString();
+    return "Maaf, isi permintaan otorisasi terlalu panjang (" + QString::number(bytes) +
+           " byte, batas kolom pesan " + QString::number(maxBytes) +
+           " byte), permintaan tidak dikirim; bagi perubahan menjadi beberapa permintaan...!";
+}
+
 bool RequestStore::insertPending(const RequestRow& row, QString* error) const
 {
     return insert(row, QuotedStr(row.modul), "0", error);

@@ -35,6 +35,11 @@ public:
     QString nextId() const;
     // The server's time from get_jam(). Throws DbError.
     QTime serverTime() const;
+    // Why a request text cannot be stored whole in flg_otorisasi.pesan (its
+    // size read from information_schema); empty when it fits or when the
+    // size cannot be read (the server then refuses an over-long text
+    // itself, its sessions being strict). A text is never cut.
+    QString bodyTooLong(const QString& pesan) const;
     // A pending row (otorisasi "0"). On failure error holds the server's
     // message.
     bool insertPending(const RequestRow& row, QString* error = nullptr) const;

@@ -1,5 +1,6 @@
 #include "SupportRecord.h"
 
+#include "foundation/util/ChangeHash.h"
 #include "foundation/util/Dates.h"
 #include "foundation/util/Text.h"
 
@@ -20,6 +21,14 @@ QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
           << QStringLiteral("Script Audit Trail SQL =") + ReplaceAll(e.auditSql, eq, colons);
     if (e.listExecuteSql)
         lines << QStringLiteral("Execute SQL =") + ReplaceAll(e.executeSql, eq, colons);
+    if (!e.scriptLine.isEmpty())
+        lines << QStringLiteral("Script SQL =") + ReplaceAll(e.scriptLine, eq, colons);
+    if (!e.rowCounts.isEmpty())
+        lines << QStringLiteral("Jumlah Baris=") + e.rowCounts;
+    if (!e.warning.isEmpty())
+        lines << QStringLiteral("Peringatan=") + ReplaceAll(e.warning, eq, colons);
+    if (!e.changeHash.isEmpty())
+        lines << kHashLineKey + ShortChangeHash(e.changeHash);
     lines << QStringLiteral("Nama User=") + userLogin.toUpper();
     return lines.join(QStringLiteral("\r\n"));
 }

@@ -22,7 +22,19 @@ struct SupportExecution {
     bool listExecuteSql = true; // the "Execute SQL" line (all but the support table)
     QStringList extraStatements; // appended to the script after E
     QString menuCode;    // the screen's component name, for user_log
+    // What binds the approval to what runs: ChangeHash of the script on its
+    // server and database (the body shows its short form), the server and
+    // database it was computed with.
+    QString changeHash;
+    QString hashServer;
+    QString hashDatabase;
+    QString scriptLine; // "Script SQL =": the whole script where the audit differs from it
+    QString rowCounts;  // "Jumlah Baris=": the rows each statement must change
+    QString warning;    // "Peringatan=": tables whose changes cannot be rolled back
 };
+
+// The key of the body line that carries the short fingerprint.
+inline const QString kHashLineKey = QStringLiteral("Hash Perubahan=");
 
 inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");
 

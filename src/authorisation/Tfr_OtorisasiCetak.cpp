@@ -249,9 +249,14 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
     if (!InputsAreFilled())
         return;
     const QString approver = cb_otorisator->currentData().toString();
+    const QString pesan = OtorisasiBody + QStringLiteral("\r\nAlasan=") + alasan->toPlainText();
+    if (const QString tooLong = store().bodyTooLong(pesan); !tooLong.isEmpty()) {
+        ShowNotice(NoticeWarning, tooLong);
+        return;
+    }
     RequestRow row;
     try {
-        row = newRow(approver, OtorisasiBody + QStringLiteral("\r\nAlasan=") + alasan->toPlainText());
+        row = newRow(approver, pesan);
     } catch (const DbError& e) {
         // Without an id or the server's time no request can be written.
         ShowNotice(NoticeWarning, e.message());
@@ -313,6 +318,11 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
 {
     if (m_gate || !InputsAreFilled())
         return;
+    const QString pesan = OtorisasiBody + QStringLiteral("\r\n") + Label2->text() + u'=' + alasan->toPlainText();
+    if (const QString tooLong = store().bodyTooLong(pesan); !tooLong.isEmpty()) {
+        ShowNotice(NoticeWarning, tooLong);
+        return;
+    }
     setTag(1);
     status->setText(QStringLiteral("Menunggu Otorisasi..."));
     setWaiting(true);
@@ -329,8 +339,7 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
     bool approved = confirm->Tag() == 2;
     if (approved) {
         try {
-            RequestRow row = newRow(approver, OtorisasiBody + QStringLiteral("\r\n") +
-                                                  Label2->text() + u'=' + alasan->toPlainText());
+            RequestRow row = newRow(approver, pesan);
             QString error;
             if (!store().insertApprovedOnTheSpot(row, &error))
                 throw DbError(0, error);

@@ -290,19 +290,25 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin membatalkan perubahan ") + change.reference +
                                         QStringLiteral(" ?")))
         return;
-    AuthorisedRequest request = SupportApprovalRequest(plan.save);
+    // The undo is fingerprinted like any change: its hash goes into the
+    // request and is checked again before it runs.
+    SupportSave save = plan.save;
+    if (!PrepareSupportSave(save, CoreConnection()))
+        return;
+    AuthorisedRequest request = SupportApprovalRequest(save);
     SupportExecution& e = request.execution;
     const QString name = QStringLiteral("Batalkan Perubahan ") + change.reference;
     request.title = LeftStr(name + QStringLiteral(", No. RFM=") + change.rfm + u' ' + change.rfmSubject, 200);
     e.transaction = name;
-    e.description = name + u' ' + plan.save.actions;
-    e.caption = QStringLiteral("Permintaan Otorisasi ") + name + QStringLiteral(" (") + plan.save.actions + u')';
-    e.memo = name + QStringLiteral(" (") + plan.save.actions + u')';
+    e.description = name + u' ' + save.actions;
+    e.caption = QStringLiteral("Permintaan Otorisasi ") + name + QStringLiteral(" (") + save.actions + u')';
+    e.memo = name + QStringLiteral(" (") + save.actions + u')';
     e.menuCode = objectName();
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
         return;
-    const ScriptResult run = RunApprovedSupportSave(plan.save, e, outcome.approverId, nullptr);
+    const ScriptResult run = RunApprovedSupportSave(save, e, outcome.approverId, nullptr, outcome.requestId,
+                                                    outcome.gateRequestId);
     if (!run)
         return;
     ShowNotice(NoticeInformation, QStringLiteral("Perubahan ") + change.reference +

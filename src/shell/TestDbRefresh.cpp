@@ -4,6 +4,7 @@
 #include "TestAccessStatements.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
+#include "foundation/db/SqlScript.h"
 #include "foundation/db/SqlText.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Dates.h"
@@ -49,14 +50,22 @@ bool RunTestingBatch(Connection& connection, Command& command, const QStringList
         if (connection.inTransaction())
             connection.rollback();
         connection.startTransaction();
-        command.setSql(text);
-        const ExecResult r = command.execute();
-        if (r.ok) {
-            rowsAffected = command.rowsAffected();
+        // One statement a text: the connection takes no more.
+        qint64 rows = 0;
+        for (const QString& statement : SqlStatementTexts(text)) {
+            command.setSql(statement);
+            const ExecResult r = command.execute();
+            if (!r.ok) {
+                message = r.errorMessage;
+                break;
+            }
+            rows += r.rowsAffected;
+        }
+        if (message.isEmpty()) {
+            rowsAffected = rows;
             connection.commit();
             return true;
         }
-        message = r.errorMessage;
     } catch (const DbError& e) {
         message = e.message();
     }

@@ -9,6 +9,7 @@
 #include "UpdateLogic.h"
 #include "foundation/config/Connections.h"
 #include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/GateSetting.h"
 #include "foundation/db/LockRegistry.h"
@@ -283,9 +284,11 @@ void Tfr_LoginBPR::loginSteps()
             endProgram();
             return;
         }
+        // The installation's time zone (every connect sets it too).
         ExecSQLCore(QStringLiteral("SET CHARACTER SET utf8mb4, NAMES utf8mb4, "
                                    "collation_connection = 'utf8mb4_general_ci', lc_messages = "
-                                   "'en_US', time_zone = '+07:00';"));
+                                   "'en_US', time_zone = ") +
+                    QuotedStr(SessionTimeZone(var.IniFileName)) + u';');
         var.SystemDate = GetDailyCloseDate(var.UserBranch).addDays(1);
         // An empty expiry counts as the zero date, so such a user is refused.
         const QDate expires = expiry.isNull() ? ZeroDate() : expiry.toDate();

@@ -1,6 +1,12 @@
+// Ten thousand posted rows make hundreds of thousands of small texts: the
+// string builder joins each concatenation in one allocation. The growing
+// script and audit take whole texts (append), which grow geometrically; a
+// builder appended with += would reserve the exact size each time.
+#define QT_USE_QSTRINGBUILDER
+
 #include "ChangeComposition.h"
 
-#include "SqlScript.h"
+#include "foundation/db/SqlScript.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Notices.h"
@@ -13,6 +19,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace tvx {
 namespace {
@@ -28,7 +36,7 @@ QDateTime toDateTime(const QVariant& v)
     const QString text = v.toString().trimmed();
     for (const QString& format :
          {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd"),
-          kShortDateFormat + QStringLiteral(" HH:mm:ss"), kShortDateFormat}) {
+          QString(kShortDateFormat + QStringLiteral(" HH:mm:ss")), kShortDateFormat}) {
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid())
             return dt;
@@ -67,6 +75,18 @@ bool isKeyField(const QString& name, const QString& keyList)
 void appendItem(QString& list, const QString& item, const QString& separator)
 {
     list = list.isEmpty() ? item : list + separator + item;
+}
+
+// A row posted before: its fields' old values are those the pending
+// statements leave.
+void takePendingValues(const QList<std::pair<QString, QVariant>>& pending, QList<ChangeField>& fields)
+{
+    for (ChangeField& field : fields) {
+        for (const auto& [name, value] : pending) {
+            if (name == field.name)
+                field.oldValue = value;
+        }
+    }
 }
 
 void afterAppend(const SupportChangeSet& set)
@@ -331,16 +351,18 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     const QString identity = state == RowState::Editing ? rowIdentity(table, keyList, readFields) : QString();
     QList<ChangeField> fields = readFields;
     if (!identity.isEmpty()) {
-        const QHash<QString, QVariant> pending = m_pendingValues.value(identity);
-        for (ChangeField& field : fields) {
-            const auto it = pending.constFind(field.name);
-            if (it != pending.constEnd())
-                field.oldValue = *it;
-        }
+        const auto it = m_pendingValues.constFind(identity);
+        if (it != m_pendingValues.constEnd())
+            takePendingValues(*it, fields);
     }
-    for (const ChangeField& field : fields) {
+    QList<bool> changed;
+    changed.reserve(fields.size());
+    for (const ChangeField& field : fields)
+        changed << FieldChanged(field);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const ChangeField& field = fields.at(i);
         QString literal;
-        if (FieldChanged(field) && !SqlLiteral(field, field.newValue, &literal)) {
+        if (changed.at(i) && !SqlLiteral(field, field.newValue, &literal)) {
             ShowNotice(NoticeWarning, kBadValue.arg(field.name, valueText(field.newValue, field.type)));
             return false;
         }
@@ -359,9 +381,10 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     QString auditKey;
     QString key;
     QString guard; // the changed columns still hold their old values
-    for (const ChangeField& field : fields) {
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const ChangeField& field = fields.at(i);
         const bool keyField = isKeyField(field.name, keyList);
-        if (FieldChanged(field)) {
+        if (changed.at(i)) {
             const QString newText = NewValueText(field);
             const QString name = field.name.toLower();
             appendItem(audit,
@@ -377,23 +400,30 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
         }
     }
     if (!identity.isEmpty()) {
-        QHash<QString, QVariant>& pending = m_pendingValues[identity];
-        for (const ChangeField& field : fields) {
-            if (FieldChanged(field))
-                pending.insert(field.name, field.newValue);
+        auto& pending = m_pendingValues[identity];
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (!changed.at(i))
+                continue;
+            const ChangeField& field = fields.at(i);
+            const auto same = std::find_if(pending.begin(), pending.end(),
+                                           [&](const auto& p) { return p.first == field.name; });
+            if (same != pending.end())
+                same->second = field.newValue;
+            else
+                pending.append({field.name, field.newValue});
         }
     }
     images << RowImage{inserting ? RowImage::Insert : RowImage::Update, table, keyList,
                        int(statements.size()), fields};
     if (inserting) {
-        cAuditTrail += verb + table + " SET " + audit + ";";
+        cAuditTrail.append(QString(verb + table + " SET " + audit + ";"));
         statements << verb + SqlTableName(table) + " SET " + script + ";";
         cScriptSQL += statements.constLast();
     } else {
         // Without a key the condition stays blank and the statement fails on
         // the server rather than change whichever rows hold the old values.
         const QString condition = IsBlank(key) || IsBlank(guard) ? key : key + " AND " + guard;
-        cAuditTrail += verb + table + " SET " + audit + " WHERE " + auditKey + ";";
+        cAuditTrail.append(QString(verb + table + " SET " + audit + " WHERE " + auditKey + ";"));
         statements << verb + SqlTableName(table) + " SET " + script + " WHERE " + condition + ";";
         cScriptSQL += statements.constLast();
         if (IsBlank(key))
@@ -409,12 +439,7 @@ void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
     QList<ChangeField> fields = readFields;
     const QString identity = rowIdentity(table, keyList, readFields);
     if (!identity.isEmpty()) {
-        const QHash<QString, QVariant> pending = m_pendingValues.take(identity);
-        for (ChangeField& field : fields) {
-            const auto it = pending.constFind(field.name);
-            if (it != pending.constEnd())
-                field.oldValue = *it;
-        }
+        takePendingValues(m_pendingValues.take(identity), fields);
     }
     AddAction(cAksi, QStringLiteral("Delete"));
     ++nJmlCache;
@@ -436,7 +461,7 @@ void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
     const QString auditCondition = keyed && !IsBlank(auditRest) ? auditKey + separator + auditRest : auditKey;
     const QString condition = keyed && !IsBlank(guard) ? key + separator + guard : key;
     images << RowImage{RowImage::Delete, table, keyList, int(statements.size()), fields};
-    cAuditTrail += QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";";
+    cAuditTrail.append(QString(QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";"));
     statements << QStringLiteral("DELETE FROM ") + SqlTableName(table) + " WHERE " + condition + ";";
     cScriptSQL += statements.constLast();
     if (!keyed)

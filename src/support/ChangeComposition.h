@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+
 // Turns the rows an officer posts or deletes in the support grid into the
 // change script that runs after approval and the audit trail the approver
 // reads (old >> new values), and checks scripts typed in query mode. No
@@ -85,8 +87,8 @@ private:
     QString rowIdentity(const QString& table, const QString& keyList,
                         const QList<ChangeField>& readFields) const;
     // Per row (table and key as read): the values its pending statements
-    // leave in it.
-    QHash<QString, QHash<QString, QVariant>> m_pendingValues;
+    // leave in it, by column (a short list: a row has few changed columns).
+    QHash<QString, QList<std::pair<QString, QVariant>>> m_pendingValues;
 };
 
 // The composition's class of a data-layer field: dates and date-times are

@@ -6,8 +6,13 @@
 #include "foundation/config/Session.h"
 #include "foundation/db/BprLink.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
+#include "foundation/util/ChangeHash.h"
 #include "foundation/util/Files.h"
+#include "foundation/util/Notices.h"
+
+#include <QUuid>
 
 namespace tvx {
 
@@ -31,13 +36,47 @@ ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, 
 
 } // namespace
 
-ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                                    const QString& approverId, BprLink* link,
+bool PrepareSupportSave(SupportSave& save, Connection& target)
+{
+    try {
+        save.server = ServerIdentity(target);
+        save.database = target.currentDatabase();
+        save.hash = ChangeHash(save.server, save.database, save.script);
+        const QStringList tables = NonTransactionalTables(target, save.script);
+        save.warning = tables.isEmpty() ? QString() : NonTransactionalWarning(tables, save.queryMode);
+        if (save.queryMode) {
+            save.expected = {};
+            if (tables.isEmpty()) {
+                const DryRunResult dry = DryRunScript(target, save.script);
+                if (!dry.ok) {
+                    ShowNotice(NoticeWarning, QStringLiteral("Maaf, uji coba script gagal, permintaan "
+                                                             "otorisasi tidak dikirim...!\r\n") +
+                                                  dry.error);
+                    return false;
+                }
+                save.expected.statements = dry.statements;
+                save.expected.rows = dry.rows;
+            }
+        }
+    } catch (const DbError& e) {
+        ShowNotice(NoticeWarning, e.message());
+        return false;
+    }
+    if (!save.warning.isEmpty())
+        ShowNotice(NoticeWarning, save.warning);
+    return true;
+}
+
+ScriptResult RunApprovedSupportSave(const SupportSave& approvedSave, const SupportExecution& approved,
+                                    const QString& approverId, BprLink* link, const QString& requestId,
                                     const QString& gateRequestId)
 {
     if (!gateRequestId.isEmpty())
-        return runThroughGate(save, approved, link, gateRequestId);
+        return runThroughGate(approvedSave, approved, link, gateRequestId);
     VaskosoftVAR& v = Var();
+    SupportSave save = approvedSave;
+    const QString reference = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    save.recordHeader = SupportRecordHeader(reference, requestId, save);
     SupportExecution e = approved;
     e.executeSql = save.script;
     const QString database = save.bpr ? save.bprDatabase : v.CoreDatabase;
@@ -54,13 +93,18 @@ ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecut
             e.extraStatements = history(save, *target, database, approverId) + e.extraStatements;
     }
     v.ScriptList = SupportScriptList(e, v.UserLogin);
+    ScriptExpectation expected = save.expected;
+    expected.approvedHash = save.hash;
+    expected.approvedServer = save.server;
+    expected.approvedDatabase = save.database;
+    expected.commitProbe = SupportCommitProbe(database, reference);
     ScriptResult done;
     if (save.bpr) {
         if (link)
-            done = ExecScriptBPR(*link, v.ScriptList, e.processName, save.expected);
+            done = ExecScriptBPR(*link, v.ScriptList, e.processName, expected);
     } else {
         WriteUserLog(e.menuCode, activity);
-        done = ExecScriptCore(v.ScriptList, e.processName, save.expected);
+        done = ExecScriptCore(v.ScriptList, e.processName, expected);
     }
     if (done) {
         v.ScriptList.clear();

@@ -40,14 +40,20 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     e.memo = QStringLiteral("Support ") + changeWithActions;
     e.processName = QStringLiteral("Proses Simpan");
     e.menuCode = kMenuCode;
-    // With the approval gate the change travels with the request: one row
-    // per composed statement in table mode, counts unknown in query mode.
+    // With the approval gate the change travels with the request with its
+    // expected rows: one per composed statement in table mode, the dry
+    // run's counts in query mode (none when it could not run: unchecked).
     request.gate.script = save.script;
-    if (!save.queryMode)
-        request.gate.expected = save.expected.rows;
+    request.gate.expected = save.expected.rows;
     request.gate.actions = save.actions;
     request.gate.table = save.table;
     request.gate.rfm = save.rfmNumber;
+    e.changeHash = save.hash;
+    e.hashServer = save.server;
+    e.hashDatabase = save.database;
+    e.scriptLine = save.queryMode ? QString() : save.script; // in query mode the audit is the script
+    e.rowCounts = SupportRowCounts(save);
+    e.warning = save.warning;
     return request;
 }
 
@@ -63,10 +69,42 @@ QString SupportLogRow(const SupportSave& save, const QString& database,
 {
     return QStringLiteral("INSERT INTO ") + database + QStringLiteral(".log_support SET aksi = ") +
            QuotedStr(save.actions) + QStringLiteral("  ,tabel = ") + QuotedStr(save.table) +
-           QStringLiteral("  ,sql_excute = ") + QuotedStr(save.script) +
+           QStringLiteral("  ,sql_excute = ") + QuotedStr(save.recordHeader + save.script) +
            QStringLiteral("  ,no_rfm = ") + QuotedStr(save.rfmNumber) +
            QStringLiteral("  ,`otorisasi`=") + QuotedStr(approverId) +
            QStringLiteral("  ,userid = ") + QuotedStr(userId) + u';';
+}
+
+QString SupportRowCounts(const SupportSave& save)
+{
+    if (save.expected.rows.isEmpty())
+        return QStringLiteral("tidak diketahui");
+    if (!save.queryMode)
+        return QStringLiteral("1 baris per statement (") + QString::number(save.expected.rows.size()) +
+               QStringLiteral(" statement)");
+    QStringList counts;
+    for (qsizetype i = 0; i < save.expected.rows.size(); ++i)
+        counts << QStringLiteral("Statement ") + QString::number(i + 1) + QStringLiteral(": ") +
+                      QString::number(save.expected.rows.at(i)) + QStringLiteral(" baris");
+    return counts.join(QStringLiteral("; "));
+}
+
+QString SupportRecordHeader(const QString& reference, const QString& requestId, const SupportSave& save)
+{
+    QString header = QStringLiteral("/* Ref=") + reference + QStringLiteral(" Otorisasi=") + requestId +
+                     QStringLiteral(" Hash=") + save.hash;
+    if (!save.warning.isEmpty())
+        header += QStringLiteral(" Peringatan=") + save.warning;
+    // Nothing inside may end the comment early.
+    header.replace(QStringLiteral("*/"), QStringLiteral("* /"));
+    return header + QStringLiteral(" */\r\n");
+}
+
+QString SupportCommitProbe(const QString& database, const QString& reference)
+{
+    return QStringLiteral("SELECT COUNT(*) FROM ") + database +
+           QStringLiteral(".log_support WHERE sql_excute LIKE ") +
+           QuotedStr(QStringLiteral("/* Ref=") + reference + QStringLiteral(" %"));
 }
 
 QString SupportBprUserLogRow(const QString& database, const QString& userLogin,

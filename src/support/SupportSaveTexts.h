@@ -24,14 +24,32 @@ struct SupportSave {
     QString actions;        // cAksi
     QString auditTrail;     // cAuditTrail
     QString script;         // cScriptSQL
-    // Table mode: each statement of the script with the rows it must change.
+    // Each statement of the script with the rows it must change: 1 each in
+    // table mode, the dry run's counts in query mode (none when the dry run
+    // could not run).
     ScriptExpectation expected;
     // For the change history: the rows behind the statements (table mode),
     // when the officer asked for approval, and the change this one undoes.
     QList<RowImage> images;
     QDateTime requestedAt;
     QString undoOf;
+    // The target as the fingerprint names it, and the fingerprint.
+    QString server;
+    QString database;
+    QString hash;
+    QString warning;      // tables whose changes cannot be rolled back
+    QString recordHeader; // leading comment of the stored script: reference, hash, warning
 };
+
+// "Jumlah Baris=": the rows each statement must change, as the approver
+// reads them.
+QString SupportRowCounts(const SupportSave& save);
+
+// The leading comment of the stored script: the request's unique reference,
+// its flg_otorisasi id, the fingerprint and any warning.
+QString SupportRecordHeader(const QString& reference, const QString& requestId, const SupportSave& save);
+// Counts more than 0 once the log_support row of that reference exists.
+QString SupportCommitProbe(const QString& database, const QString& reference);
 
 // N: "Query" in query mode or without a table, else "Table " + table.
 QString SupportChangeName(const SupportSave& save);
@@ -45,7 +63,8 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link 
 // L: the activity text of the save.
 QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate);
 
-// The log_support row written in the same script as the change.
+// The log_support row written in the same script as the change; its
+// stored script begins with the record header.
 QString SupportLogRow(const SupportSave& save, const QString& database,
                       const QString& approverId, const QString& userId);
 

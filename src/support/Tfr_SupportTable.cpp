@@ -2,7 +2,6 @@
 
 #include "MasterDataPick.h"
 #include "shell/ScreenRegistry.h"
-#include "SingleStatementScope.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
 #include "WhereGuard.h"
@@ -316,10 +315,10 @@ bool Tfr_SupportTable::checkRfm()
 }
 
 // The typed condition reads in a read-only transaction, within the
-// installation's time and row limits, one statement per text.
+// installation's time and row limits; the connection takes one statement
+// per text, so a ";" in it cannot start a second one.
 void Tfr_SupportTable::openSupportTable()
 {
-    SingleStatementScope oneStatement(*MyQSupportTable.connection());
     ReadOnlyWhereScope readOnly(*MyQSupportTable.connection(), SupportWhereLimits());
     if (MyQSupportTable.isActive())
         MyQSupportTable.refresh();
@@ -508,6 +507,8 @@ void Tfr_SupportTable::bt_saveClick()
         save.images = Pending.images;
     }
     save.requestedAt = Now();
+    if (!IsBlank(save.script) && !PrepareSupportSave(save, *MyQSupportTable.connection()))
+        return; // nothing was sent; the change stays pending
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
@@ -519,7 +520,7 @@ void Tfr_SupportTable::bt_saveClick()
     if (!IsBlank(Pending.cScriptSQL)) {
         const ScriptResult run =
             RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
-                                   outcome.gateRequestId);
+                                   outcome.requestId, outcome.gateRequestId);
         if (!run)
             return; // nothing was committed; the edits and texts stay pending
         MyQSupportTable.cancelUpdates();

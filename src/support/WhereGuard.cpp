@@ -1,6 +1,6 @@
 #include "WhereGuard.h"
 
-#include "SqlScript.h"
+#include "foundation/db/SqlScript.h"
 
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"

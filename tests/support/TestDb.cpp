@@ -17,13 +17,19 @@ ConnectionSettings ServerSettings(const QString& database)
     s.password = qEnvironmentVariable("TVX_TEST_DB_PASSWORD", QStringLiteral("tvx"));
     s.database = database;
     s.connectTimeoutSeconds = 10;
+    // The throwaway server's own zone, in which the demo books were dated.
+    s.timeZone = QStringLiteral("SYSTEM");
     return s;
 }
 
 std::unique_ptr<Connection> OpenServer(const QString& database)
 {
     auto c = std::make_unique<Connection>();
-    c->open(ServerSettings(database));
+    // The fixtures' own connection loads and cleans with texts of several
+    // statements; the program's connections never take them.
+    ConnectionSettings s = ServerSettings(database);
+    s.multiStatements = true;
+    c->open(s);
     return c;
 }
 
@@ -41,6 +47,9 @@ void WriteServerConfiguration(const QString& ini, const QString& coreDatabase)
     SetInstallValue(ini, QStringLiteral("TicketPort"), QString::number(server.port));
     SetInstallValue(ini, QStringLiteral("TicketUser"), server.user);
     SetInstallValue(ini, QStringLiteral("TicketPassword"), server.password);
+    // The program's sessions keep the test server's own zone too, so "today"
+    // is the same day for the program and the fixtures.
+    SetInstallValue(ini, QStringLiteral("TimeZone"), server.timeZone);
 }
 
 QString ScratchDir(const QString& name)

@@ -65,6 +65,9 @@ constexpr Setting kSettings[] = {
     {"TlsRequired", "0", false},
     {"TlsCaFile", "", false},
     {"TlsFingerprint", "", false},
+    // The time zone every session runs in, so that times written by one
+    // change on any of its connections agree.
+    {"TimeZone", "+07:00", false},
 };
 
 const Setting* find(const QString& key)
@@ -116,6 +119,12 @@ bool SetInstallValue(const QString& iniFile, const QString& key, const QString& 
     if (!s)
         return false;
     return WriteIni(iniFile, kInstallSection, key, s->secret ? EncryptText(value) : value);
+}
+
+QString SessionTimeZone(const QString& iniFile)
+{
+    const QString zone = InstallValue(iniFile, QStringLiteral("TimeZone")).trimmed();
+    return zone.isEmpty() ? InstallDefault(QStringLiteral("TimeZone")) : zone;
 }
 
 void LoadInstallSettings(const QString& iniFile)

@@ -21,6 +21,10 @@ bool SetInstallValue(const QString& iniFile, const QString& key, const QString& 
 QString InstallDefault(const QString& key);
 bool IsInstallSecret(const QString& key);
 
+// The time zone of every database session ("TimeZone"; the default when
+// the value is blank).
+QString SessionTimeZone(const QString& iniFile);
+
 // Loads what must be in force before anything else: the cipher pass phrase
 // and the TLS policy of every database link.
 void LoadInstallSettings(const QString& iniFile);

@@ -86,7 +86,10 @@ void Connection::open()
     const QByteArray user = s.user.toUtf8();
     const QByteArray pass = s.password.toUtf8();
     const QByteArray db = s.database.toUtf8();
-    const unsigned long flags = CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS;
+    // Results of several sets (a CALL) are read; several statements in one
+    // text are not taken unless asked for.
+    const unsigned long flags =
+        CLIENT_MULTI_RESULTS | (s.multiStatements ? CLIENT_MULTI_STATEMENTS : 0UL);
     if (!mysql_real_connect(h, host.constData(), user.constData(), pass.constData(),
                             db.isEmpty() ? nullptr : db.constData(), s.port, nullptr, flags)) {
         DbError error(mysql_errno(h), QString::fromUtf8(mysql_error(h)));
@@ -96,6 +99,24 @@ void Connection::open()
     m_handle = h;
     m_database = s.database;
     m_wasOpen = true;
+    try {
+        applySession();
+    } catch (const DbError&) {
+        close();
+        throw;
+    }
+}
+
+void Connection::applySession()
+{
+    if (!m_handle)
+        throw lastError();
+    const QString sql = QStringLiteral("SET NAMES utf8mb4, SESSION sql_mode = '") + kSessionSqlMode +
+                        QStringLiteral("', SESSION time_zone = '") + escape(m_settings.timeZone) +
+                        QStringLiteral("', SESSION autocommit = 1");
+    trace(sql);
+    const QByteArray bytes = sql.toUtf8();
+    throwIfFailed(mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size()));
 }
 
 void Connection::close()

@@ -46,7 +46,19 @@ struct ConnectionSettings {
     // Encrypted link without client certificate, CA or key; the
     // installation's TLS policy (TlsPolicy.h) overrides it for every link.
     bool tls = false;
+    // The session's time zone, set at every connect (the installation's
+    // setting; the default is the one the bank's servers keep).
+    QString timeZone = QStringLiteral("+07:00");
+    // Several statements in one text. The program sends one statement per
+    // text; only tools that load whole SQL files (test fixtures) set this.
+    bool multiStatements = false;
 };
+
+// The sql_mode of every session: strict for every table, no zero dates, no
+// silent engine change; backslash stays an escape (quoting relies on it).
+inline const QString kSessionSqlMode = QStringLiteral(
+    "STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+    "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION");
 
 // Outcome of a text of one or more statements.
 struct ExecResult {
@@ -101,6 +113,9 @@ public:
     void close();
     // Opens again with the settings and database in force.
     void reconnect();
+    // Sets the session up as every connect does: utf8mb4, kSessionSqlMode,
+    // the settings' time zone, autocommit on. Throws DbError.
+    void applySession();
     bool isOpen() const { return m_handle != nullptr; }
     // The database the connection was opened on or switched to.
     QString currentDatabase() const { return m_database; }

@@ -1,17 +1,25 @@
 #include "SqlExec.h"
 
 #include "BprLink.h"
+#include "ScriptChecks.h"
+#include "SqlScript.h"
 #include "SqlText.h"
 #include "Tdm_bpr1.h"
 
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
+#include "foundation/util/ChangeHash.h"
 #include "foundation/util/Dates.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace tvx {
 namespace {
@@ -63,6 +71,121 @@ QString scriptText(const QStringList& lines)
     return text;
 }
 
+CommitSeam& commitSeam()
+{
+    static CommitSeam seam;
+    return seam;
+}
+
+void rollbackQuietly(Connection& connection)
+{
+    try {
+        connection.rollback();
+    } catch (const DbError&) {
+    }
+}
+
+// The statements of one try, run one at a time in the open transaction.
+// Throws DbError for a failing statement.
+struct StatementsRun {
+    qint64 rowsAffected = 0;
+    QList<qint64> statementRows;
+    int transactionEndedAt = -1; // the statement after which none was open
+};
+
+StatementsRun runStatements(Connection& connection, const QList<SqlStatement>& statements,
+                            bool changesData)
+{
+    StatementsRun run;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const ExecResult r = connection.execute(statements.at(i).text);
+        if (!r.ok)
+            throw DbError(r.errorCode, r.errorMessage);
+        run.rowsAffected += r.rowsAffected;
+        run.statementRows << r.rowsAffected;
+        if (changesData && !connection.inTransaction()) {
+            run.transactionEndedAt = int(i);
+            break; // nothing after it may run outside the transaction
+        }
+    }
+    return run;
+}
+
+// A script with an INSERT, UPDATE, DELETE or REPLACE changes data and must
+// stay in its one transaction. The program's own server commands (a CALL
+// that flushes tables, SET GLOBAL, PURGE BINARY LOGS) end a transaction by
+// their nature and are not data changes to keep together.
+bool changesData(const QList<SqlStatement>& statements)
+{
+    static const QStringList dml = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+                                    QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
+    return std::any_of(statements.begin(), statements.end(),
+                       [](const SqlStatement& s) { return dml.contains(StatementVerb(s.tokens)); });
+}
+
+enum class CommitState { Done, NotDone, Unknown };
+
+// After a link lost during COMMIT: a new session, the old one gone from the
+// server (killed when it lingers, so its commit has finished or is undone),
+// then the probe decides.
+CommitState confirmCommit(Connection& connection, unsigned long oldThread, const QString& probe)
+{
+    if (probe.isEmpty())
+        return CommitState::Unknown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            connection.reconnect();
+            const QString alive = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=") +
+                                  QString::number(oldThread);
+            QElapsedTimer waited;
+            waited.start();
+            while (connection.scalar(alive).toInt() > 0) {
+                if (waited.elapsed() > 10000)
+                    return CommitState::Unknown;
+                if (waited.elapsed() > 2000)
+                    connection.execute(QStringLiteral("KILL CONNECTION ") + QString::number(oldThread));
+                QThread::msleep(100);
+            }
+            return connection.scalar(probe).toLongLong() > 0 ? CommitState::Done : CommitState::NotDone;
+        } catch (const DbError&) {
+            QThread::msleep(500);
+        }
+    }
+    return CommitState::Unknown;
+}
+
+// Commits; a link lost on the way is settled by confirmCommit. A commit the
+// server refused (with the link alive) undid the transaction.
+CommitState commitConfirmed(Connection& connection, const QString& probe, QString* error, bool* linkLost)
+{
+    *linkLost = false;
+    const unsigned long thread = connection.threadId();
+    try {
+        if (commitSeam())
+            commitSeam()(connection, false);
+        connection.commit();
+        if (commitSeam() && commitSeam()(connection, true))
+            throw DbError(2013, QStringLiteral("Lost connection to server during query"));
+        return CommitState::Done;
+    } catch (const DbError& e) {
+        *error = e.message();
+        if (!e.isConnectionLost())
+            return CommitState::NotDone;
+    }
+    *linkLost = true;
+    return confirmCommit(connection, thread, probe);
+}
+
+void restoreSession(Connection& connection)
+{
+    try {
+        if (connection.isOpen())
+            connection.applySession();
+    } catch (const DbError&) {
+        // A lost link gets the settings again when it is opened.
+    }
+}
+
 ScriptResult execScript(Connection& connection, Command& command, const QString& db,
                         const QStringList& lines, QString caption, const ScriptExpectation& expected)
 {
@@ -74,50 +197,71 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
     }
     if (IsBlank(caption))
         caption = QStringLiteral("Proses Save");
-    if (connection.inTransaction()) {
+    if (connection.inTransaction())
+        rollbackQuietly(connection);
+    if (!expected.approvedHash.isEmpty()) {
+        QString refused;
         try {
-            connection.rollback();
-        } catch (const DbError&) {
+            refused = ApprovalMismatch(connection, lines, expected);
+        } catch (const DbError& e) {
+            refused = e.message();
+        }
+        if (!refused.isEmpty()) {
+            AppendToFile(SqlErrorFile(), SqlErrorEntry(refused, 0, script));
+            ShowNotice(NoticeWarning, refused);
+            return result;
         }
     }
+    const QList<SqlStatement> statements = SplitSqlScript(script);
+    const bool dataChange = changesData(statements);
     bool retry = true;
     int n = 0;
     while (retry) {
         try {
             connection.startTransaction();
-            command.setSql(script);
-            const ExecResult r = command.execute();
-            if (!r.ok)
-                throw DbError(r.errorCode, r.errorMessage);
+            const StatementsRun r = runStatements(connection, statements, dataChange);
             QString mismatch = ExpectationMismatch(expected, r.statementRows);
             // A statement that ended the one transaction (a COMMIT, or one
-            // that commits implicitly) left what came before and after it
-            // committed by the server; what is still open is rolled back and
-            // the script is reported as failed, never offered again (a retry
-            // would repeat the committed part).
+            // that commits implicitly) left what came before it committed by
+            // the server; nothing after it runs, and the script is reported
+            // as failed, never offered again (a retry would repeat the
+            // committed part).
             if (r.transactionEndedAt >= 0)
                 mismatch = QStringLiteral("Statement ") + QString::number(r.transactionEndedAt + 1) +
                            QStringLiteral(" mengakhiri transaksi; sebagian perubahan mungkin sudah tersimpan");
             if (!mismatch.isEmpty()) {
                 AppendToFile(SqlErrorFile(), SqlErrorEntry(mismatch, n, script));
-                try {
-                    connection.rollback();
-                } catch (const DbError&) {
-                }
+                rollbackQuietly(connection);
+                restoreSession(connection);
                 ShowNotice(NoticeWarning, caption + QStringLiteral(" Gagal...!\r\n") + mismatch);
                 return result;
             }
-            connection.commit();
+            QString lost;
+            bool linkLost = false;
+            switch (commitConfirmed(connection, expected.commitProbe, &lost, &linkLost)) {
+            case CommitState::Done:
+                if (linkLost)
+                    ShowNotice(NoticeInformation, kCommitLostDone);
+                break;
+            case CommitState::NotDone:
+                // Certainly not committed: the question may offer it again.
+                if (linkLost)
+                    ShowNotice(NoticeWarning, kCommitLostNotDone);
+                throw DbError(0, lost);
+            case CommitState::Unknown:
+                AppendToFile(SqlErrorFile(), SqlErrorEntry(lost, n, script));
+                ShowNotice(NoticeWarning, kCommitLostUnknown);
+                return result;
+            }
+            restoreSession(connection);
             result.ok = true;
             result.rowsAffected = r.rowsAffected;
             result.statementRows = r.statementRows;
             retry = false;
         } catch (const DbError& e) {
             AppendToFile(SqlErrorFile(), SqlErrorEntry(e.message(), n, script));
-            try {
-                connection.rollback();
-            } catch (const DbError&) {
-            }
+            rollbackQuietly(connection);
+            restoreSession(connection);
             if (IsOnline())
                 writeLogBin(command, logBinInsert(db, db, TagSql(script), e.message(), script));
             if (!ShowNotice(NoticeQuestion, caption + QStringLiteral(" Gagal...!, Coba lagi (Retry ") +
@@ -130,6 +274,32 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
 }
 
 } // namespace
+
+void SetCommitSeam(CommitSeam seam) { commitSeam() = std::move(seam); }
+
+QString ApprovalMismatch(Connection& connection, const QStringList& lines, const ScriptExpectation& expected)
+{
+    const QString server = ServerIdentity(connection);
+    const QString database = connection.currentDatabase();
+    const QString now = ChangeHash(server, database, lines.value(expected.changeItem));
+    if (now == expected.approvedHash)
+        return QString();
+    QString what = QStringLiteral("script");
+    QString detail;
+    if (!expected.approvedServer.isEmpty() && server != expected.approvedServer) {
+        what = QStringLiteral("server");
+        detail = QStringLiteral("disetujui ") + expected.approvedServer + QStringLiteral(", sekarang ") + server +
+                 QStringLiteral("; ");
+    } else if (!expected.approvedDatabase.isEmpty() && database != expected.approvedDatabase) {
+        what = QStringLiteral("database");
+        detail = QStringLiteral("disetujui ") + expected.approvedDatabase + QStringLiteral(", sekarang ") +
+                 database + QStringLiteral("; ");
+    }
+    return QStringLiteral("Maaf, perubahan tidak dijalankan: ") + what +
+           QStringLiteral(" berbeda dengan yang disetujui (") + detail + QStringLiteral("hash disetujui ") +
+           ShortChangeHash(expected.approvedHash) + QStringLiteral(", hash sekarang ") + ShortChangeHash(now) +
+           QStringLiteral(")...!");
+}
 
 QString ExpectationMismatch(const ScriptExpectation& expected, const QList<qint64>& actual)
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Running statements and scripts through the data module's connections.
 // The execution helpers never throw for a failing statement: they log it
 // (error file "MySQLError.sql" beside the program and the table
@@ -36,10 +38,40 @@ struct SqlOutcome {
 // transaction: a difference rolls everything back and is reported with the
 // statement and both counts, without the retry question (running it again
 // cannot change the answer).
+//
+// An approved change also carries its fingerprint: the item changeItem of
+// the script's lines must hash (ChangeHash) on the connection's server
+// (ServerIdentity) and database to approvedHash, or nothing runs. And a
+// statement that counts more than 0 once the script's commit has landed (its
+// log row, found by a reference unique to it): when the link drops during
+// COMMIT, the executor reconnects and asks it, so the change is known done
+// or not done; without it the outcome is reported as unknown and not
+// offered again.
 struct ScriptExpectation {
     QStringList statements; // their texts, to name the one that differs
     QList<qint64> rows;     // expected rows of each
+    QString approvedHash;
+    QString approvedServer;   // what the hash was computed with, to name
+    QString approvedDatabase; // what differs
+    int changeItem = 1;       // after the comment item naming the user
+    QString commitProbe;
 };
+
+// Test seam: called with the script's connection just before its COMMIT
+// (committed false) and just after the server confirmed it (committed
+// true); returning true there makes the executor treat the confirmation as
+// lost with the link. Empty in production.
+// What the officer is told when the link dropped during COMMIT.
+inline const QString kCommitLostDone = QStringLiteral(
+    "Koneksi ke server terputus saat COMMIT; perubahan dipastikan SUDAH tersimpan...!");
+inline const QString kCommitLostNotDone = QStringLiteral(
+    "Maaf, koneksi ke server terputus saat COMMIT; perubahan dipastikan BELUM tersimpan...!");
+inline const QString kCommitLostUnknown = QStringLiteral(
+    "Maaf, koneksi ke server terputus saat COMMIT dan status perubahan tidak dapat dipastikan, "
+    "periksa data sebelum mengulang...!");
+
+using CommitSeam = std::function<bool(Connection& connection, bool committed)>;
+void SetCommitSeam(CommitSeam seam);
 
 // Core connection: the tagged statement; on failure a vasko_logbin row in
 // CoreDatabase (statement without tag), no file entry.
@@ -52,9 +84,11 @@ bool ExecSQLBPR(BprLink& link, const QString& sql, SqlOutcome* outcome = nullptr
 bool ExecSQLSurrounding(const QString& sql);
 
 // A script (the lines, each ended by CR LF) in one transaction on the core
-// connection or a link. A failure is logged, rolled back and offered again
-// ("<caption> Gagal...!, Coba lagi (Retry n) ?") as often as the user
-// answers Yes.
+// connection or a link, sent one statement at a time; after each the server
+// must still report the transaction open. A failure is logged, rolled back
+// and offered again ("<caption> Gagal...!, Coba lagi (Retry n) ?") as often
+// as the user answers Yes. The session's settings are applied again
+// afterwards.
 ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption = QString(),
                             const ScriptExpectation& expected = {});
 ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QString& caption = QString(),
@@ -63,6 +97,12 @@ ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QStrin
 // The message for a statement whose rows differ from the expected count;
 // empty when every expected count was met.
 QString ExpectationMismatch(const ScriptExpectation& expected, const QList<qint64>& actual);
+
+// Why an approved script may not run on the connection: empty when its
+// change item hashes to the approved fingerprint; else a message naming what
+// differs (server, database or script). Throws DbError.
+QString ApprovalMismatch(Connection& connection, const QStringList& lines,
+                         const ScriptExpectation& expected);
 
 // A user_log row in CoreDatabase; blank ket is stored as NULL.
 bool WriteUserLog(const QString& formName, const QString& ket);

@@ -67,6 +67,7 @@ ConnectionSettings Tdm_bpr1::BuiltInSettings(const QString& prefix, bool tls)
     // component's usual default.
     s.connectTimeoutSeconds = 15;
     s.tls = tls;
+    s.timeZone = SessionTimeZone(Var().IniFileName);
     return s;
 }
 
@@ -204,6 +205,7 @@ void Tdm_bpr1::PrepareCore()
     settings.compress = true;
     settings.connectTimeoutSeconds = 60;
     settings.tls = false;
+    settings.timeZone = SessionTimeZone(ini);
     MyCon2.setSettings(settings);
 }
 
@@ -217,6 +219,7 @@ void Tdm_bpr1::PrepareSurrounding()
     s.database = QStringLiteral("ticket_support");
     s.compress = true;
     s.connectTimeoutSeconds = 60;
+    s.timeZone = SessionTimeZone(Var().IniFileName);
     MyConSurrounding.setSettings(s);
 }
 
@@ -240,6 +243,7 @@ void Tdm_bpr1::ApplyAppSupportRow(Connection& connection, const Query& query, bo
     }
     s.database = query.fieldText(QStringLiteral("con_db_cbs"));
     s.tls = tls;
+    s.timeZone = SessionTimeZone(Var().IniFileName);
     connection.setSettings(s);
 }
 

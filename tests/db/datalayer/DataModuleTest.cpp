@@ -198,15 +198,17 @@ TEST_F(DataModule, ALostBprScriptIsNotRepeatedHalfwayButRetriedWhole)
     EXPECT_EQ(GetValueBPR(link, "SELECT 1"), "1");
 }
 
-TEST_F(DataModule, StatementsThatAlreadyRanAreNotRepeatedAfterAReconnect)
+// One statement a text: a second one is refused with the first, so no part
+// of a text has run when it fails.
+TEST_F(DataModule, ATextOfTwoStatementsRunsNeither)
 {
     BprLink link;
     addRow(1, "Cabang", 1, kBprDb, "tvx", "tvx");
     link.Connect(0);
-    m_notifier->answerNext(true);
     EXPECT_FALSE(ExecSQLBPR(link, "INSERT INTO dl_bpr.parameter SET id='ONCE';\r\nKILL CONNECTION_ID()"));
-    EXPECT_EQ(m_notifier->questions, QStringList{"Koneksi id=MyConBPR terputus, reconnect ?"});
-    EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_bpr.parameter WHERE id='ONCE'"), "1");
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+    EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_bpr.parameter WHERE id='ONCE'"), "0");
+    EXPECT_EQ(GetValueBPR(link, "SELECT 1"), "1");
 }
 
 TEST_F(DataModule, TheSqlTraceSeesEveryStatementWhenMonitorDbIsOne)

@@ -17,7 +17,9 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        // Row 3 holds a zero date, as data written before strict sessions may.
         const ExecResult r = admin().execute(
+            "SET SESSION sql_mode = '';"
             "DROP TABLE IF EXISTS dl_core.typed;"
             "CREATE TABLE dl_core.typed (id INT PRIMARY KEY, big BIGINT UNSIGNED, amount DECIMAL(18,2), ratio DOUBLE,"
             " nama VARCHAR(30), tgl DATE, waktu DATETIME, jam TIME, raw VARBINARY(4), note TEXT COLLATE utf8mb4_bin);"
@@ -76,7 +78,8 @@ TEST_F(QueryOnServer, MacrosExpandAsStoredAndStayUntilChanged)
     q.setMacro("Limit", "LIMIT 1");
     q.refresh();
     EXPECT_EQ(q.rowCount(), 1);
-    const QStringList sent = sentBy(dm().MyCon2.threadId());
+    QStringList sent = sentBy(dm().MyCon2.threadId());
+    sent.removeFirst(); // the session's set-up at connect
     // (the server's log drops trailing blanks)
     EXPECT_EQ(sent.value(0), "SELECT id, nama FROM many\nWHERE id <= 3 AND nama <> 'A&B'\nORDER BY id DESC");
     EXPECT_EQ(sent.value(1), "SELECT id, nama FROM many\nWHERE id <= 3 AND nama <> 'A&B'\nORDER BY id DESC \nLIMIT 1");

@@ -42,7 +42,10 @@ TEST_F(SqlHelpers, HelpersSendExactlyTheDefinedStatementsTaggedWhereDefined)
     EXPECT_EQ(GetPrimaryKeyColumns(dm().MyCon2, "dl_core", "parameter"), "id");
     EXPECT_EQ(LookupValue("dl_core.parameter", "id", "KNOWN", "`value`"), "v");
 
-    const QStringList sent = sentBy(coreThread());
+    QStringList sent = sentBy(coreThread());
+    // The session's set-up at connect comes first.
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_TRUE(sent.takeFirst().startsWith("SET NAMES utf8mb4, SESSION sql_mode = 'STRICT_ALL_TABLES,"));
     const QStringList expected = {
         kTag + "UPDATE dl_core.parameter SET keterangan='k' WHERE id='KNOWN'",
         kTag + "SELECT 1",

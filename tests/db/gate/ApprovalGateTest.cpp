@@ -229,7 +229,7 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     approver.open(account("prog_kadiv", kApproverPassword, kGateDb));
     const ExecResult decided = approver.execute("CALL tvx_gate_decide(" + id + ", 1, NULL)");
     ASSERT_TRUE(decided.ok) << decided.errorMessage.toStdString();
-    const ScriptResult gated = RunApprovedSupportSave(save, request.execution, "2", nullptr, id);
+    const ScriptResult gated = RunApprovedSupportSave(save, request.execution, "2", nullptr, id, id);
     ASSERT_TRUE(gated.ok);
 
     // The ordinary path on the twin installation, which has no gate.

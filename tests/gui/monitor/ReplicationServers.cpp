@@ -43,6 +43,7 @@ ConnectionSettings ReplicationServers::Settings(unsigned port)
     s.password = QStringLiteral("tvx");
     s.compress = false;
     s.connectTimeoutSeconds = 10;
+    s.multiStatements = true; // the fixture sets servers up with several statements a text
     return s;
 }
 

@@ -64,7 +64,7 @@ TEST_F(SupportIntegrity, ExactlyTheEditedRowsChangeAndNullStaysNull)
                                    "3|NULL|700.00|x|NULL"}));
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
               QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
-    EXPECT_EQ(newRows("rwn_online", "log_support", "sql_excute"), QStringList{script});
+    EXPECT_EQ(storedScript(newRows("rwn_online", "log_support", "sql_excute").value(0)), script);
     EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
 }
 
@@ -138,8 +138,10 @@ TEST_F(SupportIntegrity, HostileTextRoundTripsExactly)
                                    std::pair<QVariant, QVariant>{hostile, QString("y")}}) {
         SupportChangeSet set;
         ASSERT_TRUE(set.postRow(kTable, "user_id", RowState::Editing, rowOf(from, to)));
-        const ScriptResult done =
-            ExecScriptCore({set.cScriptSQL}, "Uji", ScriptExpectation{set.statements, {1}});
+        ScriptExpectation expected;
+        expected.statements = set.statements;
+        expected.rows = {1};
+        const ScriptResult done = ExecScriptCore({set.cScriptSQL}, "Uji", expected);
         ASSERT_TRUE(done.ok) << set.cScriptSQL.toStdString();
         EXPECT_EQ(done.statementRows, QList<qint64>{1});
         if (to.toString() == hostile) {
@@ -151,9 +153,9 @@ TEST_F(SupportIntegrity, HostileTextRoundTripsExactly)
 }
 
 // A script that ends its own transaction midway is reported as failed,
-// naming the statement, and is not offered again: the server ran the
-// statements of the one text regardless (row 2 was committed after the
-// COMMIT), so a retry would repeat them.
+// naming the statement, and is not offered again: what came before it was
+// committed by the server, so a retry would repeat it. Nothing after it
+// runs (row 2 keeps its balance).
 TEST_F(SupportIntegrity, AStatementThatEndsTheTransactionFailsTheScript)
 {
     const ScriptResult done = ExecScriptCore(
@@ -165,7 +167,8 @@ TEST_F(SupportIntegrity, AStatementThatEndsTheTransactionFailsTheScript)
               QStringList{"Uji Gagal...!\r\nStatement 3 mengakhiri transaksi; sebagian perubahan mungkin "
                           "sudah tersimpan"});
     EXPECT_TRUE(m_notifier->questions.isEmpty());
-    EXPECT_EQ(rows().value(1), "2|NULL|2.00|NULL|0");
+    EXPECT_EQ(rows().value(0), "1|NULL|1.00|Tabungan|1");
+    EXPECT_EQ(rows().value(1), "2|NULL|500.00|NULL|0");
 }
 
 } // namespace

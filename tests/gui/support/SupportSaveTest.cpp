@@ -140,13 +140,22 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     expected << newId + "|2026-12-24|" + added;
     EXPECT_EQ(rowsOf(table), expected);
 
-    EXPECT_EQ(newRows(db, "log_support", "aksi, tabel, sql_excute, no_rfm, otorisasi, userid"),
-              QStringList{"Update,Insert,Delete|" + table + u'|' + script + u'|' + m_rfm + "|2|3"});
+    EXPECT_EQ(newRows(db, "log_support", "aksi, tabel, no_rfm, otorisasi, userid"),
+              QStringList{"Update,Insert,Delete|" + table + u'|' + m_rfm + "|2|3"});
+    const QStringList stored = newRows(db, "log_support", "sql_excute");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(storedScript(stored[0]), script);
+    const QString hash = hashOn(db, script);
+    EXPECT_TRUE(stored[0].contains(" Hash=" + hash + " */"));
     const QStringList requests = newRows(db, "flg_otorisasi", "CONCAT(modul,'|',otorisasi,'|',pesan)");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].startsWith("SIMPAN_TRANSAKSI_SUPPORT|1|Transaksi=Support Table " + table));
+    // The approver reads the audit, the whole script, the rows each
+    // statement must change and the fingerprint's short form.
     EXPECT_TRUE(requests[0].contains("\r\nScript Audit Trail SQL =" + ReplaceAll(audit, "=", "::") +
-                                     "\r\nNama User=OFFICER"));
+                                     "\r\nScript SQL =" + ReplaceAll(script, "=", "::") +
+                                     "\r\nJumlah Baris=1 baris per statement (3 statement)"
+                                     "\r\nHash Perubahan=" + hash.left(12) + "\r\nNama User=OFFICER"));
     EXPECT_TRUE(requests[0].contains("keterangan :: '" + oldText + "' >> 'Cuti ''Idul'' Fitri"));
 
     const QString activity = "fr_SupportTable|" + activityOf(table, audit);
@@ -210,8 +219,9 @@ TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
                            "Yakin menyimpan perubahan pada data ini ?"}));
     EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "otorisasi"), (QStringList{"2", "1"}));
     EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.hari_libur WHERE id=1"), "TAHUN BARU");
-    EXPECT_EQ(newRows("rwn_online", "log_support", "sql_excute"),
-              QStringList{approved});
+    const QStringList stored = newRows("rwn_online", "log_support", "sql_excute");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(storedScript(stored[0]), approved);
 }
 
 TEST_F(SupportSave, AFailingScriptRollsBackEverythingIncludingTheLogRow)
@@ -270,8 +280,11 @@ TEST_F(SupportSave, QueryModeRunsTheTypedScriptAfterApproval)
 
     EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.parameter WHERE id='SYS_TRANSAKSI_SABTU'"),
               "Batas = 3 PC");
-    EXPECT_EQ(newRows("rwn_online", "log_support", "aksi, tabel, sql_excute, no_rfm"),
-              QStringList{"Update||" + script + u'|' + m_rfm});
+    EXPECT_EQ(newRows("rwn_online", "log_support", "aksi, tabel, no_rfm"), QStringList{"Update||" + m_rfm});
+    EXPECT_EQ(storedScript(newRows("rwn_online", "log_support", "sql_excute").value(0)), script);
+    // The dry run's count travelled with the request.
+    EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "pesan", "pesan LIKE '%Jumlah Baris=Statement 1: 1 baris\r\n%'").size(),
+              1);
     const QStringList requests = newRows("rwn_online", "flg_otorisasi", "subject");
     EXPECT_EQ(requests, QStringList{"Support Query, No. RFM=" + m_rfm + u' ' + kRfmSubject});
     EXPECT_EQ(newRows("rwn_online", "user_log", "ket"),

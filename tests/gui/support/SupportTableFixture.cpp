@@ -6,6 +6,7 @@
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/ChangeHash.h"
 #include "support/SupportScreens.h"
 #include "support/Tfr_TemplateMasterData.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace tvx::test {
@@ -140,6 +142,20 @@ void SupportTableFixture::executeTable(const QString& tableName, const QString& 
     pickRfm(rfmSubject);
     m_form->script_where->setPlainText(condition);
     m_form->bt_execute->click();
+}
+
+QString SupportTableFixture::storedScript(const QString& sqlExcute)
+{
+    static const QRegularExpression header(
+        "^/\\* Ref=[0-9a-f-]{36} Otorisasi=\\d+ Hash=[0-9a-f]{64}( Peringatan=[^\r\n]*)? \\*/\r\n");
+    const QRegularExpressionMatch m = header.match(sqlExcute);
+    EXPECT_TRUE(m.hasMatch()) << sqlExcute.left(200).toStdString();
+    return m.hasMatch() ? sqlExcute.mid(m.capturedLength()) : sqlExcute;
+}
+
+QString SupportTableFixture::hashOn(const QString& db, const QString& script)
+{
+    return ChangeHash(scalar("SELECT CONCAT(@@hostname, ':', @@port)"), db, script);
 }
 
 void SupportTableFixture::approverDecides(bool approve)

@@ -41,6 +41,13 @@ protected:
     // decided directly, as the authoriser's copy would write it).
     void approverDecides(bool approve);
 
+    // The script stored in log_support.sql_excute without its leading
+    // record comment ("/* Ref=<reference> Otorisasi=<id> Hash=<fingerprint>
+    // ... */" + CR LF), which is checked to be there.
+    static QString storedScript(const QString& sqlExcute);
+    // The fingerprint of a script on the test server's database db.
+    QString hashOn(const QString& db, const QString& script);
+
     std::unique_ptr<Tfr_SupportTable> m_form;
 };
 

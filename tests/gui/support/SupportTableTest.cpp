@@ -161,8 +161,8 @@ TEST_F(SupportTable, AConditionCannotRunASecondStatement)
               QStringList{"Maaf, Script WHERE tidak boleh memuat tanda ; (lebih dari satu perintah), "
                           "data tidak dibuka...!"});
     EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
-    // The connection still takes the scripts of an approved change.
-    EXPECT_EQ(CreateDataModule().MyCon2.execute("SELECT 1; SELECT 2").statements, 2);
+    // No connection of the program takes two statements in one text.
+    EXPECT_FALSE(CreateDataModule().MyCon2.execute("SELECT 1; SELECT 2").ok);
 }
 
 TEST_F(SupportTable, ExecuteShowsTheRowsWithLowerCaseCaptionsAndKeysMarked)

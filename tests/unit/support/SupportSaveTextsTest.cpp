@@ -21,6 +21,8 @@ SupportSave tableSave()
                    "DELETE FROM rwn_online.hari_libur WHERE id = '6';";
     s.script = "UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5';"
                "DELETE FROM rwn_online.hari_libur WHERE id = '6';";
+    s.expected.rows = {1, 1};
+    s.hash = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
     return s;
 }
 
@@ -42,6 +44,10 @@ TEST(SupportSaveTexts, RequestNamesTheTableTheActionsAndTheRfm)
               "Keterangan=Support Table rwn_online.hari_libur Update,Delete\r\n"
               "Script Audit Trail SQL =UPDATE rwn_online.hari_libur SET keterangan :: 'A' >> 'B' "
               "WHERE id :: '5';DELETE FROM rwn_online.hari_libur WHERE id :: '6';\r\n"
+              "Script SQL =UPDATE rwn_online.hari_libur SET keterangan :: 'B' WHERE id :: '5';"
+              "DELETE FROM rwn_online.hari_libur WHERE id :: '6';\r\n"
+              "Jumlah Baris=1 baris per statement (2 statement)\r\n"
+              "Hash Perubahan=0123456789ab\r\n"
               "Nama User=OFFICER");
 }
 

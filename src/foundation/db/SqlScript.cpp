@@ -1,5 +1,7 @@
 #include "SqlScript.h"
 
+#include <algorithm>
+
 namespace tvx {
 namespace {
 
@@ -38,19 +40,20 @@ qsizetype quotedEnd(const QString& s, qsizetype i)
 
 } // namespace
 
-QList<QList<SqlToken>> SqlStatements(const QString& s)
+QList<SqlStatement> SplitSqlScript(const QString& s)
 {
-    QList<QList<SqlToken>> statements;
+    QList<SqlStatement> statements;
     QList<SqlToken> current;
+    qsizetype start = 0; // where the current statement's text begins
     int depth = 0;
     bool inRunComment = false; // inside /*! ... */: its content runs
+    qsizetype i = 0;
     auto endStatement = [&] {
         if (!current.isEmpty())
-            statements << current;
+            statements << SqlStatement{s.mid(start, i - start), current};
         current.clear();
         depth = 0;
     };
-    qsizetype i = 0;
     while (i < s.size()) {
         const QChar c = s.at(i);
         if (c.isSpace()) {
@@ -86,6 +89,7 @@ QList<QList<SqlToken>> SqlStatements(const QString& s)
         } else if (c == u';') {
             endStatement();
             ++i;
+            start = i;
         } else {
             if (c == u')' && depth > 0)
                 --depth;
@@ -97,6 +101,22 @@ QList<QList<SqlToken>> SqlStatements(const QString& s)
     }
     endStatement();
     return statements;
+}
+
+QList<QList<SqlToken>> SqlStatements(const QString& script)
+{
+    QList<QList<SqlToken>> tokens;
+    for (const SqlStatement& statement : SplitSqlScript(script))
+        tokens << statement.tokens;
+    return tokens;
+}
+
+QStringList SqlStatementTexts(const QString& script)
+{
+    QStringList texts;
+    for (const SqlStatement& statement : SplitSqlScript(script))
+        texts << statement.text;
+    return texts;
 }
 
 QString StatementVerb(const QList<SqlToken>& statement)
@@ -128,6 +148,121 @@ QString RefusedStatement(const QList<SqlToken>& statement)
             return QStringLiteral("INTO ") + target;
     }
     return QString();
+}
+
+namespace {
+
+bool isWord(const SqlToken& t, const char16_t* word)
+{
+    return t.kind == SqlToken::Word && t.text.compare(QStringView(word), Qt::CaseInsensitive) == 0;
+}
+
+QString unquotedName(const SqlToken& t)
+{
+    if (t.kind != SqlToken::Name)
+        return t.text;
+    return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+}
+
+// A table reference at i ("name" or "db.name"); moves i past it. Empty
+// when no name stands there.
+QString tableAt(const QList<SqlToken>& st, qsizetype& i)
+{
+    if (i >= st.size() || (st.at(i).kind != SqlToken::Word && st.at(i).kind != SqlToken::Name))
+        return QString();
+    QString name = unquotedName(st.at(i++));
+    if (i + 1 < st.size() && st.at(i).kind == SqlToken::Symbol && st.at(i).text == u"." &&
+        (st.at(i + 1).kind == SqlToken::Word || st.at(i + 1).kind == SqlToken::Name)) {
+        name += u'.' + unquotedName(st.at(i + 1));
+        i += 2;
+    }
+    return name;
+}
+
+void skipModifiers(const QList<SqlToken>& st, qsizetype& i)
+{
+    static const char16_t* modifiers[] = {u"LOW_PRIORITY", u"DELAYED", u"HIGH_PRIORITY", u"QUICK", u"IGNORE"};
+    bool more = true;
+    while (more && i < st.size()) {
+        more = false;
+        for (const char16_t* m : modifiers) {
+            if (isWord(st.at(i), m)) {
+                ++i;
+                more = true;
+                break;
+            }
+        }
+    }
+}
+
+// The tables of a list "a [AS x], b JOIN c ON ..." up to the first clause
+// word at the statement's own level.
+QStringList tableList(const QList<SqlToken>& st, qsizetype i)
+{
+    static const char16_t* clauses[] = {u"SET", u"WHERE", u"USING", u"FROM", u"ORDER", u"LIMIT",
+                                        u"RETURNING", u"VALUES", u"SELECT"};
+    QStringList tables;
+    bool expectTable = true;
+    while (i < st.size()) {
+        const SqlToken& t = st.at(i);
+        if (t.depth == 0 && std::any_of(std::begin(clauses), std::end(clauses),
+                                        [&](const char16_t* w) { return isWord(t, w); }))
+            break;
+        if (expectTable && t.depth == 0) {
+            const QString name = tableAt(st, i);
+            expectTable = false;
+            if (!name.isEmpty()) {
+                tables << name;
+                continue;
+            }
+        }
+        if (t.depth == 0 && ((t.kind == SqlToken::Symbol && t.text == u",") || isWord(t, u"JOIN") ||
+                             isWord(t, u"STRAIGHT_JOIN")))
+            expectTable = true;
+        ++i;
+    }
+    return tables;
+}
+
+qsizetype indexOfWord(const QList<SqlToken>& st, qsizetype from, const char16_t* word)
+{
+    for (qsizetype i = from; i < st.size(); ++i) {
+        if (st.at(i).depth == 0 && isWord(st.at(i), word))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QStringList WrittenTables(const QList<SqlToken>& st)
+{
+    QStringList tables;
+    const QString verb = StatementVerb(st);
+    qsizetype i = 1;
+    skipModifiers(st, i);
+    if (verb == u"INSERT" || verb == u"REPLACE") {
+        if (i < st.size() && isWord(st.at(i), u"INTO"))
+            ++i;
+        const QString name = tableAt(st, i);
+        if (!name.isEmpty())
+            tables << name;
+    } else if (verb == u"UPDATE") {
+        tables = tableList(st, i); // every table of a multi-table UPDATE may be written
+    } else if (verb == u"DELETE") {
+        if (i < st.size() && isWord(st.at(i), u"FROM")) {
+            tables = tableList(st, i + 1); // DELETE FROM t1[, t2 USING ...]
+        } else {
+            tables = tableList(st, i); // DELETE t1, t2 FROM ...: the targets before FROM
+            if (tables.isEmpty()) {
+                const qsizetype from = indexOfWord(st, i, u"FROM");
+                if (from >= 0)
+                    tables = tableList(st, from + 1);
+            }
+        }
+    }
+    tables.removeDuplicates();
+    return tables;
 }
 
 bool HasWhereCondition(const QList<SqlToken>& statement)

@@ -19,6 +19,17 @@ struct SqlToken {
     qsizetype begin = 0, end = 0; // where it stands in the script
 };
 
+struct SqlStatement {
+    QString text;             // as written, without its ";" (comments before it included)
+    QList<SqlToken> tokens;
+};
+
+// The statements of a script, split at the semicolons outside quotes and
+// comments; statements with no token are left out.
+QList<SqlStatement> SplitSqlScript(const QString& script);
+// Their texts alone: what is sent to the server one at a time.
+QStringList SqlStatementTexts(const QString& script);
+
 // The statements of a script, split at the semicolons outside quotes and
 // comments, each as its tokens; statements with no token are left out.
 QList<QList<SqlToken>> SqlStatements(const QString& script);
@@ -28,6 +39,10 @@ QList<QList<SqlToken>> SqlStatements(const QString& script);
 // nor ends or changes the transaction or the session; otherwise the name of
 // what it does ("TRUNCATE", "CREATE", "SET", "LOAD DATA", "INTO OUTFILE", ...).
 QString RefusedStatement(const QList<SqlToken>& statement);
+
+// The tables an INSERT, REPLACE, UPDATE or DELETE writes, as written
+// ("table" or "db.table", quotes removed); empty for other statements.
+QStringList WrittenTables(const QList<SqlToken>& statement);
 
 // The first word of a statement in upper case.
 QString StatementVerb(const QList<SqlToken>& statement);
