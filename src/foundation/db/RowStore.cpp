@@ -67,6 +67,24 @@ bool RowStore::cell(int row, int column, const char** data, unsigned long* lengt
     }
 }
 
+void RowStore::cells(int row, const char** data, unsigned long* lengths) const
+{
+    const char* at = m_rows[size_t(row)];
+    for (int i = 0; i < m_columns; ++i) {
+        quint32 n;
+        std::memcpy(&n, at, sizeof n);
+        at += sizeof n;
+        if (n == kNullLength) {
+            data[i] = nullptr;
+            lengths[i] = 0;
+        } else {
+            data[i] = at;
+            lengths[i] = n;
+            at += n;
+        }
+    }
+}
+
 void RowStore::clear()
 {
     m_rows.clear();

@@ -21,6 +21,8 @@ public:
     void append(const char* const* cells, const unsigned long* lengths);
     // The cell's bytes; false for NULL.
     bool cell(int row, int column, const char** data, unsigned long* length) const;
+    // Every cell of the row in one pass (data[i] null for NULL).
+    void cells(int row, const char** data, unsigned long* lengths) const;
     void clear();
 
 private:
