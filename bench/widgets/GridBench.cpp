@@ -21,6 +21,8 @@
 #include <QProcess>
 #include <QScrollBar>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <functional>
 
@@ -59,9 +61,23 @@ void ensureTable(Connection& c, int rows)
 
 const QString kSql = QStringLiteral("SELECT * FROM grid_bench.pinjaman ORDER BY id");
 
+// CPU time (user and system) in ms of this process or of its waited-for children.
+qint64 cpuMs(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+}
+
+// On a shared machine the wall time depends on what else runs; the CPU
+// time of each side is printed beside it.
+qint64 g_cpu = 0;
+
 // Runs a shell command line and returns its time in ms (-1 when it failed).
 qint64 timeShell(const QString& command)
 {
+    const qint64 cpu0 = cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     QProcess p;
@@ -70,7 +86,9 @@ qint64 timeShell(const QString& command)
     p.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit)
         return -1;
-    return t.elapsed();
+    const qint64 ms = t.elapsed();
+    g_cpu = cpuMs(RUSAGE_CHILDREN) - cpu0;
+    return ms;
 }
 
 // Peak resident memory of this process in kB.
@@ -87,25 +105,31 @@ long peakKb()
 }
 
 // The window is busy this long: the step, then its events and a paint.
+qint64 g_stepCpu = 0;
+
 qint64 step(DataGrid& grid, const std::function<void()>& action)
 {
+    const qint64 cpu0 = cpuMs(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     action();
     QApplication::processEvents();
     grid.view()->viewport()->grab();
+    g_stepCpu = cpuMs(RUSAGE_SELF) - cpu0;
     return t.elapsed();
 }
 
+// One row: wall time and ratio, then CPU times and their ratio.
 void line(const char* what, qint64 gridMs, int shown, const char* reference, qint64 refMs,
-          const char* target)
+          const char* target, qint64 refCpu = 0)
 {
     if (refMs > 0)
-        std::printf("| %-36s | %7lld | %9d | %-34s | %7lld | %5.2f | %-9s |\n", what, gridMs, shown,
-                    reference, refMs, double(gridMs) / double(refMs), target);
+        std::printf("| %-36s | %7lld | %9d | %-24s | %7lld | %5.2f | %-9s | %6lld | %6lld | %5.2f |\n",
+                    what, gridMs, shown, reference, refMs, double(gridMs) / double(refMs), target,
+                    g_stepCpu, refCpu, refCpu > 0 ? double(g_stepCpu) / double(refCpu) : 0.0);
     else
-        std::printf("| %-36s | %7lld | %9d | %-34s | %7s | %5s | %-9s |\n", what, gridMs, shown,
-                    reference, "", "", target);
+        std::printf("| %-36s | %7lld | %9d | %-24s | %7s | %5s | %-9s | %6lld | %6s | %5s |\n", what,
+                    gridMs, shown, reference, "", "", target, g_stepCpu, "", "");
 }
 
 } // namespace
@@ -141,6 +165,7 @@ int main(int argc, char** argv)
                                .arg(o.server.host).arg(o.server.port).arg(o.server.user, o.server.password, kSql);
     timeShell(client + QStringLiteral(" > /dev/null")); // warms the server's cache like the grid's run
     const qint64 clientMs = timeShell(client + QStringLiteral(" > '") + out + u'\'');
+    const qint64 clientCpu = g_cpu;
     const qint64 clientBytes = QFileInfo(out).size();
     auto gnuSort = [&](const char* key) {
         return timeShell(QStringLiteral("LC_ALL=C sort -t$'\\t' %1 '%2'").arg(QLatin1String(key), out));
@@ -153,11 +178,11 @@ int main(int argc, char** argv)
     grid.resize(1280, 720);
     std::printf("Data grid on %d rows of grid_bench.pinjaman; times in ms; ratio = grid / reference\n\n",
                 o.rows);
-    std::printf("| %-36s | %7s | %9s | %-34s | %7s | %5s | %-9s |\n", "step", "grid", "rows", "reference",
-                "ref", "ratio", "target");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", "--------------------------------------", "---------",
-                "-----------", "------------------------------------", "---------", "-------",
-                "-----------");
+    std::printf("| %-36s | %7s | %9s | %-24s | %7s | %5s | %-9s | %6s | %6s | %5s |\n", "step", "grid",
+                "rows", "reference", "ref", "ratio", "target", "cpu", "refcpu", "cpu r");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "--------------------------------------",
+                "---------", "-----------", "--------------------------", "---------", "-------",
+                "-----------", "--------", "--------", "-------");
     const qint64 open = step(grid, [&] {
         q.open();
         grid.setQuery(&q);
@@ -172,7 +197,8 @@ int main(int argc, char** argv)
         grid.fitColumns();
         grid.show();
     });
-    line("open all rows and show", open, grid.rowCount(), "mariadb --batch --quick", clientMs, "<= 1.5");
+    line("open all rows and show", open, grid.rowCount(), "mariadb --batch --quick", clientMs, "<= 1.5",
+         clientCpu);
 
     struct SortStep {
         const char* what;
@@ -191,11 +217,14 @@ int main(int argc, char** argv)
     };
     for (const SortStep& s : sorts) {
         const qint64 ms = step(grid, [&] { grid.sortByColumn(s.column, s.order); });
-        line(s.what, ms, grid.rowCount(), s.reference, gnuSort(s.key), "<= 1.0");
+        const qint64 ref = gnuSort(s.key);
+        line(s.what, ms, grid.rowCount(), s.reference, ref, "<= 1.0", g_cpu);
     }
     const qint64 grepMs = timeShell(QStringLiteral("grep -c 99 '%1'").arg(out));
+    const qint64 grepCpu = g_cpu;
     qint64 ms = step(grid, [&] { grid.setSearchText(QStringLiteral("99")); });
-    line("search panel \"99\" in every column", ms, grid.rowCount(), "grep -c 99", grepMs, "<= 5.0");
+    line("search panel \"99\" in every column", ms, grid.rowCount(), "grep -c 99", grepMs, "<= 5.0",
+         grepCpu);
     ms = step(grid, [&] { grid.footerText(5); });
     line("footer count and sum of shown rows", ms, grid.rowCount(), "-", 0, "");
     ms = step(grid, [&] { grid.setSearchText(QString()); });

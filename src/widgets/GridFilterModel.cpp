@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <unordered_map>
 #include <numeric>
 
 namespace tvx {
@@ -166,24 +166,17 @@ void GridFilterModel::sortPermutation()
     const FieldKind kind = cells.query() && col < cells.query()->fieldCount()
                                ? cells.query()->field(col).kind
                                : FieldKind::Bytes;
-    struct NumberEntry {
-        double key;
-        int row;
-        int pos;
-    };
-    struct TextEntry {
-        quint64 prefix;
-        int row;
-        int pos;
-    };
-    // Keys are read in source order, which is the order the rows lie in
-    // memory, then taken in the shown order.
+    // One rank byte and one 8-byte key per source row, read in source order
+    // (the order the rows lie in memory): numbers as order-keeping bits of
+    // the double, texts as eight bytes after the prefix they all share. A
+    // stable sort of the permutation then compares keys and, only when two
+    // texts tie on them, the texts.
     const int n = int(m_order.size());
     std::vector<unsigned char> ranks(size_t(n), 0);
-    std::vector<double> numberOf;
-    std::vector<TextRef> textOf;
-    std::deque<std::string> folded;
+    std::vector<quint64> keys(size_t(n), 0);
+    std::unordered_map<int, std::string> folded; // texts that needed their value
     SortKey key;
+    bool anyText = false;
     for (int row = 0; row < n; ++row) {
         const char* data = nullptr;
         unsigned long length = 0;
@@ -193,103 +186,75 @@ void GridFilterModel::sortPermutation()
             key = SortKeyOfValue(cells.value(row, col));
         ranks[size_t(row)] = static_cast<unsigned char>(key.rank);
         if (key.rank == 1) {
-            if (numberOf.empty())
-                numberOf.resize(size_t(n));
-            numberOf[size_t(row)] = key.number;
+            const double d = key.number == 0 ? 0.0 : key.number;
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            keys[size_t(row)] = (bits >> 63) ? ~bits : bits | (quint64(1) << 63);
         } else if (key.rank == 2) {
-            if (textOf.empty())
-                textOf.resize(size_t(n), TextRef{nullptr, 0, false});
-            if (fromWire) {
-                textOf[size_t(row)] = {data, unsigned(length), true};
-            } else {
-                folded.push_back(std::move(key.text));
-                textOf[size_t(row)] = {folded.back().data(), unsigned(folded.back().size()), false};
-            }
+            anyText = true;
+            if (!fromWire)
+                folded.emplace(row, std::move(key.text));
         }
     }
-    // The prefix all texts share tells nothing; the prefix key starts after it.
+    auto textOf = [&](int row) {
+        const auto it = folded.find(row);
+        if (it != folded.end())
+            return TextRef{it->second.data(), unsigned(it->second.size()), false};
+        const char* data = nullptr;
+        unsigned long length = 0;
+        cells.wire(row, col, &data, &length);
+        return TextRef{data, unsigned(length), true};
+    };
     size_t common = 0;
-    const TextRef* firstText = nullptr;
-    for (int row = 0; row < n; ++row) {
-        if (ranks[size_t(row)] != 2)
-            continue;
-        const TextRef& b = textOf[size_t(row)];
-        if (!firstText) {
-            firstText = &b;
-            common = b.length;
-            continue;
+    if (anyText) {
+        // The prefix all texts share tells nothing; the key starts after it.
+        bool first = true;
+        TextRef firstText{nullptr, 0, false};
+        for (int row = 0; row < n; ++row) {
+            if (ranks[size_t(row)] != 2)
+                continue;
+            const TextRef t = textOf(row);
+            if (first) {
+                firstText = t;
+                common = t.length;
+                first = false;
+                continue;
+            }
+            size_t k = 0;
+            const size_t limit = std::min<size_t>(common, t.length);
+            while (k < limit && keyByte(firstText, k) == keyByte(t, k))
+                ++k;
+            common = k;
+            if (common == 0)
+                break;
         }
-        size_t k = 0;
-        const size_t limit = std::min<size_t>(common, b.length);
-        while (k < limit && keyByte(*firstText, k) == keyByte(b, k))
-            ++k;
-        common = k;
-        if (common == 0)
-            break;
-    }
-    std::vector<int> nulls;
-    std::vector<NumberEntry> numbers;
-    std::vector<TextEntry> texts;
-    if (textOf.empty())
-        numbers.reserve(size_t(n));
-    else
-        texts.reserve(size_t(n));
-    for (int pos = 0; pos < n; ++pos) {
-        const int row = m_order[size_t(pos)];
-        switch (ranks[size_t(row)]) {
-        case 0:
-            nulls.push_back(row);
-            break;
-        case 1:
-            numbers.push_back({numberOf[size_t(row)], row, pos});
-            break;
-        default: {
-            const TextRef& t = textOf[size_t(row)];
+        for (int row = 0; row < n; ++row) {
+            if (ranks[size_t(row)] != 2)
+                continue;
+            const TextRef t = textOf(row);
             quint64 p = 0;
             for (size_t k = 0; k < 8; ++k) {
                 const size_t at = common + k;
                 p = (p << 8) | (at < t.length ? static_cast<unsigned char>(keyByte(t, at)) : 0u);
             }
-            texts.push_back({p, row, pos});
-        }
+            keys[size_t(row)] = p;
         }
     }
-    const bool ascending = m_sortOrder == Qt::AscendingOrder;
-    std::sort(numbers.begin(), numbers.end(), [ascending](const NumberEntry& a, const NumberEntry& b) {
-        if (a.key != b.key)
-            return ascending ? a.key < b.key : b.key < a.key;
-        return a.pos < b.pos;
-    });
-    std::sort(texts.begin(), texts.end(), [&](const TextEntry& a, const TextEntry& b) {
-        if (a.prefix != b.prefix)
-            return ascending ? a.prefix < b.prefix : b.prefix < a.prefix;
-        const int c = compareText(textOf[size_t(a.row)], textOf[size_t(b.row)], common);
-        if (c != 0)
-            return ascending ? c < 0 : c > 0;
-        return a.pos < b.pos;
-    });
-    size_t at = 0;
-    auto putNulls = [&] {
-        for (int row : nulls)
-            m_order[at++] = row;
+    auto less = [&](int a, int b) {
+        const unsigned char ra = ranks[size_t(a)];
+        const unsigned char rb = ranks[size_t(b)];
+        if (ra != rb)
+            return ra < rb;
+        const quint64 ka = keys[size_t(a)];
+        const quint64 kb = keys[size_t(b)];
+        if (ka != kb)
+            return ka < kb;
+        return ra == 2 && compareText(textOf(a), textOf(b), common) < 0;
     };
-    auto putNumbers = [&] {
-        for (const NumberEntry& e : numbers)
-            m_order[at++] = e.row;
-    };
-    auto putTexts = [&] {
-        for (const TextEntry& e : texts)
-            m_order[at++] = e.row;
-    };
-    if (ascending) {
-        putNulls();
-        putNumbers();
-        putTexts();
-    } else {
-        putTexts();
-        putNumbers();
-        putNulls();
-    }
+    if (m_sortOrder == Qt::AscendingOrder)
+        std::stable_sort(m_order.begin(), m_order.end(), less);
+    else
+        std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return less(b, a); });
 }
 
 void GridFilterModel::computePass()

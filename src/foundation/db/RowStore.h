@@ -8,7 +8,8 @@
 namespace tvx {
 
 // Result rows in their wire form, packed into large blocks: per row one
-// pointer, per cell a 4-byte length and the bytes. Cells are turned into
+// pointer, per cell its length in one byte (more only for cells of 127
+// bytes or more) and the bytes. Cells are turned into
 // values only when read, so a large result costs little more than its raw
 // size.
 class RowStore {
