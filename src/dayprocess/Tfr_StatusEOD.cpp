@@ -39,6 +39,7 @@ Tfr_StatusEOD::Tfr_StatusEOD(QWidget* parent)
 {
     Grid->setObjectName(QStringLiteral("DBGridEhKredit"));
     Grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->setGroupingEnabled(true); // the user groups the offices by any column
 }
 
 void Tfr_StatusEOD::QueryOpened()

@@ -9,6 +9,7 @@
 #include "foundation/db/Query.h"
 #include "foundation/db/QueryModel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,27 +22,12 @@ namespace {
 
 constexpr int kSearchDebounceMs = 250;
 
-// Sum of a column over the shown rows, in long double so that amounts of
-// 100,000 rows keep their cents.
-long double sumOf(const GridFilterModel& model, int col)
-{
-    long double sum = 0;
-    const int rows = model.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        bool ok = false;
-        const QVariant v = model.data(model.index(r, col), Qt::EditRole);
-        const double d = v.toString().toDouble(&ok);
-        if (ok)
-            sum += d;
-    }
-    return sum;
-}
-
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), m_filter(new GridFilterModel(this)), m_searchPanel(new QWidget(this)),
-      m_search(new QLineEdit(m_searchPanel)), m_view(new GridTableView(this)),
+      m_search(new QLineEdit(m_searchPanel)), m_groupPanel(new QWidget(this)),
+      m_groupChoice(new QComboBox(m_groupPanel)), m_view(new GridTableView(this)),
       m_footer(new GridFooter(m_view, this))
 {
     m_view->setObjectName(QStringLiteral("grid"));
@@ -56,10 +42,28 @@ DataGrid::DataGrid(QWidget* parent)
     searchLayout->addWidget(m_search, 1);
     m_searchPanel->hide();
 
+    m_groupChoice->setObjectName(QStringLiteral("groupColumn"));
+    m_groupChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    auto* groupLayout = new QHBoxLayout(m_groupPanel);
+    groupLayout->setContentsMargins(0, 0, 0, 2);
+    auto* groupLabel = new QLabel(QStringLiteral("Kelompokkan menurut :"), m_groupPanel);
+    groupLabel->setBuddy(m_groupChoice);
+    groupLayout->addWidget(groupLabel);
+    groupLayout->addWidget(m_groupChoice);
+    groupLayout->addStretch(1);
+    m_groupPanel->hide();
+    connect(m_groupChoice, &QComboBox::activated, this,
+            [this](int item) { groupByColumn(m_groupChoice->itemData(item).toInt()); });
+    connect(m_filter, &QAbstractItemModel::headerDataChanged, this, &DataGrid::fillGroupChoice);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &DataGrid::fillGroupChoice);
+    connect(m_filter, &GridFilterModel::groupingChanged, this, &DataGrid::fillGroupChoice);
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionMoved, this, &DataGrid::fillGroupChoice);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_searchPanel);
+    layout->addWidget(m_groupPanel);
     layout->addWidget(m_view, 1);
     layout->addWidget(m_footer);
     m_footer->hide();
@@ -170,7 +174,40 @@ void DataGrid::setColumnFormat(int col, const QString& format)
 
 void DataGrid::setColumnWidth(int col, int width) { m_view->setColumnWidth(col, width); }
 
-void DataGrid::setColumnVisible(int col, bool visible) { m_view->setColumnHidden(col, !visible); }
+void DataGrid::setColumnVisible(int col, bool visible)
+{
+    m_view->setColumnHidden(col, !visible);
+    fillGroupChoice();
+}
+
+void DataGrid::setGroupingEnabled(bool enabled)
+{
+    m_groupPanel->setVisible(enabled);
+    fillGroupChoice();
+}
+
+void DataGrid::groupByColumn(int col)
+{
+    m_filter->setGroupColumn(col);
+    fillGroupChoice();
+}
+
+// The drop-down lists the shown columns in their shown order.
+void DataGrid::fillGroupChoice()
+{
+    if (m_groupPanel->isHidden() && m_groupChoice->count() > 0)
+        return;
+    const QSignalBlocker block(m_groupChoice);
+    m_groupChoice->clear();
+    m_groupChoice->addItem(QStringLiteral("(tidak dikelompokkan)"), -1);
+    const QHeaderView* header = m_view->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int col = header->logicalIndex(visual);
+        if (!header->isSectionHidden(col) || col == m_filter->groupColumn())
+            m_groupChoice->addItem(m_filter->headerData(col, Qt::Horizontal).toString(), col);
+    }
+    m_groupChoice->setCurrentIndex(std::max(0, m_groupChoice->findData(m_filter->groupColumn())));
+}
 
 void DataGrid::setCheckColumn(int col, const QVariant& checkedValue, const QVariant& uncheckedValue)
 {
@@ -280,7 +317,7 @@ void DataGrid::refreshKeepingPlace(const QString& keyField)
     horizontal->setValue(left);
 }
 
-int DataGrid::rowCount() const { return m_filter->rowCount(); }
+int DataGrid::rowCount() const { return m_filter->dataRowCount(); }
 
 int DataGrid::sourceRow(int shownRow) const
 {
@@ -337,11 +374,11 @@ void DataGrid::updateFooter()
         case FooterKind::None:
             break;
         case FooterKind::Count:
-            texts.insert(col, FormatDisplayValue(m_filter->rowCount(), QStringLiteral("#,#0")));
+            texts.insert(col, FormatDisplayValue(m_filter->dataRowCount(), QStringLiteral("#,#0")));
             break;
         case FooterKind::Sum: {
             const QString format = c.format.isEmpty() ? QStringLiteral("#,#0.00") : c.format;
-            const QString sum = QString::number(double(sumOf(*m_filter, col)), 'f', 6);
+            const QString sum = QString::number(double(m_filter->columnSum(col)), 'f', 6);
             texts.insert(col, FormatDisplayValue(sum, format));
             break;
         }

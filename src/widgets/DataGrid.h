@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QComboBox;
 class QLineEdit;
 class QTableView;
 
@@ -24,7 +25,8 @@ class QueryModel;
 // screens): read-only or editable; clicking a title sorts the loaded rows;
 // a filter row under the titles and a search panel filter them locally;
 // footer cells with the count or sum of the shown rows; progress-bar and
-// check-box cells; an optional frozen first column; display formats
+// check-box cells; an optional frozen first column; row numbers; grouping
+// of the rows by a column's values; display formats
 // "#,#0.00", "#,#0", "dd/MM/yyyy" per column; a context menu that copies
 // the selected cells and exports the shown rows to Excel and CSV.
 class DataGrid : public QWidget {
@@ -63,6 +65,13 @@ public:
     void setFrozenFirstColumn(bool frozen);
     void setFilterRowVisible(bool visible);
     void setSearchPanelVisible(bool visible);
+    // A bar above the grid where the user picks a column to group the rows
+    // by (group rows with the value and count, collapsed and expanded by a
+    // click); groupByColumn does the same from code, -1 ending it.
+    void setGroupingEnabled(bool enabled);
+    bool isGroupingEnabled() const { return !m_groupPanel->isHidden(); }
+    void groupByColumn(int col);
+    QComboBox* groupChoice() const { return m_groupChoice; }
     QLineEdit* searchEdit() const { return m_search; }
     void setSearchText(const QString& text);
     void setColumnFilter(int col, const QString& filter);
@@ -77,12 +86,12 @@ public:
     // DbError; the query is then closed.
     void refreshKeepingPlace(const QString& keyField = QString());
 
-    // Rows shown after filtering.
+    // Rows shown after filtering (group rows not counted).
     int rowCount() const;
     // The source row of the current row, -1 when none.
     int currentSourceRow() const;
     void setCurrentSourceRow(int row);
-    // Source row of a shown row.
+    // Source row of a shown row (-1 for a group row).
     int sourceRow(int shownRow) const;
     // Widths from the titles and the first rows (not all rows: stays quick).
     void fitColumns(int sampleRows = 200);
@@ -96,10 +105,13 @@ private:
     void updateFooter();
     void watchSelection();
     void followQuery();
+    void fillGroupChoice();
 
     GridFilterModel* m_filter;
     QWidget* m_searchPanel;
     QLineEdit* m_search;
+    QWidget* m_groupPanel;
+    QComboBox* m_groupChoice;
     GridTableView* m_view;
     GridFooter* m_footer;
     GridExportActions* m_exportActions = nullptr;

@@ -1,6 +1,7 @@
 #include "GridExport.h"
 
 #include "ExportSink.h"
+#include "GridFilterModel.h"
 #include "foundation/db/QueryModel.h"
 
 #include <QAbstractProxyModel>
@@ -16,6 +17,12 @@ namespace tvx {
 namespace {
 
 constexpr int kProgressStep = 256;
+
+// A grid's group row (a caption over a group of rows) is no data row.
+bool isGroupRow(const QAbstractItemModel& model, int row)
+{
+    return model.data(model.index(row, 0), GridFilterModel::GroupRowRole).toBool();
+}
 constexpr int kExcelMaxDataRows = 1048576 - 1; // the header takes one row
 
 // Notices when the model's rows or values change while they are written
@@ -144,10 +151,13 @@ ExportResult GridExport::writeRows(const QString& path, ExportSink& sink) const
 
     const int rows = m_model.rowCount();
     const bool kinds = tellsFieldKinds(m_model);
+    int sample = 0;
+    while (sample < rows && isGroupRow(m_model, sample))
+        ++sample;
     std::vector<int> fieldKinds;
     for (const ExportColumn& c : m_columns)
-        fieldKinds.push_back(kinds && rows > 0
-                                 ? m_model.data(m_model.index(0, c.column), QueryModel::FieldKindRole)
+        fieldKinds.push_back(kinds && sample < rows
+                                 ? m_model.data(m_model.index(sample, c.column), QueryModel::FieldKindRole)
                                        .toInt()
                                  : -1);
 
@@ -157,6 +167,8 @@ ExportResult GridExport::writeRows(const QString& path, ExportSink& sink) const
             return stop(ExportResult::Cancelled);
         if (watch.changed)
             return stop(ExportResult::Failed, changed);
+        if (isGroupRow(m_model, r))
+            continue;
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
             const QModelIndex index = m_model.index(r, m_columns[i].column);
             cells[size_t(i)] = ExportCellOf(m_model.data(index, Qt::EditRole),
@@ -188,7 +200,7 @@ QString GridExport::selectionText(const QAbstractItemModel& model, const QModelI
     QMap<int, QSet<int>> rows; // row -> its selected columns
     QSet<int> used;
     for (const QModelIndex& index : selected) {
-        if (index.model() != &model)
+        if (index.model() != &model || isGroupRow(model, index.row()))
             continue;
         rows[index.row()].insert(index.column());
         used.insert(index.column());

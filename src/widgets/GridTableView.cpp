@@ -3,6 +3,10 @@
 #include "FilterHeader.h"
 #include "GridFilterModel.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace tvx {
@@ -19,7 +23,8 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), m_header(new
     setWordWrap(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
-    verticalHeader()->setFixedWidth(14);
+    verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitRowNumbers();
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
             &FilterHeader::placeEditors);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
@@ -34,6 +39,15 @@ void GridTableView::setGridModel(GridFilterModel* model)
 {
     m_model = model;
     setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::fitRowNumbers,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &GridTableView::fitRowNumbers,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &GridTableView::fitRowNumbers,
+            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::fitRowNumbers,
+            Qt::UniqueConnection);
+    fitRowNumbers();
     m_header->setFilterModel(model);
     if (m_frozen)
         attachFrozen();
@@ -77,6 +91,10 @@ void GridTableView::setFrozenFirstColumn(bool frozen)
         const bool again = horizontalHeader()->sortIndicatorSection() == col &&
                            horizontalHeader()->sortIndicatorOrder() == Qt::AscendingOrder;
         sortByColumn(col, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(m_frozen, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        if (QApplication::mouseButtons() & Qt::LeftButton)
+            toggleGroup(index.row());
     });
     m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
@@ -124,6 +142,96 @@ void GridTableView::updateFrozenGeometry()
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
                           viewport()->height() + horizontalHeader()->height());
     m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+}
+
+// The row numbers' column is as wide as the largest number needs, so "10"
+// or "1,000,000" is never cut.
+void GridTableView::fitRowNumbers()
+{
+    const int rows = m_model ? m_model->rowCount() : 0;
+    const QString widest(QString::number(std::max(rows, 9)).size(), u'9');
+    const int width = verticalHeader()->fontMetrics().horizontalAdvance(widest) + 10;
+    if (verticalHeader()->width() != width || verticalHeader()->minimumWidth() != width) {
+        verticalHeader()->setFixedWidth(width);
+        updateGeometries();
+        updateFrozenGeometry();
+    }
+}
+
+bool GridTableView::toggleGroup(int row)
+{
+    if (!m_model || !m_model->isGroupRow(row))
+        return false;
+    m_model->setGroupExpanded(row, !m_model->isGroupExpanded(row));
+    return true;
+}
+
+// Group rows: the cells are blank; the caption is drawn across the row,
+// right of a frozen first column.
+void GridTableView::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!m_model || m_model->groupColumn() < 0)
+        return;
+    QPainter p(viewport());
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    const int left = m_frozen ? columnWidth(0) : 0;
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    for (int row = first; row <= last; ++row) {
+        if (!m_model->isGroupRow(row))
+            continue;
+        const QRect band(left, rowViewportPosition(row), viewport()->width() - left, rowHeight(row));
+        const bool current = currentIndex().row() == row;
+        p.fillRect(band.adjusted(0, 0, 0, -1),
+                   palette().color(current ? QPalette::Highlight : QPalette::Midlight));
+        p.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::WindowText));
+        const QString mark = m_model->isGroupExpanded(row) ? QStringLiteral("\u25BE ")
+                                                            : QStringLiteral("\u25B8 ");
+        p.drawText(band.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   mark + m_model->index(row, 0).data(GridFilterModel::GroupCaptionRole).toString());
+    }
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton && at.isValid() && m_model && m_model->isGroupRow(at.row())) {
+        setCurrentIndex(at);
+        toggleGroup(at.row());
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event)
+{
+    const int row = currentIndex().row();
+    if (m_model && m_model->isGroupRow(row)) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            toggleGroup(row);
+            return;
+        case Qt::Key_Plus:
+        case Qt::Key_Right:
+            m_model->setGroupExpanded(row, true);
+            return;
+        case Qt::Key_Minus:
+        case Qt::Key_Left:
+            m_model->setGroupExpanded(row, false);
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void GridTableView::resizeEvent(QResizeEvent* event)

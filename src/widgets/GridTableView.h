@@ -8,8 +8,10 @@ class FilterHeader;
 class GridFilterModel;
 
 // The table of a grid: titles with the filter row, sorting on title clicks,
-// and optionally a frozen first column that stays in place while the other
-// columns scroll sideways (a second view laid over the first column).
+// row numbers as wide as the row count needs, group rows drawn across the
+// row (a click, Enter or +/- collapses and expands them), and optionally a
+// frozen first column that stays in place while the other columns scroll
+// sideways (a second view laid over the first column).
 class GridTableView : public QTableView {
     Q_OBJECT
 public:
@@ -25,13 +27,20 @@ public:
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
+    // Collapses or expands the group of a group row; false for other rows.
+    bool toggleGroup(int row);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void attachFrozen();
     void updateFrozenGeometry();
+    void fitRowNumbers();
 
     FilterHeader* m_header;
     GridFilterModel* m_model = nullptr;

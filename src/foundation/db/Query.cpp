@@ -317,6 +317,30 @@ QVariant Query::oldValue(int row, int column) const
     return ConvertCell(m_fields.at(column).kind, data, length);
 }
 
+bool Query::storedCell(int row, int column, const char** data, unsigned long* length) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= fieldCount())
+        return false;
+    const int id = rowId(row);
+    if (id < 0 || (row == m_current && m_editState != EditState::Browse) ||
+        (!m_modified.isEmpty() && m_modified.contains(id)))
+        return false;
+    m_store->cell(id, column, data, length);
+    return true;
+}
+
+bool Query::storedRow(int row, const char** data, unsigned long* lengths) const
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    const int id = rowId(row);
+    if (id < 0 || (row == m_current && m_editState != EditState::Browse) ||
+        (!m_modified.isEmpty() && m_modified.contains(id)))
+        return false;
+    m_store->cells(id, data, lengths);
+    return true;
+}
+
 Query::RowState Query::rowState(int row) const
 {
     if (row < 0 || row >= rowCount())

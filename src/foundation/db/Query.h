@@ -107,6 +107,13 @@ public:
     QVariant oldValue(int row, int column) const;
     QString text(int row, int column) const { return FieldText(value(row, column)); }
     RowState rowState(int row) const;
+    // The cell as the server sent it (its wire text; data null for NULL),
+    // without making a value: what sorting, filtering and sums of many rows
+    // read. False when the row holds a cached change or is being edited;
+    // value() is then the one to read.
+    bool storedCell(int row, int column, const char** data, unsigned long* length) const;
+    // Every cell of the row the same way, in one pass (arrays of fieldCount()).
+    bool storedRow(int row, const char** data, unsigned long* lengths) const;
 
     // --- current row ----------------------------------------------------
     int currentRow() const { return m_current; } // -1 when there is no row

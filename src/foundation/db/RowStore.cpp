@@ -6,7 +6,41 @@ namespace tvx {
 namespace {
 
 constexpr size_t kBlockBytes = size_t(4) << 20;
-constexpr quint32 kNullLength = 0xFFFFFFFFu;
+
+// A cell's header: its length + 1 (0 for NULL), seven bits a byte, the
+// high bit saying another byte follows; most cells take one byte.
+size_t headerSize(quint64 v)
+{
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+char* putHeader(char* out, quint64 v)
+{
+    while (v >= 0x80) {
+        *out++ = char(quint8(v) | 0x80);
+        v >>= 7;
+    }
+    *out++ = char(v);
+    return out;
+}
+
+const char* getHeader(const char* at, quint64& v)
+{
+    v = 0;
+    int shift = 0;
+    for (;;) {
+        const quint8 b = quint8(*at++);
+        v |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return at;
+        shift += 7;
+    }
+}
 
 } // namespace
 
@@ -27,17 +61,13 @@ char* RowStore::reserve(size_t bytes)
 
 void RowStore::append(const char* const* cells, const unsigned long* lengths)
 {
-    size_t bytes = sizeof(quint32) * size_t(m_columns);
-    for (int i = 0; i < m_columns; ++i) {
-        if (cells[i])
-            bytes += lengths[i];
-    }
+    size_t bytes = 0;
+    for (int i = 0; i < m_columns; ++i)
+        bytes += cells[i] ? headerSize(quint64(lengths[i]) + 1) + lengths[i] : 1;
     char* out = reserve(bytes);
     m_rows.push_back(out);
     for (int i = 0; i < m_columns; ++i) {
-        const quint32 length = cells[i] ? quint32(lengths[i]) : kNullLength;
-        std::memcpy(out, &length, sizeof length);
-        out += sizeof length;
+        out = putHeader(out, cells[i] ? quint64(lengths[i]) + 1 : 0);
         if (cells[i] && lengths[i] > 0) {
             std::memcpy(out, cells[i], lengths[i]);
             out += lengths[i];
@@ -49,21 +79,37 @@ bool RowStore::cell(int row, int column, const char** data, unsigned long* lengt
 {
     const char* at = m_rows[size_t(row)];
     for (int i = 0;; ++i) {
-        quint32 n;
-        std::memcpy(&n, at, sizeof n);
-        at += sizeof n;
+        quint64 n;
+        at = getHeader(at, n);
         if (i == column) {
-            if (n == kNullLength) {
+            if (n == 0) {
                 *data = nullptr;
                 *length = 0;
                 return false;
             }
             *data = at;
-            *length = n;
+            *length = (unsigned long)(n - 1);
             return true;
         }
-        if (n != kNullLength)
-            at += n;
+        if (n != 0)
+            at += n - 1;
+    }
+}
+
+void RowStore::cells(int row, const char** data, unsigned long* lengths) const
+{
+    const char* at = m_rows[size_t(row)];
+    for (int i = 0; i < m_columns; ++i) {
+        quint64 n;
+        at = getHeader(at, n);
+        if (n == 0) {
+            data[i] = nullptr;
+            lengths[i] = 0;
+        } else {
+            data[i] = at;
+            lengths[i] = (unsigned long)(n - 1);
+            at += n - 1;
+        }
     }
 }
 

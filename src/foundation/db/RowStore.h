@@ -8,7 +8,8 @@
 namespace tvx {
 
 // Result rows in their wire form, packed into large blocks: per row one
-// pointer, per cell a 4-byte length and the bytes. Cells are turned into
+// pointer, per cell its length in one byte (more only for cells of 127
+// bytes or more) and the bytes. Cells are turned into
 // values only when read, so a large result costs little more than its raw
 // size.
 class RowStore {
@@ -21,6 +22,8 @@ public:
     void append(const char* const* cells, const unsigned long* lengths);
     // The cell's bytes; false for NULL.
     bool cell(int row, int column, const char** data, unsigned long* length) const;
+    // Every cell of the row in one pass (data[i] null for NULL).
+    void cells(int row, const char** data, unsigned long* lengths) const;
     void clear();
 
 private:

@@ -3,7 +3,9 @@
 #include "widgets/DataGrid.h"
 #include "dayprocess/Tfr_StatusEOD.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 
 namespace tvx::test {
 namespace {
@@ -38,6 +40,46 @@ TEST_F(StatusEod, EveryOfficeShowsWhetherItsCloseRanBehindOnesFirst)
     screen->btlb_RefreshClick();
     EXPECT_EQ(column(q, "status_eod").count("Belum EOD"), 0);
     run("UPDATE rwn_online.sys_eod_status SET flg_eod=0 WHERE kode_kantor='" + behind + "'");
+}
+
+TEST_F(StatusEod, TheUserGroupsTheOfficesByAColumn)
+{
+    auto screen = openScreen<Tfr_StatusEOD>("Status EOD");
+    DataGrid* grid = screen->Grid;
+    GridFilterModel* shown = grid->filterModel();
+    QAbstractItemModelTester check(shown, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QComboBox* choice = grid->groupChoice();
+    ASSERT_TRUE(choice->isVisibleTo(screen.get()));
+    QStringList offered;
+    for (int i = 0; i < choice->count(); ++i)
+        offered << choice->itemText(i);
+    EXPECT_EQ(offered, QStringList({"(tidak dikelompokkan)", "Kode Cabang", "Kode Kantor", "Nama Kantor",
+                                    "Last EOD", "Tipe", "Last Proses", "Flag EOD", "User", "Status EOD"}));
+
+    const int byStatus = choice->findText("Status EOD");
+    choice->setCurrentIndex(byStatus);
+    emit choice->activated(byStatus);
+    const QString behind = scalar("SELECT COUNT(*) FROM rwn_online.vbpr_status_eod WHERE flg_eod <> 1");
+    const QString done = scalar("SELECT COUNT(*) FROM rwn_online.vbpr_status_eod WHERE flg_eod = 1");
+    ASSERT_NE(behind, "0");
+    ASSERT_NE(done, "0");
+    QStringList groups;
+    for (int r = 0; r < shown->rowCount(); ++r) {
+        if (shown->isGroupRow(r))
+            groups << shown->index(r, 0).data(GridFilterModel::GroupCaptionRole).toString();
+    }
+    EXPECT_EQ(groups, QStringList({"Status EOD: Belum EOD (" + behind + ")",
+                                   "Status EOD: Sudah EOD (" + done + ")"}));
+    // Rows under "Belum EOD" are the offices whose close has not run.
+    const int status = screen->MyQStatusEOD.fieldIndex("status_eod");
+    EXPECT_EQ(shown->index(1, status).data().toString(), "Belum EOD");
+    EXPECT_EQ(grid->footerText(screen->MyQStatusEOD.fieldIndex("kode_kantor")),
+              QString::number(screen->MyQStatusEOD.rowCount()));
+
+    // "Refresh" keeps the grouping.
+    screen->btlb_RefreshClick();
+    EXPECT_TRUE(shown->isGroupRow(0));
+    EXPECT_EQ(shown->groupCount(), 2);
 }
 
 TEST_F(StatusEod, TheEodControlPanelOpensItAsAWindow)

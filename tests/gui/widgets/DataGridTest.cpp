@@ -1,7 +1,11 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FilterHeader.h"
+#include "widgets/GridExport.h"
+#include "widgets/GridExportActions.h"
 #include "widgets/GridTableView.h"
 
+#include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -198,4 +202,98 @@ TEST_F(LoanGrid, CurrentRowIsReportedAsSourceRowThroughSortAndFilter)
     EXPECT_EQ(reported, 1); // Ani is source row 1
     grid.setCurrentSourceRow(3);
     EXPECT_EQ(shown(grid.view()->currentIndex().row(), 1), "Anto");
+}
+
+TEST_F(LoanGrid, RowNumbersAreWideEnoughForTheRowCountBesideTheFrozenColumn)
+{
+    for (int i = 5; i <= 120; ++i)
+        add(QString::number(i).rightJustified(3, u'0'), "Nasabah", "1.00", QDate(2024, 1, 1), "0", 1);
+    grid.setFrozenFirstColumn(true);
+    grid.show();
+    QHeaderView* numbers = grid.view()->verticalHeader();
+    EXPECT_EQ(grid.filterModel()->headerData(9, Qt::Vertical).toString(), "10");
+    EXPECT_EQ(grid.filterModel()->headerData(119, Qt::Vertical).toString(), "120");
+    EXPECT_GE(numbers->width(), numbers->fontMetrics().horizontalAdvance("120") + 6);
+    // The frozen column starts right of the numbers instead of covering them.
+    EXPECT_GE(grid.view()->frozenView()->geometry().left(), numbers->width());
+
+    // Fewer rows, narrower numbers.
+    grid.setColumnFilter(1, "Budi");
+    EXPECT_LT(numbers->width(), numbers->fontMetrics().horizontalAdvance("120"));
+    EXPECT_EQ(grid.filterModel()->headerData(0, Qt::Vertical).toString(), "1");
+}
+
+TEST_F(LoanGrid, GroupsRowsByAColumnUnderGroupRowsThatCollapse)
+{
+    grid.setFooter(0, FooterKind::Count);
+    grid.setFooter(2, FooterKind::Sum);
+    grid.setGroupingEnabled(true);
+    grid.show();
+    GridFilterModel* m = grid.filterModel();
+    QAbstractItemModelTester check(m, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    auto rows = [&] {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << (m->isGroupRow(r) ? m->index(r, 0).data(GridFilterModel::GroupCaptionRole).toString()
+                                     : shown(r, 1));
+        return out;
+    };
+
+    // The user picks the column in the bar above the grid.
+    QComboBox* choice = grid.groupChoice();
+    ASSERT_TRUE(choice->isVisible());
+    EXPECT_EQ(choice->currentText(), "(tidak dikelompokkan)");
+    const int lunas = choice->findText("lunas");
+    ASSERT_GT(lunas, 0);
+    choice->setCurrentIndex(lunas);
+    emit choice->activated(lunas);
+    EXPECT_EQ(rows(), QStringList({"lunas: 0 (2)", "Ani", "Citra", "lunas: 1 (2)", "Budi", "Anto"}));
+    EXPECT_EQ(grid.sourceRow(0), -1);
+    EXPECT_EQ(grid.sourceRow(1), 1);
+    EXPECT_EQ(m->headerData(0, Qt::Vertical).toString(), "");
+    EXPECT_EQ(m->headerData(4, Qt::Vertical).toString(), "3");
+    EXPECT_EQ(grid.rowCount(), 4);
+    EXPECT_EQ(grid.footerText(0), "4");
+
+    // A click on a group row collapses it and another expands it; the
+    // footer still counts the rows of a collapsed group.
+    const QRect first = grid.view()->visualRect(m->index(0, 1));
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(rows(), QStringList({"lunas: 0 (2)", "lunas: 1 (2)", "Budi", "Anto"}));
+    EXPECT_EQ(grid.footerText(0), "4");
+    EXPECT_EQ(grid.footerText(2), "13,750,100.49");
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(rows().size(), 6);
+
+    // Sorting orders the rows within their groups; the search panel leaves
+    // the groups that still have rows, with their new counts.
+    grid.sortByColumn(1, Qt::DescendingOrder);
+    EXPECT_EQ(rows(), QStringList({"lunas: 0 (2)", "Citra", "Ani", "lunas: 1 (2)", "Budi", "Anto"}));
+    grid.setSearchText("ant");
+    EXPECT_EQ(rows(), QStringList({"lunas: 1 (1)", "Anto"}));
+    EXPECT_EQ(grid.footerText(0), "1");
+    grid.setSearchText("");
+
+    // The current row stays on its row while groups open and close.
+    grid.setCurrentSourceRow(3); // Anto
+    QTest::keyClick(grid.view(), Qt::Key_Up);
+    QTest::keyClick(grid.view(), Qt::Key_Up); // the group row of lunas 1
+    ASSERT_TRUE(m->isGroupRow(grid.view()->currentIndex().row()));
+    QTest::keyClick(grid.view(), Qt::Key_Minus);
+    EXPECT_EQ(rows(), QStringList({"lunas: 0 (2)", "Citra", "Ani", "lunas: 1 (2)"}));
+    EXPECT_EQ(grid.view()->currentIndex().row(), 3);
+
+    // Copy and export leave group rows out.
+    QModelIndexList selected;
+    for (int col = 0; col < m->columnCount(); ++col)
+        selected << m->index(0, col) << m->index(1, col);
+    const QString copied =
+        GridExport::selectionText(*m, selected, grid.exportActions()->shownColumns());
+    EXPECT_TRUE(copied.startsWith("003\tCitra")) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(u'\n'));
+
+    // Ending the grouping gives the plain rows back.
+    grid.groupByColumn(-1);
+    EXPECT_EQ(choice->currentText(), "(tidak dikelompokkan)");
+    EXPECT_EQ(rows(), QStringList({"Citra", "Budi", "Anto", "Ani"}));
 }
