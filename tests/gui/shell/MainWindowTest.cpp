@@ -230,8 +230,9 @@ TEST_F(MainWindow, TimerTellsTheAssignmentsAndRunsTheInboxOnlyForApprovers)
     EXPECT_EQ(m_notifier->texts(NoticeWarning).size(), 2);
     // The reminder comes at every tick, each in place of the one before.
     for (const auto& notice : m_notifier->notices) {
-        if (notice.kind == NoticeWarning)
+        if (notice.kind == NoticeWarning) {
             EXPECT_EQ(notice.key, "assignment");
+        }
     }
 
     // A user without assignments hears nothing; an offline PC does nothing.
