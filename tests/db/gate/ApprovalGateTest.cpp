@@ -247,7 +247,11 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     const QString log = "SELECT CONCAT_WS('|', COUNT(*), aksi, tabel, sql_excute, no_rfm, otorisasi, "
                         "userid) FROM %1.log_support WHERE no_rfm='RFM-GATE-P'";
     EXPECT_EQ(scalar(log.arg(kGateDb)), "1|Update||" + save.script + "|RFM-GATE-P|2|3");
-    EXPECT_EQ(scalar(log.arg(kGateDb)), scalar(log.arg(kTwinDb)));
+    // The client path's record starts with its reference and fingerprint
+    // comment; the gate keeps those in its own request row.
+    const QString direct_log = scalar(log.arg(kTwinDb));
+    EXPECT_TRUE(direct_log.startsWith("1|Update||/* Ref=")) << direct_log.toStdString();
+    EXPECT_TRUE(direct_log.endsWith(save.script + "|RFM-GATE-P|2|3")) << direct_log.toStdString();
     const QString activity = "SELECT CONCAT_WS('|', COUNT(*), user, kd_menu, ket) FROM %1.user_log "
                              "WHERE kd_menu='fr_SupportTable'";
     EXPECT_EQ(scalar(activity.arg(kGateDb)), scalar(activity.arg(kTwinDb)));
