@@ -359,17 +359,19 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     changed.reserve(fields.size());
     for (const ChangeField& field : fields)
         changed << FieldChanged(field);
+    // Every new value is checked before anything is composed; the literals
+    // are those the statement then writes.
+    QList<QString> literals(fields.size());
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ChangeField& field = fields.at(i);
-        QString literal;
-        if (changed.at(i) && !SqlLiteral(field, field.newValue, &literal)) {
+        if (changed.at(i) && !SqlLiteral(field, field.newValue, &literals[i])) {
             ShowNotice(NoticeWarning, kBadValue.arg(field.name, valueText(field.newValue, field.type)));
             return false;
         }
     }
     // A row posted without a real change (Enter on an untouched row) is no
     // change: it is neither counted nor named in the action list.
-    if (std::none_of(fields.cbegin(), fields.cend(), FieldChanged))
+    if (!changed.contains(true))
         return true;
     const bool inserting = state == RowState::Inserting;
     const QString verb = inserting ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ");
@@ -385,7 +387,7 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
         const ChangeField& field = fields.at(i);
         const bool keyField = isKeyField(field.name, keyList);
         if (changed.at(i)) {
-            const QString newText = NewValueText(field);
+            const QString& newText = literals.at(i);
             const QString name = field.name.toLower();
             appendItem(audit,
                        name + " = " + (inserting ? newText : OldValueText(field) + " >> " + newText),
