@@ -151,8 +151,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     {
+        // The table is set up with several statements a text.
+        ConnectionSettings settings = o.server;
+        settings.multiStatements = true;
         Connection setup;
-        setup.open(o.server);
+        setup.open(settings);
         ensureTable(setup, o.rows);
     }
 
