@@ -6,6 +6,7 @@
 
 #include "ChangeComposition.h"
 
+#include "foundation/db/Field.h"
 #include "foundation/db/SqlScript.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/SqlQuote.h"
@@ -15,7 +16,6 @@
 #include <mysql.h>
 
 #include <QCryptographicHash>
-#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -93,22 +93,6 @@ void afterAppend(const SupportChangeSet& set)
 {
     if (set.showLog)
         ShowNotice(NoticeInformation, QStringLiteral("Task Add :: \r\n") + set.cAuditTrail);
-}
-
-bool isDecimalText(const QString& s)
-{
-    bool digit = false;
-    bool dot = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isDigit() && c.unicode() < 128)
-            digit = true;
-        else if (c == u'.' && !dot)
-            dot = true;
-        else if (!((c == u'-' || c == u'+') && i == 0))
-            return false;
-    }
-    return digit;
 }
 
 // Values longer than this are compared by length and SHA-256 rather than
@@ -198,7 +182,7 @@ bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* litera
     }
     case FieldKind::Decimal: {
         QString t = text.trimmed();
-        if (!isDecimalText(t))
+        if (!IsDecimalText(t))
             return false;
         if (t.startsWith(u'+'))
             t.remove(0, 1);

@@ -60,22 +60,6 @@ QDateTime parseDateTime(const QString& s)
     return d.isValid() ? d.startOfDay() : QDateTime();
 }
 
-bool isDecimalText(const QString& s)
-{
-    bool digit = false;
-    bool dot = false;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c.isDigit() && c.unicode() < 128)
-            digit = true;
-        else if (c == u'.' && !dot)
-            dot = true;
-        else if (!((c == u'-' || c == u'+') && i == 0))
-            return false;
-    }
-    return digit;
-}
-
 } // namespace
 
 QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* ok)
@@ -104,7 +88,7 @@ QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* o
     }
     case FieldKind::Decimal: {
         if (isText) {
-            *ok = isDecimalText(text);
+            *ok = IsDecimalText(text);
             return *ok ? QVariant(text) : QVariant();
         }
         const double v = value.toDouble(ok);
@@ -134,6 +118,22 @@ QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* o
     }
     }
     return value;
+}
+
+bool IsDecimalText(const QString& s)
+{
+    bool digit = false;
+    bool dot = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            digit = true;
+        else if (c == u'.' && !dot)
+            dot = true;
+        else if (!((c == u'-' || c == u'+') && i == 0))
+            return false;
+    }
+    return digit;
 }
 
 } // namespace tvx

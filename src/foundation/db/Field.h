@@ -38,4 +38,8 @@ QString FieldText(const QVariant& value);
 // false when the text is not a value of the class.
 QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* ok);
 
+// True for plain decimal text: ASCII digits, at most one '.', a leading
+// sign; at least one digit.
+bool IsDecimalText(const QString& s);
+
 } // namespace tvx
