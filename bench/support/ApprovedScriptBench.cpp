@@ -41,15 +41,18 @@ double median(std::vector<double> v)
 SupportChangeSet compose(int from, int to)
 {
     SupportChangeSet set;
+    // The values as the grid already holds them.
     const QString remark = QStringLiteral("koreksi saldo 'bulan' ini");
+    const QVariant saldoFrom = QStringLiteral("%1.00").arg(from);
+    const QVariant saldoTo = QStringLiteral("%1.00").arg(to);
+    const QVariant ketFrom = remark + QString::number(from);
+    const QVariant ketTo = remark + QString::number(to);
     for (int id = 1; id <= kRows; ++id) {
         ChangeField key{QStringLiteral("id"), FieldClass::Other, qint64(id), qint64(id)};
         key.kind = FieldKind::Integer;
-        ChangeField saldo{QStringLiteral("saldo"), FieldClass::Other, QStringLiteral("%1.00").arg(from),
-                          QStringLiteral("%1.00").arg(to)};
+        ChangeField saldo{QStringLiteral("saldo"), FieldClass::Other, saldoFrom, saldoTo};
         saldo.kind = FieldKind::Decimal;
-        ChangeField ket{QStringLiteral("ket"), FieldClass::Other, remark + QString::number(from),
-                        remark + QString::number(to)};
+        ChangeField ket{QStringLiteral("ket"), FieldClass::Other, ketFrom, ketTo};
         set.postRow(kTable, QStringLiteral("id"), RowState::Editing, {key, saldo, ket});
     }
     return set;

@@ -64,12 +64,41 @@ QString valueText(const QVariant& v, FieldClass type)
     return v.toString();
 }
 
-bool isNullValue(const QVariant& v) { return v.isNull() || v.toString() == u"(NULL)"; }
-
-// Key columns by exact name: "id" is not a key because "user_id" is.
-bool isKeyField(const QString& name, const QString& keyList)
+// The grid shows NULL as "(NULL)"; only a text can be that marker.
+bool isNullValue(const QVariant& v)
 {
-    return keyList.split(u',', Qt::SkipEmptyParts).contains(name.toLower());
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return *static_cast<const QString*>(v.constData()) == u"(NULL)";
+    case QMetaType::QByteArray:
+        return *static_cast<const QByteArray*>(v.constData()) == "(NULL)";
+    default:
+        return false;
+    }
+}
+
+// Key columns by exact name: "id" is not a key because "user_id" is. The
+// key list is read once per row, not once per field.
+QList<bool> keyFlags(const QList<ChangeField>& fields, const QString& keyList)
+{
+    const QStringList keys = keyList.split(u',', Qt::SkipEmptyParts);
+    QList<bool> flags;
+    flags.reserve(fields.size());
+    for (const ChangeField& field : fields)
+        flags << keys.contains(field.name, Qt::CaseInsensitive);
+    return flags;
+}
+
+// The long script and audit texts grow by doubling: ten thousand rows
+// append twenty thousand pieces, and each step up copies the whole text.
+void appendGrowing(QString& text, const QString& piece)
+{
+    const qsizetype needed = text.size() + piece.size();
+    if (needed > text.capacity())
+        text.reserve(std::max(needed, 2 * text.capacity()));
+    text.append(piece);
 }
 
 void appendItem(QString& list, const QString& item, const QString& separator)
@@ -104,22 +133,23 @@ QString sha256Hex(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The condition that a key column holds the value as the server read it:
-// the column's own comparison, so the key's index finds the row.
-QString keyCondition(const ChangeField& field)
+// The condition that a key column holds the value as the server read it
+// (oldText: the old value's literal): the column's own comparison, so the
+// key's index finds the row.
+QString keyCondition(const ChangeField& field, const QString& oldText)
 {
     if (isNullValue(field.oldValue))
         return SqlName(field.name) + QStringLiteral(" IS NULL");
-    return SqlName(field.name) + QStringLiteral(" = ") + OldValueText(field);
+    return SqlName(field.name) + QStringLiteral(" = ") + oldText;
 }
 
 // The same in the audit: readable names, the same values.
-QString auditKeyCondition(const ChangeField& field)
+QString auditKeyCondition(const ChangeField& field, const QString& oldText)
 {
     const QString name = field.name.toLower();
     if (isNullValue(field.oldValue))
         return name + QStringLiteral(" IS NULL");
-    return name + QStringLiteral(" = ") + OldValueText(field);
+    return name + QStringLiteral(" = ") + oldText;
 }
 
 const QString kRefusedStatement =
@@ -211,15 +241,14 @@ bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* litera
     }
 }
 
-QString SameValueCondition(const ChangeField& field, const QVariant& value)
+namespace {
+
+// SameValueCondition with the value's literal already formed (a row's old
+// values are also written in its key and audit).
+QString sameValueCondition(const ChangeField& field, const QVariant& value, const QString& literal)
 {
     const QString name = SqlName(field.name);
-    if (isNullValue(value))
-        return name + QStringLiteral(" IS NULL");
-    QString literal;
-    if (!SqlLiteral(field, value, &literal))
-        literal = QuotedStr(valueText(value, field.type));
-    if (literal == u"NULL")
+    if (isNullValue(value) || literal == u"NULL")
         return name + QStringLiteral(" IS NULL");
     if (field.type != FieldClass::Other)
         return name + QStringLiteral(" <=> ") + literal;
@@ -250,6 +279,18 @@ QString SameValueCondition(const ChangeField& field, const QVariant& value)
     default:
         return name + QStringLiteral(" <=> ") + literal;
     }
+}
+
+} // namespace
+
+QString SameValueCondition(const ChangeField& field, const QVariant& value)
+{
+    if (isNullValue(value))
+        return SqlName(field.name) + QStringLiteral(" IS NULL");
+    QString literal;
+    if (!SqlLiteral(field, value, &literal))
+        literal = QuotedStr(valueText(value, field.type));
+    return sameValueCondition(field, value, literal);
 }
 
 void AddAction(QString& actions, const QString& word)
@@ -318,13 +359,15 @@ bool FieldChanged(const ChangeField& field)
 
 // A row posted again before the save is found, and guarded, by the values
 // the earlier pending statements leave in it, not by those first read.
-QString SupportChangeSet::rowIdentity(const QString& table, const QString& keyList,
-                                      const QList<ChangeField>& readFields) const
+// keyTexts: the key fields' old-value literals, in field order.
+QString SupportChangeSet::rowIdentity(const QString& table, const QList<bool>& keys,
+                                      const QList<ChangeField>& readFields,
+                                      const QList<QString>& keyTexts) const
 {
     QString identity;
-    for (const ChangeField& field : readFields) {
-        if (isKeyField(field.name, keyList))
-            identity += u'\n' + auditKeyCondition(field);
+    for (qsizetype i = 0; i < readFields.size(); ++i) {
+        if (keys.at(i))
+            identity += u'\n' + auditKeyCondition(readFields.at(i), keyTexts.at(i));
     }
     return identity.isEmpty() ? QString() : table + identity;
 }
@@ -332,11 +375,23 @@ QString SupportChangeSet::rowIdentity(const QString& table, const QString& keyLi
 bool SupportChangeSet::postRow(const QString& table, const QString& keyList, RowState state,
                                const QList<ChangeField>& readFields)
 {
-    const QString identity = state == RowState::Editing ? rowIdentity(table, keyList, readFields) : QString();
+    const QList<bool> keys = keyFlags(readFields, keyList);
+    // Old-value literals of the key fields, formed once for the identity,
+    // the key condition and the audit (those of a row posted before are
+    // formed again from the values its pending statements leave).
+    QList<QString> oldTexts(readFields.size());
+    for (qsizetype i = 0; i < readFields.size(); ++i) {
+        if (keys.at(i))
+            oldTexts[i] = OldValueText(readFields.at(i));
+    }
+    const QString identity =
+        state == RowState::Editing ? rowIdentity(table, keys, readFields, oldTexts) : QString();
     QList<ChangeField> fields = readFields;
+    bool postedBefore = false;
     if (!identity.isEmpty()) {
         const auto it = m_pendingValues.constFind(identity);
-        if (it != m_pendingValues.constEnd())
+        postedBefore = it != m_pendingValues.constEnd();
+        if (postedBefore)
             takePendingValues(*it, fields);
     }
     QList<bool> changed;
@@ -369,20 +424,23 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     QString guard; // the changed columns still hold their old values
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const ChangeField& field = fields.at(i);
-        const bool keyField = isKeyField(field.name, keyList);
+        const bool keyField = keys.at(i);
+        if (!changed.at(i) && !keyField)
+            continue;
+        const QString oldText = keyField && !postedBefore ? oldTexts.at(i) : OldValueText(field);
         if (changed.at(i)) {
             const QString& newText = literals.at(i);
             const QString name = field.name.toLower();
             appendItem(audit,
-                       name + " = " + (inserting ? newText : OldValueText(field) + " >> " + newText),
+                       name + " = " + (inserting ? newText : oldText + " >> " + newText),
                        QStringLiteral(", "));
             appendItem(script, SqlName(field.name) + " = " + newText, QStringLiteral(", "));
             if (!keyField)
-                appendItem(guard, SameValueCondition(field, field.oldValue), QStringLiteral(" AND "));
+                appendItem(guard, sameValueCondition(field, field.oldValue, oldText), QStringLiteral(" AND "));
         }
         if (keyField) {
-            appendItem(auditKey, auditKeyCondition(field), QStringLiteral(" AND "));
-            appendItem(key, keyCondition(field), QStringLiteral(" AND "));
+            appendItem(auditKey, auditKeyCondition(field, oldText), QStringLiteral(" AND "));
+            appendItem(key, keyCondition(field, oldText), QStringLiteral(" AND "));
         }
     }
     if (!identity.isEmpty()) {
@@ -402,19 +460,18 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     images << RowImage{inserting ? RowImage::Insert : RowImage::Update, table, keyList,
                        int(statements.size()), fields};
     if (inserting) {
-        cAuditTrail.append(QString(verb + table + " SET " + audit + ";"));
+        appendGrowing(cAuditTrail, verb + table + " SET " + audit + ";");
         statements << verb + SqlTableName(table) + " SET " + script + ";";
-        cScriptSQL += statements.constLast();
     } else {
         // Without a key the condition stays blank and the statement fails on
         // the server rather than change whichever rows hold the old values.
         const QString condition = IsBlank(key) || IsBlank(guard) ? key : key + " AND " + guard;
-        cAuditTrail.append(QString(verb + table + " SET " + audit + " WHERE " + auditKey + ";"));
+        appendGrowing(cAuditTrail, verb + table + " SET " + audit + " WHERE " + auditKey + ";");
         statements << verb + SqlTableName(table) + " SET " + script + " WHERE " + condition + ";";
-        cScriptSQL += statements.constLast();
         if (IsBlank(key))
             ShowNotice(NoticeWarning, kNoKeyWarning);
     }
+    appendGrowing(cScriptSQL, statements.constLast());
     afterAppend(*this);
     return true;
 }
@@ -422,8 +479,14 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
 void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
                                  const QList<ChangeField>& readFields)
 {
+    const QList<bool> keys = keyFlags(readFields, keyList);
+    QList<QString> keyTexts(readFields.size());
+    for (qsizetype i = 0; i < readFields.size(); ++i) {
+        if (keys.at(i))
+            keyTexts[i] = OldValueText(readFields.at(i));
+    }
     QList<ChangeField> fields = readFields;
-    const QString identity = rowIdentity(table, keyList, readFields);
+    const QString identity = rowIdentity(table, keys, readFields, keyTexts);
     if (!identity.isEmpty()) {
         takePendingValues(m_pendingValues.take(identity), fields);
     }
@@ -434,22 +497,24 @@ void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
     QString key;
     QString auditRest;
     QString guard; // every other value the approver was shown
-    for (const ChangeField& field : fields) {
-        if (isKeyField(field.name, keyList)) {
-            appendItem(auditKey, auditKeyCondition(field), separator);
-            appendItem(key, keyCondition(field), separator);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const ChangeField& field = fields.at(i);
+        const QString oldText = OldValueText(field);
+        if (keys.at(i)) {
+            appendItem(auditKey, auditKeyCondition(field, oldText), separator);
+            appendItem(key, keyCondition(field, oldText), separator);
         } else {
-            appendItem(auditRest, auditKeyCondition(field), separator);
-            appendItem(guard, SameValueCondition(field, field.oldValue), separator);
+            appendItem(auditRest, auditKeyCondition(field, oldText), separator);
+            appendItem(guard, sameValueCondition(field, field.oldValue, oldText), separator);
         }
     }
     const bool keyed = !IsBlank(key);
     const QString auditCondition = keyed && !IsBlank(auditRest) ? auditKey + separator + auditRest : auditKey;
     const QString condition = keyed && !IsBlank(guard) ? key + separator + guard : key;
     images << RowImage{RowImage::Delete, table, keyList, int(statements.size()), fields};
-    cAuditTrail.append(QString(QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";"));
+    appendGrowing(cAuditTrail, QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";");
     statements << QStringLiteral("DELETE FROM ") + SqlTableName(table) + " WHERE " + condition + ";";
-    cScriptSQL += statements.constLast();
+    appendGrowing(cScriptSQL, statements.constLast());
     if (!keyed)
         ShowNotice(NoticeWarning, kNoKeyWarning);
     afterAppend(*this);

@@ -84,8 +84,8 @@ public:
     int saveWidth() const;
 
 private:
-    QString rowIdentity(const QString& table, const QString& keyList,
-                        const QList<ChangeField>& readFields) const;
+    QString rowIdentity(const QString& table, const QList<bool>& keys,
+                        const QList<ChangeField>& readFields, const QList<QString>& keyTexts) const;
     // Per row (table and key as read): the values its pending statements
     // leave in it, by column (a short list: a row has few changed columns).
     QHash<QString, QList<std::pair<QString, QVariant>>> m_pendingValues;
