@@ -10,6 +10,7 @@
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
+#include "foundation/util/HeapPolicy.h"
 #include "support/ChangeComposition.h"
 
 #include <QCoreApplication>
@@ -81,6 +82,7 @@ double runClient(const ConnectionSettings& s, const QString& script)
 
 int main(int argc, char** argv)
 {
+    RetainFreedHeap(); // as the program does at its start
     QCoreApplication app(argc, argv);
     if (argc < 5) {
         std::fprintf(stderr, "usage: %s HOST PORT USER PASSWORD\n", argv[0]);
@@ -138,8 +140,9 @@ int main(int argc, char** argv)
             return 1;
     }
     std::printf("compose script and audit of %d row edits (median of %d): %.1f ms wall, %.1f ms processor "
-                "(target < 50 ms)\n",
-                kRows, kRuns, median(composing), median(composingCpu));
+                "(target < 50 ms)\n"
+                "  the first of them, in pages the process had not used yet: %.1f ms wall\n",
+                kRows, kRuns, median(composing), median(composingCpu), composing.front());
 
     // Forward (100 -> 200) by the program, back (200 -> 100) by the client,
     // alternating, so each finds the rows its guards expect.

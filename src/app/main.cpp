@@ -16,6 +16,7 @@
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/HeapPolicy.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -69,6 +70,7 @@ int main(int argc, char* argv[])
             return writeDemoConfig(argc, argv);
     }
 
+    tvx::RetainFreedHeap();
     tvx::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TVXSupport"));
     // Linux desktops find the menu entry and icon by this name.

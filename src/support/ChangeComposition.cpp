@@ -79,31 +79,14 @@ bool isNullValue(const QVariant& v)
     }
 }
 
-// Key columns by exact name: "id" is not a key because "user_id" is. The
-// key list is read once per row, not once per field.
-QList<bool> keyFlags(const QList<ChangeField>& fields, const QString& keyList)
+void appendItem(QString& list, const QString& item, QStringView separator)
 {
-    const QStringList keys = keyList.split(u',', Qt::SkipEmptyParts);
-    QList<bool> flags;
-    flags.reserve(fields.size());
-    for (const ChangeField& field : fields)
-        flags << keys.contains(field.name, Qt::CaseInsensitive);
-    return flags;
-}
-
-// The long script and audit texts grow by doubling: ten thousand rows
-// append twenty thousand pieces, and each step up copies the whole text.
-void appendGrowing(QString& text, const QString& piece)
-{
-    const qsizetype needed = text.size() + piece.size();
-    if (needed > text.capacity())
-        text.reserve(std::max(needed, 2 * text.capacity()));
-    text.append(piece);
-}
-
-void appendItem(QString& list, const QString& item, const QString& separator)
-{
-    list = list.isEmpty() ? item : list + separator + item;
+    if (list.isEmpty()) {
+        list = item;
+        return;
+    }
+    list.append(separator);
+    list.append(item);
 }
 
 // A row posted before: its fields' old values are those the pending
@@ -146,10 +129,51 @@ QString keyCondition(const ChangeField& field, const QString& oldText)
 // The same in the audit: readable names, the same values.
 QString auditKeyCondition(const ChangeField& field, const QString& oldText)
 {
-    const QString name = field.name.toLower();
+    const QString name = field.name.isLower() ? field.name : field.name.toLower();
     if (isNullValue(field.oldValue))
         return name + QStringLiteral(" IS NULL");
     return name + QStringLiteral(" = ") + oldText;
+}
+
+void appendSqlName(QString& out, const QString& name)
+{
+    if (name.contains(u'`')) {
+        out += SqlName(name);
+        return;
+    }
+    out += u'`';
+    out += name;
+    out += u'`';
+}
+
+void appendLowerName(QString& out, const QString& name)
+{
+    if (name.isLower())
+        out += name;
+    else
+        out += name.toLower();
+}
+
+void appendKeyCondition(QString& out, const ChangeField& field, const QString& oldText)
+{
+    appendSqlName(out, field.name);
+    if (isNullValue(field.oldValue)) {
+        out += u" IS NULL";
+        return;
+    }
+    out += u" = ";
+    out += oldText;
+}
+
+void appendAuditKeyCondition(QString& out, const ChangeField& field, const QString& oldText)
+{
+    appendLowerName(out, field.name);
+    if (isNullValue(field.oldValue)) {
+        out += u" IS NULL";
+        return;
+    }
+    out += u" = ";
+    out += oldText;
 }
 
 const QString kRefusedStatement =
@@ -161,6 +185,8 @@ const QString kBadValue = QStringLiteral("Nilai kolom %1 tidak sesuai tipe kolom
 
 QString SqlName(const QString& name)
 {
+    if (!name.contains(u'`'))
+        return u'`' + name + u'`';
     QString quoted = name;
     quoted.replace(u'`', QStringLiteral("``"));
     return u'`' + quoted + u'`';
@@ -194,6 +220,10 @@ bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* litera
     bool ok = true;
     switch (field.kind) {
     case FieldKind::Integer: {
+        if (!field.bit && (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)) {
+            *literal = text; // already the number's own digits
+            return true;
+        }
         const QString t = text.trimmed();
         if (field.bit) {
             const quint64 bits = value.typeId() == QMetaType::QString ? t.toULongLong(&ok)
@@ -354,11 +384,46 @@ bool FieldChanged(const ChangeField& field)
     const bool newNull = field.newValue.isNull();
     if (oldNull || newNull)
         return oldNull != newNull;
+    // Two texts or two whole numbers compare as they are (the usual cells);
+    // anything else by the text each reads as.
+    const int oldType = field.oldValue.typeId();
+    if (field.type == FieldClass::Other && oldType == field.newValue.typeId()) {
+        if (oldType == QMetaType::QString)
+            return *static_cast<const QString*>(field.oldValue.constData()) !=
+                   *static_cast<const QString*>(field.newValue.constData());
+        if (oldType == QMetaType::LongLong)
+            return field.oldValue.toLongLong() != field.newValue.toLongLong();
+    }
     return valueText(field.oldValue, field.type) != valueText(field.newValue, field.type);
 }
 
 // A row posted again before the save is found, and guarded, by the values
 // the earlier pending statements leave in it, not by those first read.
+// Key columns by exact name: "id" is not a key because "user_id" is. The
+// key list is split once for all rows that name it.
+QList<bool> SupportChangeSet::keyFlags(const QList<ChangeField>& fields, const QString& keyList)
+{
+    if (keyList != m_keyListText || m_keys.isEmpty()) {
+        m_keyListText = keyList;
+        m_keys = keyList.split(u',', Qt::SkipEmptyParts);
+    }
+    QList<bool> flags;
+    flags.reserve(fields.size());
+    for (const ChangeField& field : fields)
+        flags << m_keys.contains(field.name, Qt::CaseInsensitive);
+    return flags;
+}
+
+// The same table is named in every statement of a change.
+const QString& SupportChangeSet::sqlTableName(const QString& table)
+{
+    if (table != m_table || m_sqlTable.isEmpty()) {
+        m_table = table;
+        m_sqlTable = SqlTableName(table);
+    }
+    return m_sqlTable;
+}
+
 // keyTexts: the key fields' old-value literals, in field order.
 QString SupportChangeSet::rowIdentity(const QString& table, const QList<bool>& keys,
                                       const QList<ChangeField>& readFields,
@@ -413,36 +478,76 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     if (!changed.contains(true))
         return true;
     const bool inserting = state == RowState::Inserting;
+    for (qsizetype i = 0; !inserting && i < fields.size(); ++i) {
+        if (keys.at(i) ? postedBefore : changed.at(i))
+            oldTexts[i] = OldValueText(fields.at(i));
+    }
     const QString verb = inserting ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ");
     AddAction(cAksi, inserting ? QStringLiteral("Insert") : QStringLiteral("Update"));
     ++nJmlCache;
 
-    QString audit;
-    QString script;
-    QString auditKey;
-    QString key;
-    QString guard; // the changed columns still hold their old values
+    // The statement and its audit line are written piece by piece, the
+    // audit straight into the growing audit text.
+    const bool hasKey = keys.contains(true);
+    if (!inserting && !hasKey)
+        ShowNotice(NoticeWarning, kNoKeyWarning);
+    QString statement;
+    statement.reserve(256);
+    statement += verb;
+    statement += sqlTableName(table);
+    statement += u" SET ";
+    cAuditTrail += verb;
+    cAuditTrail += table;
+    cAuditTrail += u" SET ";
+    bool first = true;
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const ChangeField& field = fields.at(i);
-        const bool keyField = keys.at(i);
-        if (!changed.at(i) && !keyField)
+        if (!changed.at(i))
             continue;
-        const QString oldText = keyField && !postedBefore ? oldTexts.at(i) : OldValueText(field);
-        if (changed.at(i)) {
-            const QString& newText = literals.at(i);
-            const QString name = field.name.toLower();
-            appendItem(audit,
-                       name + " = " + (inserting ? newText : oldText + " >> " + newText),
-                       QStringLiteral(", "));
-            appendItem(script, SqlName(field.name) + " = " + newText, QStringLiteral(", "));
-            if (!keyField)
-                appendItem(guard, sameValueCondition(field, field.oldValue, oldText), QStringLiteral(" AND "));
+        const ChangeField& field = fields.at(i);
+        if (!first) {
+            statement += u", ";
+            cAuditTrail += u", ";
         }
-        if (keyField) {
-            appendItem(auditKey, auditKeyCondition(field, oldText), QStringLiteral(" AND "));
-            appendItem(key, keyCondition(field, oldText), QStringLiteral(" AND "));
+        first = false;
+        appendSqlName(statement, field.name);
+        statement += u" = ";
+        statement += literals.at(i);
+        appendLowerName(cAuditTrail, field.name);
+        cAuditTrail += u" = ";
+        if (!inserting) {
+            cAuditTrail += oldTexts.at(i);
+            cAuditTrail += u" >> ";
+        }
+        cAuditTrail += literals.at(i);
+    }
+    if (!inserting) {
+        // Found by the key as read; without a key the condition stays blank
+        // and the statement fails on the server rather than change whichever
+        // rows hold the old values. The changed columns must still hold
+        // their old values.
+        statement += u" WHERE ";
+        cAuditTrail += u" WHERE ";
+        first = true;
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (!keys.at(i))
+                continue;
+            if (!first) {
+                statement += u" AND ";
+                cAuditTrail += u" AND ";
+            }
+            first = false;
+            appendKeyCondition(statement, fields.at(i), oldTexts.at(i));
+            appendAuditKeyCondition(cAuditTrail, fields.at(i), oldTexts.at(i));
+        }
+        for (qsizetype i = 0; hasKey && i < fields.size(); ++i) {
+            if (changed.at(i) && !keys.at(i)) {
+                statement += u" AND ";
+                statement += sameValueCondition(fields.at(i), fields.at(i).oldValue, oldTexts.at(i));
+            }
         }
     }
+    statement += u';';
+    cAuditTrail += u';';
     if (!identity.isEmpty()) {
         auto& pending = m_pendingValues[identity];
         for (qsizetype i = 0; i < fields.size(); ++i) {
@@ -459,19 +564,9 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     }
     images << RowImage{inserting ? RowImage::Insert : RowImage::Update, table, keyList,
                        int(statements.size()), fields};
-    if (inserting) {
-        appendGrowing(cAuditTrail, verb + table + " SET " + audit + ";");
-        statements << verb + SqlTableName(table) + " SET " + script + ";";
-    } else {
-        // Without a key the condition stays blank and the statement fails on
-        // the server rather than change whichever rows hold the old values.
-        const QString condition = IsBlank(key) || IsBlank(guard) ? key : key + " AND " + guard;
-        appendGrowing(cAuditTrail, verb + table + " SET " + audit + " WHERE " + auditKey + ";");
-        statements << verb + SqlTableName(table) + " SET " + script + " WHERE " + condition + ";";
-        if (IsBlank(key))
-            ShowNotice(NoticeWarning, kNoKeyWarning);
-    }
-    appendGrowing(cScriptSQL, statements.constLast());
+    statement.squeeze();
+    statements << statement;
+    cScriptSQL += statement;
     afterAppend(*this);
     return true;
 }
@@ -512,9 +607,9 @@ void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
     const QString auditCondition = keyed && !IsBlank(auditRest) ? auditKey + separator + auditRest : auditKey;
     const QString condition = keyed && !IsBlank(guard) ? key + separator + guard : key;
     images << RowImage{RowImage::Delete, table, keyList, int(statements.size()), fields};
-    appendGrowing(cAuditTrail, QStringLiteral("DELETE FROM ") + table + " WHERE " + auditCondition + ";");
-    statements << QStringLiteral("DELETE FROM ") + SqlTableName(table) + " WHERE " + condition + ";";
-    appendGrowing(cScriptSQL, statements.constLast());
+    cAuditTrail += QString(QStringLiteral("DELETE FROM ") + table + u" WHERE " + auditCondition + u";");
+    statements << QStringLiteral("DELETE FROM ") + sqlTableName(table) + u" WHERE " + condition + u";";
+    cScriptSQL += statements.constLast();
     if (!keyed)
         ShowNotice(NoticeWarning, kNoKeyWarning);
     afterAppend(*this);

@@ -86,6 +86,12 @@ public:
 private:
     QString rowIdentity(const QString& table, const QList<bool>& keys,
                         const QList<ChangeField>& readFields, const QList<QString>& keyTexts) const;
+    QList<bool> keyFlags(const QList<ChangeField>& fields, const QString& keyList);
+    QString m_keyListText;
+    QStringList m_keys;
+    const QString& sqlTableName(const QString& table);
+    QString m_table;
+    QString m_sqlTable;
     // Per row (table and key as read): the values its pending statements
     // leave in it, by column (a short list: a row has few changed columns).
     QHash<QString, QList<std::pair<QString, QVariant>>> m_pendingValues;

@@ -1,43 +1,49 @@
 #include "SqlQuote.h"
 
-#include <algorithm>
-
 namespace tvx {
+
+namespace {
+
+// The escape of a character inside a quoted literal, or 0 when it stands as
+// it is: '' for a quote, \\ \0 \Z for backslash, NUL and Ctrl-Z.
+char16_t escapeOf(char16_t c)
+{
+    switch (c) {
+    case u'\'':
+        return u'\'';
+    case u'\\':
+        return u'\\';
+    case 0:
+        return u'0';
+    case 0x1A:
+        return u'Z';
+    default:
+        return 0;
+    }
+}
+
+} // namespace
 
 QString QuotedStr(const QString& s)
 {
-    // Most texts need no escape: one copy between the quotes.
-    const auto special = std::find_if(s.cbegin(), s.cend(), [](QChar c) {
+    // Counted first, then written once into a text of the exact size.
+    qsizetype escapes = 0;
+    for (const QChar c : s)
+        escapes += escapeOf(c.unicode()) != 0;
+    QString out(s.size() + escapes + 2, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    *to++ = u'\'';
+    for (const QChar c : s) {
         const char16_t u = c.unicode();
-        return u == u'\'' || u == u'\\' || u == 0 || u == 0x1A;
-    });
-    QString out;
-    if (special == s.cend()) {
-        out.reserve(s.size() + 2);
-        out.append(u'\'').append(s).append(u'\'');
-        return out;
-    }
-    out.reserve(s.size() + s.size() / 8 + 4);
-    out += u'\'';
-    for (QChar c : s) {
-        switch (c.unicode()) {
-        case u'\'':
-            out += QStringLiteral("''");
-            break;
-        case u'\\':
-            out += QStringLiteral("\\\\");
-            break;
-        case 0:
-            out += QStringLiteral("\\0");
-            break;
-        case 0x1A:
-            out += QStringLiteral("\\Z");
-            break;
-        default:
-            out += c;
+        const char16_t escape = escapeOf(u);
+        if (escape == 0) {
+            *to++ = u;
+            continue;
         }
+        *to++ = u == u'\'' ? u'\'' : u'\\';
+        *to++ = escape;
     }
-    out += u'\'';
+    *to = u'\'';
     return out;
 }
 
