@@ -1,3 +1,4 @@
+#include "ApproverDecides.h"
 #include "ApproverCopy.h"
 #include "AuthorisationFixture.h"
 
@@ -212,20 +213,7 @@ protected:
         return r;
     }
     // The approver's decision arrives while the request dialog waits.
-    void approverDecides(int decision)
-    {
-        m_modal->onNext([decision](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            if (decision == 1)
-                RequestStore(AuthorisationTarget::Core()).approve(d.cIDCetak);
-            else
-                RequestStore(AuthorisationTarget::Core()).reject(d.cIDCetak, "Tidak");
-            d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
-    }
+    void approverDecides(int decision) { m_modal->onNext(ApproverDecides(decision == 1, "Tidak")); }
     QStringList newLogs()
     {
         QStringList out;

@@ -1,3 +1,4 @@
+#include "ApproverDecides.h"
 #include "DayMonitorFixture.h"
 
 #include "widgets/DataGrid.h"
@@ -252,22 +253,9 @@ TEST_F(ProsesSystemHarian, ANoToTheQuestionSendsNothing)
     EXPECT_TRUE(m_notifier->notices.isEmpty());
 }
 
-// The authoriser decides at once (the request row is decided directly, as
-// the authoriser's copy would write it).
 ScriptedModalRunner::Action approverDecides(bool approve)
 {
-    return [approve](QDialog& dialog) {
-        auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-        d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-        d.btlb_Save->click();
-        const RequestStore store(AuthorisationTarget::Core());
-        if (approve)
-            store.approve(d.cIDCetak);
-        else
-            store.reject(d.cIDCetak, "Tidak perlu");
-        d.Timer1Timer();
-        d.btlb_Cancel->click();
-    };
+    return ApproverDecides(approve, "Tidak perlu");
 }
 
 TEST_F(ProsesSystemHarian, DeleteRemovesTheMonitorRowOnlyAfterApproval)

@@ -1,3 +1,4 @@
+#include "ApproverDecides.h"
 #include "SupportTableFixture.h"
 
 #include "history/HistoryRecord.h"
@@ -337,15 +338,9 @@ TEST_F(ChangeHistory, AChangeThatDoesNotCommitLeavesNoHistory)
     m_notifier->answerNext(true);
     // Someone changes the row while the request waits: the guarded UPDATE
     // finds no row, and the whole script, history included, rolls back.
-    m_modal->onNext([this](QDialog& dialog) {
+    m_modal->onNext(ApproverDecides(true, {}, [this](Tfr_OtorisasiCetak&) {
         run("UPDATE " + kTable + " SET keterangan = 'Sela' WHERE id = 1");
-        auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-        d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-        d.btlb_Save->click();
-        RequestStore(AuthorisationTarget::Core()).approve(d.cIDCetak);
-        d.Timer1Timer();
-        d.btlb_Cancel->click();
-    });
+    }));
     m_form->bt_save->click();
     EXPECT_EQ(scalar("SELECT keterangan FROM " + kTable + " WHERE id = 1"), "Sela");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_change"), "0");

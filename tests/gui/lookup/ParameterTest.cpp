@@ -1,3 +1,4 @@
+#include "ApproverDecides.h"
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
@@ -37,20 +38,10 @@ protected:
     // caption and reason text are kept.
     void approverDecides(bool approve)
     {
-        m_modal->onNext([this, approve](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
+        m_modal->onNext(ApproverDecides(approve, "Tidak", [this](Tfr_OtorisasiCetak& d) {
             m_captions << d.windowTitle();
             m_memos << d.alasan->toPlainText();
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            const RequestStore store(AuthorisationTarget::Core());
-            if (approve)
-                store.approve(d.cIDCetak);
-            else
-                store.reject(d.cIDCetak, "Tidak");
-            d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
+        }));
     }
     void selectId(const QString& id)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApproverDecides.h"
 #include "ScreenFixture.h"
 
 #include "widgets/DataGrid.h"
@@ -23,23 +24,8 @@ protected:
         loginAs("officer");
         RegisterMonitorScreens();
     }
-    // The next request dialog goes to "kadivit", who decides at once (the
-    // request row is decided as the authoriser's copy would write it).
-    void approverDecides(bool approve)
-    {
-        m_modal->onNext([approve](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            const RequestStore store(AuthorisationTarget::Core());
-            if (approve)
-                store.approve(d.cIDCetak);
-            else
-                store.reject(d.cIDCetak, "Belum lengkap");
-            d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
-    }
+    // The next request dialog goes to "kadivit", who decides at once.
+    void approverDecides(bool approve) { m_modal->onNext(ApproverDecides(approve)); }
     // Keeps a picture of the screen when TVX_SCREENSHOT_DIR names a folder.
     static void picture(QWidget* screen, const QString& name)
     {

@@ -1,3 +1,4 @@
+#include "ApproverDecides.h"
 #include "SupportTableFixture.h"
 
 #include "authorisation/RequestStore.h"
@@ -55,17 +56,7 @@ protected:
         pickRfm(kRfmSubject);
         m_form->script_where->setPlainText(script);
         m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
-        m_modal->onNext([meanwhile](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            if (meanwhile)
-                meanwhile(d);
-            RequestStore(d.Link() ? AuthorisationTarget::Bpr(*d.Link()) : AuthorisationTarget::Core())
-                .approve(d.cIDCetak);
-            d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
+        m_modal->onNext(ApproverDecides(true, {}, meanwhile));
         m_form->bt_execute->click();
     }
 

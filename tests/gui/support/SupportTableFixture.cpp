@@ -1,3 +1,4 @@
+#include "ApproverDecides.h"
 #include "SupportTableFixture.h"
 
 #include "widgets/DataGrid.h"
@@ -160,18 +161,7 @@ QString SupportTableFixture::hashOn(const QString& db, const QString& script)
 
 void SupportTableFixture::approverDecides(bool approve)
 {
-    m_modal->onNext([approve](QDialog& dialog) {
-        auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-        d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-        d.btlb_Save->click();
-        const RequestStore store(d.Link() ? AuthorisationTarget::Bpr(*d.Link()) : AuthorisationTarget::Core());
-        if (approve)
-            store.approve(d.cIDCetak);
-        else
-            store.reject(d.cIDCetak, "Belum lengkap");
-        d.Timer1Timer();
-        d.btlb_Cancel->click();
-    });
+    m_modal->onNext(ApproverDecides(approve));
 }
 
 } // namespace tvx::test
