@@ -2,8 +2,7 @@
 // nominative queries, the balance sheet, the ratios and the runner's own
 // queries.
 
-#include "EodSession.h"
-#include "TinyBooks.h"
+#include "TinyBooksSession.h"
 
 #include "dayprocess/EodCalendar.h"
 #include "dayprocess/EodChecks.h"
@@ -13,26 +12,10 @@ using namespace tvx::test;
 
 namespace {
 
-class EodChecksTest : public EodSession {
+class EodChecksTest : public TinyBooksSession {
 protected:
-    static void SetUpTestSuite() { s_books = new TinyBooks; }
-    static void TearDownTestSuite()
-    {
-        delete s_books;
-        s_books = nullptr;
-    }
-    void SetUp() override
-    {
-        EodSession::SetUp();
-        books().reset();
-        useCore(TinyBooks::kName);
-    }
-    TinyBooks& books() { return *s_books; }
     EodChecks checks(const QDate& d, const QString& key, bool quick) { return EodChecks({d, key, quick}, m_host); }
-
-    static TinyBooks* s_books;
 };
-TinyBooks* EodChecksTest::s_books = nullptr;
 
 const QDate kD(2024, 3, 28);
 

@@ -1,8 +1,7 @@
 // The ledger balance of account codes on small books written line by line:
 // group codes, normal sides, closing journals, report dates, office keys.
 
-#include "EodSession.h"
-#include "TinyBooks.h"
+#include "TinyBooksSession.h"
 
 #include "dayprocess/LedgerBalance.h"
 
@@ -13,22 +12,8 @@ namespace {
 
 const QDate kD(2024, 3, 28); // a Thursday
 
-class LedgerBalanceTest : public EodSession {
+class LedgerBalanceTest : public TinyBooksSession {
 protected:
-    static void SetUpTestSuite() { s_books = new TinyBooks; }
-    static void TearDownTestSuite()
-    {
-        delete s_books;
-        s_books = nullptr;
-    }
-    void SetUp() override
-    {
-        EodSession::SetUp();
-        books().reset();
-        useCore(TinyBooks::kName);
-    }
-    TinyBooks& books() { return *s_books; }
-
     double saldo(const QString& codes, const QString& key, bool quick, bool grouped = true)
     {
         LedgerBalance ledger({kD, key, quick}, m_host);
@@ -49,10 +34,7 @@ protected:
         books().post(kD, "002", {{"40101", 800, 0}, {"3101", 0, 800}, {"3101", 300, 0}, {"50101", 0, 300}},
                      "CLS");
     }
-
-    static TinyBooks* s_books;
 };
-TinyBooks* LedgerBalanceTest::s_books = nullptr;
 
 } // namespace
 

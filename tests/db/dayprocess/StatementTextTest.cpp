@@ -2,8 +2,7 @@
 // core connection sent them, written out here from the definitions: every form of the ledger computation and a sample of each
 // kind of reconciliation query.
 
-#include "EodSession.h"
-#include "TinyBooks.h"
+#include "TinyBooksSession.h"
 
 #include "dayprocess/EodChecks.h"
 #include "dayprocess/LedgerBalance.h"
@@ -18,21 +17,8 @@ using namespace tvx::test;
 
 namespace {
 
-class StatementText : public EodSession {
+class StatementText : public TinyBooksSession {
 protected:
-    static void SetUpTestSuite() { s_books = new TinyBooks; }
-    static void TearDownTestSuite()
-    {
-        delete s_books;
-        s_books = nullptr;
-    }
-    void SetUp() override
-    {
-        EodSession::SetUp();
-        s_books->reset();
-        useCore(TinyBooks::kName);
-    }
-
     // The statements a computation sends on the core connection (the data
     // module's SQL trace), without the parameter and holiday look-ups.
     QStringList statementsOf(const std::function<void()>& computation)
@@ -49,10 +35,7 @@ protected:
         monitor.setActive(false);
         return sent;
     }
-
-    static TinyBooks* s_books;
 };
-TinyBooks* StatementText::s_books = nullptr;
 
 // {db}, {tgl}, {kantor} and {user} of the cases below.
 QString fill(QString s, const QString& kantor = "'002'")
@@ -120,14 +103,14 @@ TEST_F(StatementText, LedgerComputationOnTheReports)
 {
     const QString stored = "#{user}\r\n SELECT {db}.AccGetSaldoAkhirKantorByTanggal('20201',{tgl},{kantor}) AS jml_saldo_akhir";
     // The report of the day.
-    s_books->storeReports({2024, 2, 28}, kD);
+    books().storeReports({2024, 2, 28}, kD);
     expectTexts(statementsOf([&] { LedgerBalance({kD, "002", true}, m_host).GetSaldoNeraca("20201"); }),
                 {fill(kBranchOf.arg("'002'")), fill(kLastReportBranch.arg("2024-03-29")),
                  fill(kLastReportBranch.arg("2024-03-01")), fill(kHasSub.arg("20201")), fill(stored),
                  fill(kClsBranch.arg("20201"))});
 
     // The previous month's report and the lines after it, both office forms.
-    s_books->exec("DELETE FROM neraca_saldo WHERE tgl_laporan > '2024-02-29'");
+    books().exec("DELETE FROM neraca_saldo WHERE tgl_laporan > '2024-02-29'");
     const QString movementBranch =
         "#{user}\r\n SELECT SUM(debet) AS debet, SUM(kredit) AS kredit, d_or_k, transaksi_detail.kode_perk FROM {db}.transaksi_detail, "
         "{db}.perkiraan where transaksi_detail.kode_perk=perkiraan.kode_perk    AND transaksi_detail.kode_perk='20201'   AND "
@@ -145,8 +128,8 @@ TEST_F(StatementText, LedgerComputationOnTheReports)
 
     // "*": the reports of the branch "*" do not exist; its stored balance
     // would be asked with the key "*".
-    s_books->exec("INSERT INTO app_kode_kantor (kode_kantor, kode_cabang, sandi_cabang, nama_kantor) VALUES ('*','*','*','SEMUA')");
-    s_books->storeReports({2024, 2, 28}, {2024, 2, 29});
+    books().exec("INSERT INTO app_kode_kantor (kode_kantor, kode_cabang, sandi_cabang, nama_kantor) VALUES ('*','*','*','SEMUA')");
+    books().storeReports({2024, 2, 28}, {2024, 2, 29});
     const QStringList all = statementsOf([&] { LedgerBalance({kD, "*", true}, m_host).GetSaldoNeraca("20201"); });
     ASSERT_EQ(all.size(), 7) << all.join("\n---\n").toStdString();
     EXPECT_EQ(all[4], fill(stored + " ", "'*'"));
