@@ -73,6 +73,24 @@ ScriptExpectation ApprovedExpectation(const SupportExecution& e)
     return expected;
 }
 
+AuthorisedRequest MaintenanceRequest(const QString& actionWord, const QString& name, const QString& sql,
+                                     const QString& menuCode, Query* dataset)
+{
+    AuthorisedRequest r;
+    r.execution.actionWord = actionWord;
+    r.execution.transaction = name;
+    r.execution.description = name;
+    r.execution.auditSql = sql;
+    r.execution.executeSql = sql;
+    r.execution.caption = QStringLiteral("Permintaan Otorisasi ") + name;
+    r.execution.memo = name + QStringLiteral(" >> ") + QString(sql).replace(u'=', QStringLiteral("::"));
+    r.execution.processName = QStringLiteral("Proses Eksekusi");
+    r.execution.menuCode = menuCode;
+    r.title = name;
+    r.dataset = dataset;
+    return r;
+}
+
 AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
 {
     VaskosoftVAR& v = Var();

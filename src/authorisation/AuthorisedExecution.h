@@ -36,6 +36,13 @@ struct AuthorisedRequest {
     GateChange gate;
 };
 
+// The request to run one maintenance statement on the core server (the
+// process list's flush, the binary logs' retention): name is the action and
+// the button's caption, the statement is both shown and run, the menu code
+// is the screen's, the dataset refreshed afterwards.
+AuthorisedRequest MaintenanceRequest(const QString& actionWord, const QString& name, const QString& sql,
+                                     const QString& menuCode, Query* dataset);
+
 // The authorised execution every approving screen shares: the request
 // dialog with the record body, and after approval the activity row and the
 // script (comment item naming the user, the statements, the extras) in one

@@ -151,19 +151,7 @@ void Tfr_BinaryLogReplication::bt_flush_tablesClick()
     const QString sql = QStringLiteral("SET GLOBAL expire_logs_days = ") + n +
                         QStringLiteral(";PURGE BINARY LOGS BEFORE DATE(NOW() - INTERVAL ") + n +
                         QStringLiteral(" DAY);");
-    AuthorisedRequest r;
-    r.execution.actionWord = cAksi;
-    r.execution.transaction = name;
-    r.execution.description = name;
-    r.execution.auditSql = sql;
-    r.execution.executeSql = sql;
-    r.execution.caption = QStringLiteral("Permintaan Otorisasi ") + name;
-    r.execution.memo = name + QStringLiteral(" >> ") + QString(sql).replace(u'=', QStringLiteral("::"));
-    r.execution.processName = QStringLiteral("Proses Eksekusi");
-    r.execution.menuCode = objectName();
-    r.title = name;
-    r.dataset = &MyQBinLog;
-    RunAuthorisedExecution(r);
+    RunAuthorisedExecution(MaintenanceRequest(cAksi, name, sql, objectName(), &MyQBinLog));
 }
 
 } // namespace tvx

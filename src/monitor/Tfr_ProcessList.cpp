@@ -197,19 +197,7 @@ void Tfr_ProcessList::bt_flush_tablesClick()
         return;
     const QString name = cAksi + u' ' + bt_flush_tables->text();
     const QString sql = QStringLiteral("CALL ") + Var().CoreDatabase + QStringLiteral(".sp_flush_lock();");
-    AuthorisedRequest r;
-    r.execution.actionWord = cAksi;
-    r.execution.transaction = name;
-    r.execution.description = name;
-    r.execution.auditSql = sql;
-    r.execution.executeSql = sql;
-    r.execution.caption = QStringLiteral("Permintaan Otorisasi ") + name;
-    r.execution.memo = name + QStringLiteral(" >> ") + QString(sql).replace(u'=', QStringLiteral("::"));
-    r.execution.processName = QStringLiteral("Proses Eksekusi");
-    r.execution.menuCode = objectName();
-    r.title = name;
-    r.dataset = &MyQProc;
-    RunAuthorisedExecution(r);
+    RunAuthorisedExecution(MaintenanceRequest(cAksi, name, sql, objectName(), &MyQProc));
 }
 
 } // namespace tvx
