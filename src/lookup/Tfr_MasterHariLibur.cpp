@@ -1,5 +1,7 @@
 #include "Tfr_MasterHariLibur.h"
 
+#include "MasterDataEditing.h"
+
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
 #include "foundation/config/Session.h"
@@ -14,12 +16,10 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -38,22 +38,14 @@ GridScreenDefinition definition()
     return d;
 }
 
-QPushButton* button(const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 Tfr_MasterHariLibur::Tfr_MasterHariLibur(QWidget* parent)
     : GridScreen(definition(), parent), MyQHariLibur(Dataset())
 {
-    btlb_Insert = button(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
-    btlb_Edit = button(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
-    btlb_Delete = button(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
+    btlb_Insert = PlainButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
+    btlb_Edit = PlainButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
+    btlb_Delete = PlainButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
     for (QPushButton* b : {btlb_Insert, btlb_Edit, btlb_Delete})
         AddFooterButton(b, false);
     sGauge1 = new QProgressBar;
@@ -65,30 +57,20 @@ Tfr_MasterHariLibur::Tfr_MasterHariLibur(QWidget* parent)
     // Several rows may be chosen for "Hapus" (Ctrl/Shift click).
     Grid->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    cxGroupEdit = new QGroupBox(QStringLiteral("Tambah / Koreksi Data"), PanelContent);
-    cxGroupEdit->setObjectName(QStringLiteral("cxGroupEdit"));
-    tgl_libur = new QDateEdit(cxGroupEdit);
+    tgl_libur = new QDateEdit;
     tgl_libur->setObjectName(QStringLiteral("tgl_libur"));
     tgl_libur->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     tgl_libur->setCalendarPopup(true);
-    keterangan = new QLineEdit(cxGroupEdit);
+    keterangan = new QLineEdit;
     keterangan->setObjectName(QStringLiteral("keterangan"));
     keterangan->setToolTip(QStringLiteral("Keterangan"));
     keterangan->setMaxLength(50);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Tanggal"), tgl_libur);
     form->addRow(QStringLiteral("Keterangan"), keterangan);
-    bt_save = button(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
-    bt_close = button(QStringLiteral("bt_close"), QStringLiteral("Batal"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bt_save);
-    buttons->addWidget(bt_close);
-    auto* box = new QVBoxLayout(cxGroupEdit);
-    box->addLayout(form);
-    box->addLayout(buttons);
-    static_cast<QVBoxLayout*>(PanelContent->layout())->addWidget(cxGroupEdit);
-    cxGroupEdit->hide();
+    bt_save = PlainButton(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
+    bt_close = PlainButton(QStringLiteral("bt_close"), QStringLiteral("Batal"));
+    cxGroupEdit = AddEditBox(PanelContent, form, bt_save, bt_close);
 
     // The description is kept in upper case as it is typed.
     connect(keterangan, &QLineEdit::textEdited, this, [this](const QString& text) {

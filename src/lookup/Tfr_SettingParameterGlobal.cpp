@@ -1,5 +1,7 @@
 #include "Tfr_SettingParameterGlobal.h"
 
+#include "MasterDataEditing.h"
+
 #include "widgets/DataGrid.h"
 #include "authorisation/AuthorisedExecution.h"
 #include "foundation/config/Session.h"
@@ -10,10 +12,8 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace tvx {
 namespace {
@@ -34,17 +34,9 @@ GridScreenDefinition definition()
     return d;
 }
 
-QPushButton* button(const QString& name, const QString& text)
+QLineEdit* edit(const QString& name, const QString& hint)
 {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit* edit(QWidget* parent, const QString& name, const QString& hint)
-{
-    auto* e = new QLineEdit(parent);
+    auto* e = new QLineEdit;
     e->setObjectName(name);
     e->setToolTip(hint);
     return e;
@@ -55,32 +47,22 @@ QLineEdit* edit(QWidget* parent, const QString& name, const QString& hint)
 Tfr_SettingParameterGlobal::Tfr_SettingParameterGlobal(QWidget* parent)
     : GridScreen(definition(), parent), MyQParameter(Dataset()), DBGridEhKredit(Grid)
 {
-    btlb_Insert = button(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
-    btlb_Edit = button(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
-    btlb_Delete = button(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
+    btlb_Insert = PlainButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
+    btlb_Edit = PlainButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
+    btlb_Delete = PlainButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
     for (QPushButton* b : {btlb_Insert, btlb_Edit, btlb_Delete})
         AddFooterButton(b, false);
 
-    cxGroupEdit = new QGroupBox(QStringLiteral("Tambah / Koreksi Data"), PanelContent);
-    cxGroupEdit->setObjectName(QStringLiteral("cxGroupEdit"));
     auto* form = new QFormLayout;
-    keyid = edit(cxGroupEdit, QStringLiteral("keyid"), QStringLiteral("Key ID"));
-    keyvalue = edit(cxGroupEdit, QStringLiteral("keyvalue"), QStringLiteral("Key Value"));
-    keterangan = edit(cxGroupEdit, QStringLiteral("keterangan"), QStringLiteral("Keterangan"));
+    keyid = edit(QStringLiteral("keyid"), QStringLiteral("Key ID"));
+    keyvalue = edit(QStringLiteral("keyvalue"), QStringLiteral("Key Value"));
+    keterangan = edit(QStringLiteral("keterangan"), QStringLiteral("Keterangan"));
     form->addRow(QStringLiteral("Key ID"), keyid);
     form->addRow(QStringLiteral("Key Value"), keyvalue);
     form->addRow(QStringLiteral("Keterangan"), keterangan);
-    bt_save = button(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
-    bt_cancel = button(QStringLiteral("bt_cancel"), QStringLiteral("Batal"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bt_save);
-    buttons->addWidget(bt_cancel);
-    auto* box = new QVBoxLayout(cxGroupEdit);
-    box->addLayout(form);
-    box->addLayout(buttons);
-    static_cast<QVBoxLayout*>(PanelContent->layout())->addWidget(cxGroupEdit);
-    cxGroupEdit->hide();
+    bt_save = PlainButton(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
+    bt_cancel = PlainButton(QStringLiteral("bt_cancel"), QStringLiteral("Batal"));
+    cxGroupEdit = AddEditBox(PanelContent, form, bt_save, bt_cancel);
 
     connect(btlb_Insert, &QPushButton::clicked, this, &Tfr_SettingParameterGlobal::bt_insertClick);
     connect(btlb_Edit, &QPushButton::clicked, this, &Tfr_SettingParameterGlobal::bt_editClick);
