@@ -6,12 +6,15 @@
 // opens "RFM Support Table", picks the table and the RFM, runs "Execute",
 // "Koreksi", edits one cell (shot 1: support-change.png), saves and has
 // kadivit approve on the spot (shot 2: support-approval.png, the
-// confirmation form), then leaves the program. Dialogs are driven through
+// confirmation form), opens "Riwayat Perubahan" on the change just made
+// (shot 3: change-history.png), then leaves the program. Dialogs are driven through
 // the program's modal seam, one scripted step per dialog.
 
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
+#include "history/HistoryScreens.h"
+#include "history/Tfr_RiwayatPerubahan.h"
 #include "shell/ApplicationTitle.h"
 #include "shell/TemplateForm.h"
 #include "shell/Tfr_LoginBPR.h"
@@ -218,6 +221,18 @@ void walk(Tfr_TVXSupport& main)
     settle(2500); // "Query Successful..." slides in
     if (form->Pending.nJmlCache != 0)
         fail("the change is still pending");
+
+    // The change just made, in the change history (shot 3).
+    main.OpenMenu(QStringLiteral("Riwayat Perubahan"));
+    auto* history = main.findChild<Tfr_RiwayatPerubahan*>();
+    if (!history) {
+        fail("the change history did not open");
+        return;
+    }
+    settle(800);
+    history->Grid->setCurrentSourceRow(0);
+    history->ShowDetail();
+    shot(QStringLiteral("change-history.png"));
 }
 
 } // namespace
@@ -237,6 +252,7 @@ int main(int argc, char* argv[])
     LoadInstallSettings(ini);
     InstallAuthorisationInbox();
     RegisterSupportScreens();
+    RegisterHistoryScreens();
     SetNotifier(std::make_unique<WindowNotifier>());
     auto steps = std::make_unique<Steps>();
     g_steps = steps.get();
