@@ -5,6 +5,7 @@
 #include "foundation/db/Field.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/QueryModel.h"
+#include "foundation/db/RowStore.h"
 
 #include <QBrush>
 #include <QColor>
@@ -13,7 +14,9 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 #include <numeric>
 
@@ -48,6 +51,165 @@ int compareText(const TextRef& a, const TextRef& b, size_t from)
     }
     return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
 }
+
+// Runs work(item, scratch) for items 0 .. count - 1 spread over the
+// processor's cores, each core with a scratch of its own from make().
+template <class Make, class Work>
+void RunOnCores(int count, Make make, Work work)
+{
+    if (count <= 0)
+        return;
+    std::atomic<int> next{0};
+    auto loop = [&] {
+        auto scratch = make();
+        for (int item = next++; item < count; item = next++)
+            work(item, scratch);
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, count);
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(loop);
+    loop();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+// A column filter from the filter row.
+struct ColumnTest {
+    int col;
+    ColumnPlan plan;
+    TextMatcher matcher;
+};
+
+// Decides which rows pass the filters and the search from their wire text
+// alone: per row Yes, No, or Undecided when a cell needs its value (or the
+// row holds a change). It reads the query's stored rows and nothing else,
+// so the rows are split over the processor's cores.
+class WireRowTest {
+public:
+    const Query* query;
+    const std::vector<ColumnTest>& filters;
+    const std::vector<ColumnPlan>& plans;
+    const TextMatcher* search; // null: no search
+
+    void run(std::vector<char>& pass) const
+    {
+        const RowStore* store = scanStore();
+        if (store) {
+            // Only rows whose bytes hold the needle can pass: the bytes of
+            // each block are searched at once, those rows tested.
+            std::fill(pass.begin(), pass.end(), char(TextMatcher::No));
+            parallel(store->blockCount(), [&](int block, Scratch& s) { scanBlock(*store, block, pass, s); });
+            return;
+        }
+        constexpr int kChunk = 16384;
+        const int n = int(pass.size());
+        parallel((n + kChunk - 1) / kChunk, [&](int chunk, Scratch& s) {
+            const int end = std::min(n, (chunk + 1) * kChunk);
+            for (int row = chunk * kChunk; row < end; ++row)
+                pass[size_t(row)] = char(test(row, s));
+        });
+    }
+
+private:
+    struct Scratch {
+        explicit Scratch(size_t cols) : data(cols), lengths(cols) {}
+        std::vector<const char*> data;
+        std::vector<unsigned long> lengths;
+        std::string buf;
+    };
+
+    template <class Work>
+    void parallel(int count, Work work) const
+    {
+        RunOnCores(count, [this] { return Scratch(plans.size()); }, work);
+    }
+
+    // The search alone, a needle of digits, every searched column's shown
+    // digits from the wire, the query's rows as stored: rows can be found
+    // by their bytes.
+    const RowStore* scanStore() const
+    {
+        if (!search || !search->digitsOnly() || !filters.empty())
+            return nullptr;
+        for (const ColumnPlan& plan : plans) {
+            if (plan.form != ShownForm::Empty && !plan.wireDigits)
+                return nullptr;
+        }
+        return query->plainRows();
+    }
+
+    void scanBlock(const RowStore& store, int block, std::vector<char>& pass, Scratch& s) const
+    {
+        int first = 0;
+        int count = 0;
+        store.blockRows(block, &first, &count);
+        const int last = first + count - 1;
+        const char* at = store.rowBytes(first);
+        const char* end = store.cells(last, s.data.data(), s.lengths.data());
+        int row = first;
+        while (at < end) {
+            const char* hit = search->findIn(at, size_t(end - at));
+            if (!hit)
+                break;
+            while (row < last && store.rowBytes(row + 1) <= hit)
+                ++row;
+            pass[size_t(row)] = char(test(row, s));
+            if (row == last)
+                break;
+            ++row;
+            at = store.rowBytes(row);
+        }
+    }
+
+    // Texts and decimals without a format show as they come.
+    static bool alwaysFromWire(const ColumnPlan& plan)
+    {
+        return plan.form == ShownForm::Raw &&
+               (plan.kind == FieldKind::Text || plan.kind == FieldKind::Decimal);
+    }
+
+    TextMatcher::Result cell(int col, const ColumnPlan& plan, const TextMatcher& matcher,
+                             Scratch& s) const
+    {
+        return MatchWireCell(plan, matcher, s.data[size_t(col)], s.lengths[size_t(col)], s.buf);
+    }
+
+    TextMatcher::Result test(int row, Scratch& s) const
+    {
+        const char* bytes = nullptr;
+        size_t size = 0;
+        if (!query->storedRow(row, s.data.data(), s.lengths.data(), &bytes, &size))
+            return TextMatcher::Undecided;
+        bool open = false;
+        for (const ColumnTest& f : filters) {
+            const TextMatcher::Result r = cell(f.col, f.plan, f.matcher, s);
+            if (r == TextMatcher::No)
+                return r;
+            open = open || r == TextMatcher::Undecided;
+        }
+        if (search) {
+            // A needle of digits the row's bytes lack is only in cells whose
+            // shown digits do not come from their wire text.
+            const bool inRow = !search->digitsOnly() || search->foundIn(bytes, size);
+            bool found = false;
+            bool searchOpen = false;
+            for (size_t col = 0; col < plans.size() && !found; ++col) {
+                const ColumnPlan& plan = plans[col];
+                if (plan.form == ShownForm::Empty ||
+                    (!inRow && (alwaysFromWire(plan) ||
+                                ShownDigitsFromWire(plan, s.data[col], s.lengths[col]))))
+                    continue;
+                const TextMatcher::Result r = cell(int(col), plan, *search, s);
+                found = r == TextMatcher::Yes;
+                searchOpen = searchOpen || r == TextMatcher::Undecided;
+            }
+            if (!found)
+                return searchOpen ? TextMatcher::Undecided : TextMatcher::No;
+        }
+        return open ? TextMatcher::Undecided : TextMatcher::Yes;
+    }
+};
 
 } // namespace
 
@@ -91,15 +253,10 @@ public:
     bool matchesCell(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher,
                      bool wired, const char* data, unsigned long length, std::string& buf) const
     {
-        if (wired && plan.form != ShownForm::Slow) {
-            if (data && WireIsShown(plan, data, length)) {
-                const TextMatcher::Result r = matcher.matchBytes(data, length);
-                if (r != TextMatcher::Undecided)
-                    return r == TextMatcher::Yes;
-                return matcher.matchText(QString::fromUtf8(data, qsizetype(length)));
-            }
-            if (ShownFromWire(plan, data, length, buf))
-                return matcher.matches(buf);
+        if (wired) {
+            const TextMatcher::Result r = MatchWireCell(plan, matcher, data, length, buf);
+            if (r != TextMatcher::Undecided)
+                return r == TextMatcher::Yes;
         }
         return matcher.matchText(m_model.displayText(m_src->index(row, col)));
     }
@@ -262,11 +419,6 @@ void GridFilterModel::computePass()
 {
     const Cells cells(*this);
     const int cols = columnCount();
-    struct ColumnTest {
-        int col;
-        ColumnPlan plan;
-        TextMatcher matcher;
-    };
     std::vector<ColumnTest> filters;
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
         if (it.key() >= cols)
@@ -286,20 +438,21 @@ void GridFilterModel::computePass()
     const TextMatcher search(m_search, false);
     const int n = sourceRows();
     m_pass.assign(size_t(n), 0);
+    // The wire text decides most rows, on every core; the rows it leaves
+    // open are decided here from their values.
+    if (cells.query()) {
+        const WireRowTest wire{cells.query(), filters, plans, m_search.isEmpty() ? nullptr : &search};
+        wire.run(m_pass);
+    } else {
+        std::fill(m_pass.begin(), m_pass.end(), char(TextMatcher::Undecided));
+    }
     std::string buf;
-    // Each row is read once: the wire text of all its cells in one pass.
-    std::vector<const char*> data(static_cast<size_t>(cols));
-    std::vector<unsigned long> lengths(static_cast<size_t>(cols));
     for (int row = 0; row < n; ++row) {
-        const bool wired = cells.query() && cells.query()->storedRow(row, data.data(), lengths.data());
-        auto test = [&](int col, const ColumnPlan& plan, const TextMatcher& matcher) {
-            return wired ? cells.matchesCell(row, col, plan, matcher, true, data[size_t(col)],
-                                             lengths[size_t(col)], buf)
-                         : cells.matches(row, col, plan, matcher, buf);
-        };
+        if (m_pass[size_t(row)] != TextMatcher::Undecided)
+            continue;
         bool pass = true;
         for (const ColumnTest& f : filters) {
-            if (!test(f.col, f.plan, f.matcher)) {
+            if (!cells.matches(row, f.col, f.plan, f.matcher, buf)) {
                 pass = false;
                 break;
             }
@@ -308,7 +461,7 @@ void GridFilterModel::computePass()
             pass = false;
             for (int col = 0; col < cols && !pass; ++col)
                 pass = plans[size_t(col)].form != ShownForm::Empty &&
-                       test(col, plans[size_t(col)], search);
+                       cells.matches(row, col, plans[size_t(col)], search, buf);
         }
         m_pass[size_t(row)] = pass;
     }
@@ -571,29 +724,56 @@ int GridFilterModel::dataRowCount() const
     return int(n);
 }
 
-// In long double, so that amounts of a million rows keep their cents.
+// In long double, so that amounts of a million rows keep their cents. The
+// rows are read in source order (the order they lie in memory, whatever
+// the sort), in chunks over the cores; cells that need their value are
+// added here after.
 long double GridFilterModel::columnSum(int col) const
 {
     if (!sourceModel() || col < 0 || col >= columnCount())
         return 0;
     const Cells cells(*this);
-    const FieldKind kind = cells.query() ? cells.query()->field(col).kind : FieldKind::Bytes;
-    const bool bits = cells.query() && cells.query()->field(col).mysqlType == 16;
-    long double sum = 0;
-    for (int row : m_order) {
-        if (m_filtered && !m_pass[size_t(row)])
-            continue;
-        const char* data = nullptr;
-        unsigned long length = 0;
-        double d = 0;
-        if (!bits && cells.wire(row, col, &data, &length) && NumberOfWire(kind, data, length, d)) {
-            sum += d;
-            continue;
-        }
+    const int n = sourceRows();
+    auto shown = [this](int row) { return !m_filtered || m_pass[size_t(row)]; };
+    auto valueOf = [&](int row) {
         bool ok = false;
-        d = cells.value(row, col).toString().toDouble(&ok);
-        if (ok)
-            sum += d;
+        const double d = cells.value(row, col).toString().toDouble(&ok);
+        return ok ? d : 0.0;
+    };
+    long double sum = 0;
+    if (!cells.query()) {
+        for (int row = 0; row < n; ++row) {
+            if (shown(row))
+                sum += valueOf(row);
+        }
+        return sum;
+    }
+    const FieldKind kind = cells.query()->field(col).kind;
+    const bool bits = cells.query()->field(col).mysqlType == 16;
+    constexpr int kChunk = 65536;
+    const int chunks = (n + kChunk - 1) / kChunk;
+    std::vector<long double> partial(size_t(chunks), 0);
+    std::vector<std::vector<int>> byValue(static_cast<size_t>(chunks));
+    RunOnCores(chunks, [] { return 0; }, [&](int chunk, int&) {
+        long double part = 0;
+        const int end = std::min(n, (chunk + 1) * kChunk);
+        for (int row = chunk * kChunk; row < end; ++row) {
+            if (!shown(row))
+                continue;
+            const char* data = nullptr;
+            unsigned long length = 0;
+            double d = 0;
+            if (!bits && cells.wire(row, col, &data, &length) && NumberOfWire(kind, data, length, d))
+                part += d;
+            else
+                byValue[size_t(chunk)].push_back(row);
+        }
+        partial[size_t(chunk)] = part;
+    });
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        sum += partial[size_t(chunk)];
+        for (int row : byValue[size_t(chunk)])
+            sum += valueOf(row);
     }
     return sum;
 }
