@@ -479,24 +479,25 @@ void GridFilterModel::buildRows()
         m_rows.shrink_to_fit();
         return;
     }
+    m_useRows = true;
+    if (m_groupColumn >= 0 && m_groupColumn < columnCount()) {
+        buildGroups();
+        return;
+    }
     std::vector<int> rows;
     rows.reserve(m_filtered ? m_order.size() / 4 : m_order.size());
     for (int row : m_order) {
         if (!m_filtered || m_pass[size_t(row)])
             rows.push_back(row);
     }
-    m_useRows = true;
-    if (m_groupColumn < 0 || m_groupColumn >= columnCount()) {
-        m_rows = std::move(rows);
-        return;
-    }
-    buildGroups(std::move(rows));
+    m_rows = std::move(rows);
 }
 
 // Groups by the shown value of the group column (a check-box column by its
 // value), groups ordered by their values, rows within a group in the order
-// they are shown.
-void GridFilterModel::buildGroups(std::vector<int> rows)
+// they are shown. Each row's group is noted first; the shown rows are then
+// laid out group by group, every row straight into its place.
+void GridFilterModel::buildGroups()
 {
     const Cells cells(*this);
     const int col = m_groupColumn;
@@ -505,7 +506,11 @@ void GridFilterModel::buildGroups(std::vector<int> rows)
     QHash<QString, int> byValue;
     std::vector<SortKey> keys;
     std::string buf;
-    for (int row : rows) {
+    std::vector<int> groupOf; // per shown row, in shown order
+    groupOf.reserve(m_filtered ? m_order.size() / 4 : m_order.size());
+    for (int row : m_order) {
+        if (m_filtered && !m_pass[size_t(row)])
+            continue;
         const QString value = check ? FieldText(cells.value(row, col)) : cells.shown(row, col, plan, buf);
         auto it = byValue.find(value);
         if (it == byValue.end()) {
@@ -516,7 +521,8 @@ void GridFilterModel::buildGroups(std::vector<int> rows)
             m_groups.push_back(std::move(g));
             keys.push_back(SortKeyOfValue(cells.value(row, col)));
         }
-        m_groups[size_t(*it)].rows.push_back(row);
+        ++m_groups[size_t(*it)].count;
+        groupOf.push_back(*it);
     }
     std::vector<int> order(m_groups.size());
     std::iota(order.begin(), order.end(), 0);
@@ -532,22 +538,39 @@ void GridFilterModel::buildGroups(std::vector<int> rows)
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    // Where the next row of each group (by its first-seen number) goes;
+    // rows of a collapsed group have no place.
+    std::vector<size_t> next(m_groups.size(), 0);
+    std::vector<char> expanded(m_groups.size(), 0);
     std::vector<Group> sorted;
     sorted.reserve(m_groups.size());
-    for (int g : order)
+    size_t at = 0;
+    for (int g : order) {
+        const Group& group = m_groups[size_t(g)];
+        m_groupRowAt.push_back(int(at));
+        next[size_t(g)] = at + 1;
+        expanded[size_t(g)] = group.expanded;
+        at += 1 + (group.expanded ? size_t(group.count) : 0);
         sorted.push_back(std::move(m_groups[size_t(g)]));
+    }
     m_groups = std::move(sorted);
-    const QString title = headerData(col, Qt::Horizontal).toString();
     m_rows.clear();
+    m_rows.resize(at);
+    const QString title = headerData(col, Qt::Horizontal).toString();
     for (size_t g = 0; g < m_groups.size(); ++g) {
         Group& group = m_groups[g];
         group.caption = QStringLiteral("%1: %2 (%3)")
                             .arg(title, group.value.isEmpty() ? QStringLiteral("(kosong)") : group.value)
-                            .arg(group.rows.size());
-        m_groupRowAt.push_back(int(m_rows.size()));
-        m_rows.push_back(-int(g) - 1);
-        if (group.expanded)
-            m_rows.insert(m_rows.end(), group.rows.begin(), group.rows.end());
+                            .arg(group.count);
+        m_rows[size_t(m_groupRowAt[g])] = -int(g) - 1;
+    }
+    size_t k = 0;
+    for (int row : m_order) {
+        if (m_filtered && !m_pass[size_t(row)])
+            continue;
+        const size_t g = size_t(groupOf[k++]);
+        if (expanded[g])
+            m_rows[next[g]++] = row;
     }
 }
 
@@ -580,6 +603,11 @@ void GridFilterModel::relayout(const std::function<void()>& change)
                                  ? m_groups[size_t(-row - 1)].value
                                  : QString()});
     }
+    // The change maps every row anew: the old inverse goes first, so that
+    // it and the change's working memory are never held together.
+    m_inverse.clear();
+    m_inverse.shrink_to_fit();
+    m_inverseValid = false;
     change();
     ensureInverse();
     QModelIndexList to;
@@ -720,7 +748,7 @@ int GridFilterModel::dataRowCount() const
         return int(m_rows.size());
     size_t n = 0;
     for (const Group& g : m_groups)
-        n += g.rows.size();
+        n += size_t(g.count);
     return int(n);
 }
 

@@ -114,7 +114,7 @@ private:
     struct Group {
         QString caption;
         QString value;
-        std::vector<int> rows; // source rows in shown order
+        int count = 0; // its rows (also while collapsed)
         bool expanded = true;
     };
     class Cells;
@@ -125,7 +125,7 @@ private:
     void sortPermutation();
     void computePass();
     void buildRows();
-    void buildGroups(std::vector<int> rows);
+    void buildGroups();
     void relayout(const std::function<void()>& change);
     void refilter();
     void ensureInverse() const;
