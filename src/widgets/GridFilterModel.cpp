@@ -782,12 +782,31 @@ long double GridFilterModel::columnSum(int col) const
     const int chunks = (n + kChunk - 1) / kChunk;
     std::vector<long double> partial(size_t(chunks), 0);
     std::vector<std::vector<int>> byValue(static_cast<size_t>(chunks));
+    const RowStore* store = cells.query()->plainRows();
     RunOnCores(chunks, [] { return 0; }, [&](int chunk, int&) {
         long double part = 0;
         const int end = std::min(n, (chunk + 1) * kChunk);
+        // The bytes of the next shown rows are asked for ahead: the rows
+        // wanted may lie far apart.
+        int ahead = chunk * kChunk;
+        int asked = 0;
         for (int row = chunk * kChunk; row < end; ++row) {
             if (!shown(row))
                 continue;
+            if (store) {
+                if (ahead <= row) {
+                    ahead = row + 1;
+                    asked = 0;
+                } else {
+                    --asked;
+                }
+                for (; asked < 8 && ahead < end; ++ahead) {
+                    if (shown(ahead)) {
+                        __builtin_prefetch(store->rowBytes(ahead));
+                        ++asked;
+                    }
+                }
+            }
             const char* data = nullptr;
             unsigned long length = 0;
             double d = 0;
