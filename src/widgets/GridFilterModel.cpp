@@ -609,14 +609,39 @@ void GridFilterModel::relayout(const std::function<void()>& change)
     m_inverse.shrink_to_fit();
     m_inverseValid = false;
     change();
-    ensureInverse();
+    // A few rows held (the current row, a selection) are looked for among
+    // the shown rows; the inverse map is made only for many, or when asked.
+    std::vector<int> wanted;
+    for (const auto& [row, group] : keys) {
+        if (row >= 0 && std::find(wanted.begin(), wanted.end(), row) == wanted.end())
+            wanted.push_back(row);
+    }
+    constexpr size_t kFewRows = 4;
+    std::vector<int> found(wanted.size(), -1);
+    if (wanted.size() > kFewRows) {
+        ensureInverse();
+    } else if (!wanted.empty()) {
+        const int n = rowCount();
+        size_t left = wanted.size();
+        for (int p = 0; p < n && left > 0; ++p) {
+            const int row = rowAt(p);
+            for (size_t w = 0; w < wanted.size(); ++w) {
+                if (wanted[w] == row && found[w] < 0) {
+                    found[w] = p;
+                    --left;
+                }
+            }
+        }
+    }
     QModelIndexList to;
     to.reserve(from.size());
     for (qsizetype k = 0; k < from.size(); ++k) {
         const auto& [row, group] = keys[size_t(k)];
         int shown = -1;
-        if (row >= 0) {
+        if (row >= 0 && m_inverseValid) {
             shown = size_t(row) < m_inverse.size() ? m_inverse[size_t(row)] : -1;
+        } else if (row >= 0) {
+            shown = found[size_t(std::find(wanted.begin(), wanted.end(), row) - wanted.begin())];
         } else {
             for (size_t g = 0; g < m_groups.size() && shown < 0; ++g) {
                 if (m_groups[g].value == group)
