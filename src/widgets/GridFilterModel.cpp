@@ -81,6 +81,21 @@ struct ColumnTest {
     TextMatcher matcher;
 };
 
+// A column whose footer sums the shown rows (bits: a BIT column, read by
+// its value).
+struct SumColumn {
+    int col;
+    FieldKind kind;
+    bool bits;
+};
+
+// The sums of the rows that passed in one part of the rows; cells whose
+// number needs the value are left to the model's thread.
+struct SumPart {
+    std::vector<long double> sums;            // per sum column
+    std::vector<std::pair<int, int>> byValue; // row, sum column
+};
+
 // Decides which rows pass the filters and the search from their wire text
 // alone: per row Yes, No, or Undecided when a cell needs its value (or the
 // row holds a change). It reads the query's stored rows and nothing else,
@@ -91,23 +106,31 @@ public:
     const std::vector<ColumnTest>& filters;
     const std::vector<ColumnPlan>& plans;
     const TextMatcher* search; // null: no search
+    // Summed over the rows that pass while their bytes are at hand, for
+    // the footers.
+    const std::vector<SumColumn>& sums;
 
-    void run(std::vector<char>& pass) const
+    void run(std::vector<char>& pass, std::vector<SumPart>& parts) const
     {
         const RowStore* store = scanStore();
         if (store) {
             // Only rows whose bytes hold the needle can pass: the bytes of
             // each block are searched at once, those rows tested.
             std::fill(pass.begin(), pass.end(), char(TextMatcher::No));
-            parallel(store->blockCount(), [&](int block, Scratch& s) { scanBlock(*store, block, pass, s); });
+            startParts(parts, store->blockCount());
+            parallel(store->blockCount(), [&](int block, Scratch& s) {
+                scanBlock(*store, block, pass, parts[size_t(block)], s);
+            });
             return;
         }
         constexpr int kChunk = 16384;
         const int n = int(pass.size());
-        parallel((n + kChunk - 1) / kChunk, [&](int chunk, Scratch& s) {
+        const int chunks = (n + kChunk - 1) / kChunk;
+        startParts(parts, chunks);
+        parallel(chunks, [&](int chunk, Scratch& s) {
             const int end = std::min(n, (chunk + 1) * kChunk);
             for (int row = chunk * kChunk; row < end; ++row)
-                pass[size_t(row)] = char(test(row, s));
+                decide(row, pass, parts[size_t(chunk)], s);
         });
     }
 
@@ -118,6 +141,27 @@ private:
         std::vector<unsigned long> lengths;
         std::string buf;
     };
+
+    void startParts(std::vector<SumPart>& parts, int count) const
+    {
+        parts.assign(size_t(count), SumPart{std::vector<long double>(sums.size(), 0), {}});
+    }
+
+    void decide(int row, std::vector<char>& pass, SumPart& part, Scratch& s) const
+    {
+        const TextMatcher::Result r = test(row, s);
+        pass[size_t(row)] = char(r);
+        if (r != TextMatcher::Yes)
+            return;
+        for (size_t k = 0; k < sums.size(); ++k) {
+            const SumColumn& c = sums[k];
+            double d = 0;
+            if (!c.bits && NumberOfWire(c.kind, s.data[size_t(c.col)], s.lengths[size_t(c.col)], d))
+                part.sums[k] += d;
+            else
+                part.byValue.push_back({row, int(k)});
+        }
+    }
 
     template <class Work>
     void parallel(int count, Work work) const
@@ -139,7 +183,8 @@ private:
         return query->plainRows();
     }
 
-    void scanBlock(const RowStore& store, int block, std::vector<char>& pass, Scratch& s) const
+    void scanBlock(const RowStore& store, int block, std::vector<char>& pass, SumPart& part,
+                   Scratch& s) const
     {
         int first = 0;
         int count = 0;
@@ -154,7 +199,7 @@ private:
                 break;
             while (row < last && store.rowBytes(row + 1) <= hit)
                 ++row;
-            pass[size_t(row)] = char(test(row, s));
+            decide(row, pass, part, s);
             if (row == last)
                 break;
             ++row;
@@ -239,6 +284,20 @@ public:
 
     QVariant value(int row, int col) const { return m_src->data(m_src->index(row, col), Qt::EditRole); }
 
+    // A cell as a number for a footer sum: its wire text read as a number,
+    // or its value's text (0 when that is no number).
+    double number(int row, int col, FieldKind kind, bool bits) const
+    {
+        const char* data = nullptr;
+        unsigned long length = 0;
+        double d = 0;
+        if (!bits && wire(row, col, &data, &length) && NumberOfWire(kind, data, length, d))
+            return d;
+        bool ok = false;
+        d = value(row, col).toString().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+
     bool matches(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher,
                  std::string& buf) const
     {
@@ -300,6 +359,7 @@ void GridFilterModel::setReadOnly(bool readOnly)
 
 void GridFilterModel::rebuildAll()
 {
+    m_sums.clear();
     // Columns gone (a query closed or replaced): their sort and grouping go too.
     if (m_sortColumn >= columnCount())
         m_sortColumn = -1;
@@ -417,6 +477,7 @@ void GridFilterModel::sortPermutation()
 
 void GridFilterModel::computePass()
 {
+    m_sums.clear();
     const Cells cells(*this);
     const int cols = columnCount();
     std::vector<ColumnTest> filters;
@@ -438,11 +499,29 @@ void GridFilterModel::computePass()
     const TextMatcher search(m_search, false);
     const int n = sourceRows();
     m_pass.assign(size_t(n), 0);
+    std::vector<SumColumn> sums;
+    if (cells.query()) {
+        for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
+            if (it->footer == FooterKind::Sum && it.key() < cols) {
+                const FieldInfo& f = cells.query()->field(it.key());
+                sums.push_back({it.key(), f.kind, f.mysqlType == 16});
+            }
+        }
+    }
+    std::vector<long double> total(sums.size(), 0);
     // The wire text decides most rows, on every core; the rows it leaves
     // open are decided here from their values.
     if (cells.query()) {
-        const WireRowTest wire{cells.query(), filters, plans, m_search.isEmpty() ? nullptr : &search};
-        wire.run(m_pass);
+        const WireRowTest wire{cells.query(), filters, plans, m_search.isEmpty() ? nullptr : &search,
+                               sums};
+        std::vector<SumPart> parts;
+        wire.run(m_pass, parts);
+        for (const SumPart& part : parts) {
+            for (size_t k = 0; k < sums.size(); ++k)
+                total[k] += part.sums[k];
+            for (const auto& [row, k] : part.byValue)
+                total[size_t(k)] += cells.number(row, sums[size_t(k)].col, sums[size_t(k)].kind, true);
+        }
     } else {
         std::fill(m_pass.begin(), m_pass.end(), char(TextMatcher::Undecided));
     }
@@ -464,8 +543,12 @@ void GridFilterModel::computePass()
                        cells.matches(row, col, plans[size_t(col)], search, buf);
         }
         m_pass[size_t(row)] = pass;
+        for (size_t k = 0; pass && k < sums.size(); ++k)
+            total[k] += cells.number(row, sums[k].col, sums[k].kind, sums[k].bits);
     }
     m_filtered = true;
+    for (size_t k = 0; k < sums.size(); ++k)
+        m_sums.insert(sums[k].col, total[k]);
 }
 
 void GridFilterModel::buildRows()
@@ -785,14 +868,15 @@ long double GridFilterModel::columnSum(int col) const
 {
     if (!sourceModel() || col < 0 || col >= columnCount())
         return 0;
+    if (m_filtered) {
+        const auto it = m_sums.constFind(col);
+        if (it != m_sums.cend())
+            return *it; // summed while the filters were applied
+    }
     const Cells cells(*this);
     const int n = sourceRows();
     auto shown = [this](int row) { return !m_filtered || m_pass[size_t(row)]; };
-    auto valueOf = [&](int row) {
-        bool ok = false;
-        const double d = cells.value(row, col).toString().toDouble(&ok);
-        return ok ? d : 0.0;
-    };
+    auto valueOf = [&](int row) { return cells.number(row, col, FieldKind::Bytes, true); };
     long double sum = 0;
     if (!cells.query()) {
         for (int row = 0; row < n; ++row) {
@@ -1081,6 +1165,7 @@ void GridFilterModel::sourceRowsInserted(int first, int last)
         const std::vector<char> kept = m_pass;
         computePass();
         std::copy(kept.begin(), kept.end(), m_pass.begin());
+        m_sums.clear();
         std::vector<int> shown;
         for (int row : added) {
             if (m_pass[size_t(row)])
@@ -1137,6 +1222,7 @@ void GridFilterModel::sourceRowsRemoved(int first, int last)
         rows.swap(out);
     };
     shift(m_order);
+    m_sums.clear();
     if (m_filtered)
         m_pass.erase(m_pass.begin() + first, m_pass.begin() + last + 1);
     m_inverseValid = false;
@@ -1166,6 +1252,7 @@ void GridFilterModel::sourceRowsRemoved(int first, int last)
 void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                         const QList<int>& roles)
 {
+    m_sums.clear();
     if (rowCount() == 0)
         return;
     if (topLeft.row() == bottomRight.row()) {

@@ -146,6 +146,9 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_order; // every source row in sort order
     std::vector<char> m_pass; // per source row, when filtered: passes the filters
+    // Sums of the summed footers' columns over the rows that passed, made
+    // while the filters were applied; forgotten when rows or cells change.
+    QHash<int, long double> m_sums;
     bool m_filtered = false;
     std::vector<int> m_rows;  // shown rows when filtered or grouped (group row g: -g-1)
     bool m_useRows = false;

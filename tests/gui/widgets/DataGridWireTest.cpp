@@ -333,3 +333,23 @@ TEST_F(ManyWireRows, SearchSeesRowsChangedInTheCache)
     grid.setSearchText("Nasabah 42 "); // the row's name before (its id is 42)
     EXPECT_TRUE(shownRows().empty());
 }
+
+// The footer's sum made while searching follows cells changed and rows
+// deleted afterwards.
+TEST_F(ManyWireRows, SearchedSumFollowsChangesAndDeletions)
+{
+    q->setCachedUpdates(true);
+    grid.setSearchText("990");
+    std::vector<int> rows = shownRows();
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(grid.footerText(2), sumOf(rows, 2));
+    const int changed = rows[1];
+    ASSERT_TRUE(q->setValue(changed, 2, QStringLiteral("123456.78")));
+    ASSERT_TRUE(q->post());
+    EXPECT_EQ(grid.footerText(2), sumOf(shownRows(), 2));
+    ASSERT_TRUE(q->setCurrentRow(rows[0]));
+    ASSERT_TRUE(q->deleteRow());
+    rows = shownRows();
+    EXPECT_EQ(grid.footerText(2), sumOf(rows, 2));
+    EXPECT_EQ(grid.footerText(0), FormatDisplayValue(int(rows.size()), "#,#0"));
+}
