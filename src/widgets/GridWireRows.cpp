@@ -117,13 +117,6 @@ private:
         }
     }
 
-    // Texts and decimals without a format show as they come.
-    static bool alwaysFromWire(const ColumnPlan& plan)
-    {
-        return plan.form == ShownForm::Raw &&
-               (plan.kind == FieldKind::Text || plan.kind == FieldKind::Decimal);
-    }
-
     TextMatcher::Result cell(int col, const ColumnPlan& plan, const TextMatcher& matcher,
                              Scratch& s) const
     {
@@ -152,8 +145,7 @@ private:
             for (size_t col = 0; col < plans.size() && !found; ++col) {
                 const ColumnPlan& plan = plans[col];
                 if (plan.form == ShownForm::Empty ||
-                    (!inRow && (alwaysFromWire(plan) ||
-                                ShownDigitsFromWire(plan, s.data[col], s.lengths[col]))))
+                    (!inRow && ShownDigitsFromWire(plan, s.data[col], s.lengths[col])))
                     continue;
                 const TextMatcher::Result r = cell(int(col), plan, *search, s);
                 found = r == TextMatcher::Yes;
