@@ -174,8 +174,13 @@ int main(int argc, char** argv)
         return timeShell(QStringLiteral("LC_ALL=C sort -t$'\\t' %1 '%2'").arg(QLatin1String(key), out));
     };
 
+    // The grid reads over a plain link, as the client beside it does: the
+    // program's bank connections compress, but this measures the grid,
+    // not the link (on loopback compression only costs processor time).
     Connection c;
-    c.open(o.server);
+    ConnectionSettings plain = o.server;
+    plain.compress = false;
+    c.open(plain);
     Query q(&c, kSql);
     DataGrid grid;
     grid.resize(1280, 720);

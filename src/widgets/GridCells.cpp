@@ -6,8 +6,13 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tvx {
 namespace {
@@ -36,7 +41,8 @@ bool wireDate(const char* s, unsigned long n, int& y, int& m, int& d)
     y = digits(s, 4);
     m = digits(s + 5, 2);
     d = digits(s + 8, 2);
-    return y > 0 && m > 0 && d > 0 && QDate::isValid(y, m, d);
+    // Days up to the 28th are in every month: no calendar needed.
+    return y > 0 && m > 0 && d > 0 && ((m <= 12 && d <= 28) || QDate::isValid(y, m, d));
 }
 
 // "hh:mm:ss" at s.
@@ -79,6 +85,44 @@ bool isAscii(const char* s, size_t n)
     return true;
 }
 
+// A plain decimal ("-12345.67") of at most 15 significant digits and 22
+// decimals: its digits as an integer divided by a power of ten, both exact
+// doubles, is the correctly rounded value, as from_chars gives it, only
+// quicker. False for anything else (exponents, long numbers).
+bool exactDecimal(const char* s, size_t n, double& out)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (negative)
+        ++i;
+    quint64 digits = 0;
+    int integers = 0;
+    int significant = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char c = s[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (!isDigit(c))
+            return false;
+        (point ? decimals : integers) += 1;
+        if (digits != 0 || c != '0')
+            ++significant;
+        digits = digits * 10 + quint64(c - '0');
+    }
+    if (integers == 0 || (point && decimals == 0) || significant > 15 || decimals > 22)
+        return false;
+    const double v = double(digits) / kPowers[decimals];
+    out = negative ? -v : v;
+    return true;
+}
+
 bool parseDouble(const char* s, size_t n, double& out)
 {
     size_t b = 0;
@@ -91,6 +135,8 @@ bool parseDouble(const char* s, size_t n, double& out)
         ++b;
     if (b == e)
         return false;
+    if (exactDecimal(s + b, e - b, out))
+        return true;
     const auto r = std::from_chars(s + b, s + e, out);
     return r.ec == std::errc() && r.ptr == s + e;
 }
@@ -141,6 +187,26 @@ ColumnPlan PlanColumn(const FieldInfo& field, const GridColumn& settings)
         break;
     case FieldKind::Float:
     case FieldKind::Bytes:
+        break;
+    }
+    // Shown as they come, or with separators and leading zeros dropped, or
+    // dates and times with their parts moved: the digits stay those sent.
+    // A date or time the wire form cannot give reads as NULL and shows
+    // nothing. A number shows the wire's digits only when the server
+    // sends as many decimals as are shown.
+    switch (plan.form) {
+    case ShownForm::Raw:
+    case ShownForm::Date:
+    case ShownForm::DateTime:
+    case ShownForm::DateAndTime:
+        plan.wireDigits = true;
+        break;
+    case ShownForm::Number:
+        plan.wireDigits = (field.kind == FieldKind::Decimal && field.decimals == plan.decimals) ||
+                          (field.kind == FieldKind::Integer && plan.decimals == 0);
+        break;
+    case ShownForm::Empty:
+    case ShownForm::Slow:
         break;
     }
     return plan;
@@ -269,10 +335,72 @@ bool ShownFromWire(const ColumnPlan& plan, const char* data, unsigned long lengt
     return false;
 }
 
+bool ShownDigitsFromWire(const ColumnPlan& plan, const char* data, unsigned long length)
+{
+    if (!data || plan.wireDigits)
+        return true;
+    int y, m, d, h, mi, se;
+    switch (plan.form) {
+    case ShownForm::Empty:
+        return true;
+    case ShownForm::Raw:
+        return WireIsShown(plan, data, length);
+    case ShownForm::Date:
+        return wireDate(data, length, y, m, d);
+    case ShownForm::DateTime:
+    case ShownForm::DateAndTime:
+        return length >= 19 && data[10] == ' ' && wireDate(data, length, y, m, d) &&
+               wireTime(data + 11, length - 11, h, mi, se);
+    case ShownForm::Number: {
+        // [-]digits[.digits] with as many decimals as shown: the shown
+        // text only drops leading zeros and adds separators.
+        unsigned long i = length > 0 && data[0] == '-' ? 1 : 0;
+        const unsigned long intStart = i;
+        while (i < length && isDigit(data[i]))
+            ++i;
+        if (i == intStart)
+            return false;
+        if (i == length)
+            return plan.decimals == 0;
+        if (data[i] != '.' || length - i - 1 != static_cast<unsigned long>(plan.decimals) || plan.decimals == 0)
+            return false;
+        for (++i; i < length; ++i) {
+            if (!isDigit(data[i]))
+                return false;
+        }
+        return true;
+    }
+    case ShownForm::Slow:
+        break;
+    }
+    return false;
+}
+
+TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher,
+                                  const char* data, unsigned long length, std::string& buf)
+{
+    if (plan.form == ShownForm::Slow)
+        return TextMatcher::Undecided;
+    if (matcher.digitsOnly() && ShownDigitsFromWire(plan, data, length) &&
+        !(data && matcher.foundIn(data, length)))
+        return TextMatcher::No;
+    if (data && WireIsShown(plan, data, length)) {
+        const TextMatcher::Result r = matcher.matchBytes(data, length);
+        if (r != TextMatcher::Undecided)
+            return r;
+        return matcher.matchText(QString::fromUtf8(data, qsizetype(length))) ? TextMatcher::Yes
+                                                                             : TextMatcher::No;
+    }
+    if (ShownFromWire(plan, data, length, buf))
+        return matcher.matches(buf) ? TextMatcher::Yes : TextMatcher::No;
+    return TextMatcher::Undecided;
+}
+
 TextMatcher::TextMatcher(const QString& needle, bool whole) : m_needle(needle), m_whole(whole)
 {
     const QByteArray utf8 = needle.toUtf8();
     m_ascii = isAscii(utf8.constData(), size_t(utf8.size()));
+    m_digits = !whole && !utf8.isEmpty() && std::all_of(utf8.cbegin(), utf8.cend(), isDigit);
     if (m_ascii) {
         m_lower.reserve(size_t(utf8.size()));
         for (char c : utf8) {
@@ -324,6 +452,47 @@ TextMatcher::Result TextMatcher::matchBytes(const char* data, size_t length) con
             return Yes;
     }
     return No;
+}
+
+// First and last byte of the needle compared sixteen places at a time;
+// only where both agree are the bytes between compared.
+const char* TextMatcher::findIn(const char* data, size_t length) const
+{
+    const size_t n = m_lower.size();
+    if (!m_digits || length < n)
+        return nullptr;
+    const char* needle = m_lower.data();
+#if defined(__SSE2__)
+    // The last sixteen places are looked at again from the end rather
+    // than one by one.
+    if (length >= n - 1 + 16) {
+        const __m128i first = _mm_set1_epi8(needle[0]);
+        const __m128i last = _mm_set1_epi8(needle[n - 1]);
+        const size_t lastStart = length - (n - 1) - 16;
+        for (size_t i = 0;; i += 16) {
+            if (i > lastStart)
+                i = lastStart;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n - 1));
+            unsigned mask = unsigned(_mm_movemask_epi8(
+                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            while (mask != 0) {
+                const size_t at = i + size_t(__builtin_ctz(mask));
+                if (n <= 2 || std::memcmp(data + at + 1, needle + 1, n - 2) == 0)
+                    return data + at;
+                mask &= mask - 1;
+            }
+            if (i == lastStart)
+                return nullptr;
+        }
+    }
+#endif
+    for (size_t i = 0; i + n <= length; ++i) {
+        if (data[i] == needle[0] && data[i + n - 1] == needle[n - 1] &&
+            std::memcmp(data + i, needle, n) == 0)
+            return data + i;
+    }
+    return nullptr;
 }
 
 bool TextMatcher::matchText(const QString& shown) const

@@ -22,6 +22,9 @@ struct ColumnPlan {
     FieldKind kind = FieldKind::Text;
     int decimals = 0;     // Number
     bool grouped = false; // Number
+    // Every cell's shown digits come from its wire text (see
+    // ShownDigitsFromWire), whatever the server sends for the field.
+    bool wireDigits = false;
 };
 
 ColumnPlan PlanColumn(const FieldInfo& field, const GridColumn& settings);
@@ -33,6 +36,14 @@ bool WireIsShown(const ColumnPlan& plan, const char* data, unsigned long length)
 // this cell needs the slow way.
 bool ShownFromWire(const ColumnPlan& plan, const char* data, unsigned long length,
                    std::string& out);
+
+// Whether every run of digits in the shown text of a wire cell (data null
+// for NULL) is part of a run of digits of the wire text itself: then a
+// needle of digits that the wire text lacks is not in the shown text
+// either. True for NULL, raw, date and time forms, and numbers whose
+// fraction already has the shown decimals; false where the shown text
+// adds digits (padding, rounding) or needs the value.
+bool ShownDigitsFromWire(const ColumnPlan& plan, const char* data, unsigned long length);
 
 // FormatDecimalText on UTF-8 bytes: false when the text is not a plain
 // decimal number.
@@ -47,6 +58,13 @@ public:
 
     enum Result { No, Yes, Undecided };
     Result matchBytes(const char* data, size_t length) const;
+    // The needle is one or more ASCII digits (no case to fold).
+    bool digitsOnly() const { return m_digits; }
+    // Whether the bytes hold a digits-only needle anywhere (a quick look
+    // over many cells at once, their length headers included).
+    bool foundIn(const char* data, size_t length) const { return findIn(data, length) != nullptr; }
+    // Where a digits-only needle first is in the bytes; null when nowhere.
+    const char* findIn(const char* data, size_t length) const;
     bool matchText(const QString& shown) const;
     bool matches(const std::string& shown) const;
 
@@ -56,7 +74,14 @@ private:
     bool m_whole;
     bool m_ascii = false;
     bool m_letters = false;
+    bool m_digits = false;
 };
+
+// A wire cell (data null for NULL) against a filter, by its wire text
+// alone: Undecided when the shown text needs the value. buf is scratch.
+// Needs nothing but its arguments, so any thread may call it.
+TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher,
+                                  const char* data, unsigned long length, std::string& buf);
 
 // Sort order of cell values: NULL first, then numbers, dates and times by
 // value, then text without case (by code point of the case-folded text).

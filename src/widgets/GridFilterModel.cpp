@@ -2,9 +2,11 @@
 
 #include "DisplayFormat.h"
 #include "GridCells.h"
+#include "GridWireRows.h"
 #include "foundation/db/Field.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/QueryModel.h"
+#include "foundation/db/RowStore.h"
 
 #include <QBrush>
 #include <QColor>
@@ -77,6 +79,20 @@ public:
 
     QVariant value(int row, int col) const { return m_src->data(m_src->index(row, col), Qt::EditRole); }
 
+    // A cell as a number for a footer sum: its wire text read as a number,
+    // or its value's text (0 when that is no number).
+    double number(int row, int col, FieldKind kind, bool bits) const
+    {
+        const char* data = nullptr;
+        unsigned long length = 0;
+        double d = 0;
+        if (!bits && wire(row, col, &data, &length) && NumberOfWire(kind, data, length, d))
+            return d;
+        bool ok = false;
+        d = value(row, col).toString().toDouble(&ok);
+        return ok ? d : 0.0;
+    }
+
     bool matches(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher,
                  std::string& buf) const
     {
@@ -91,15 +107,10 @@ public:
     bool matchesCell(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher,
                      bool wired, const char* data, unsigned long length, std::string& buf) const
     {
-        if (wired && plan.form != ShownForm::Slow) {
-            if (data && WireIsShown(plan, data, length)) {
-                const TextMatcher::Result r = matcher.matchBytes(data, length);
-                if (r != TextMatcher::Undecided)
-                    return r == TextMatcher::Yes;
-                return matcher.matchText(QString::fromUtf8(data, qsizetype(length)));
-            }
-            if (ShownFromWire(plan, data, length, buf))
-                return matcher.matches(buf);
+        if (wired) {
+            const TextMatcher::Result r = MatchWireCell(plan, matcher, data, length, buf);
+            if (r != TextMatcher::Undecided)
+                return r == TextMatcher::Yes;
         }
         return matcher.matchText(m_model.displayText(m_src->index(row, col)));
     }
@@ -143,6 +154,7 @@ void GridFilterModel::setReadOnly(bool readOnly)
 
 void GridFilterModel::rebuildAll()
 {
+    m_sums.clear();
     // Columns gone (a query closed or replaced): their sort and grouping go too.
     if (m_sortColumn >= columnCount())
         m_sortColumn = -1;
@@ -260,13 +272,9 @@ void GridFilterModel::sortPermutation()
 
 void GridFilterModel::computePass()
 {
+    m_sums.clear();
     const Cells cells(*this);
     const int cols = columnCount();
-    struct ColumnTest {
-        int col;
-        ColumnPlan plan;
-        TextMatcher matcher;
-    };
     std::vector<ColumnTest> filters;
     for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it) {
         if (it.key() >= cols)
@@ -286,20 +294,38 @@ void GridFilterModel::computePass()
     const TextMatcher search(m_search, false);
     const int n = sourceRows();
     m_pass.assign(size_t(n), 0);
+    std::vector<SumColumn> sums;
+    if (cells.query()) {
+        for (auto it = m_columns.cbegin(); it != m_columns.cend(); ++it) {
+            if (it->footer == FooterKind::Sum && it.key() < cols) {
+                const FieldInfo& f = cells.query()->field(it.key());
+                sums.push_back({it.key(), f.kind, f.mysqlType == 16});
+            }
+        }
+    }
+    std::vector<long double> total(sums.size(), 0);
+    // The wire text decides most rows, on every core; the rows it leaves
+    // open are decided here from their values.
+    if (cells.query()) {
+        std::vector<SumPart> parts;
+        DecideRowsByWire(cells.query(), filters, plans, m_search.isEmpty() ? nullptr : &search, sums,
+                         m_pass, parts);
+        for (const SumPart& part : parts) {
+            for (size_t k = 0; k < sums.size(); ++k)
+                total[k] += part.sums[k];
+            for (const auto& [row, k] : part.byValue)
+                total[size_t(k)] += cells.number(row, sums[size_t(k)].col, sums[size_t(k)].kind, true);
+        }
+    } else {
+        std::fill(m_pass.begin(), m_pass.end(), char(TextMatcher::Undecided));
+    }
     std::string buf;
-    // Each row is read once: the wire text of all its cells in one pass.
-    std::vector<const char*> data(static_cast<size_t>(cols));
-    std::vector<unsigned long> lengths(static_cast<size_t>(cols));
     for (int row = 0; row < n; ++row) {
-        const bool wired = cells.query() && cells.query()->storedRow(row, data.data(), lengths.data());
-        auto test = [&](int col, const ColumnPlan& plan, const TextMatcher& matcher) {
-            return wired ? cells.matchesCell(row, col, plan, matcher, true, data[size_t(col)],
-                                             lengths[size_t(col)], buf)
-                         : cells.matches(row, col, plan, matcher, buf);
-        };
+        if (m_pass[size_t(row)] != TextMatcher::Undecided)
+            continue;
         bool pass = true;
         for (const ColumnTest& f : filters) {
-            if (!test(f.col, f.plan, f.matcher)) {
+            if (!cells.matches(row, f.col, f.plan, f.matcher, buf)) {
                 pass = false;
                 break;
             }
@@ -308,11 +334,15 @@ void GridFilterModel::computePass()
             pass = false;
             for (int col = 0; col < cols && !pass; ++col)
                 pass = plans[size_t(col)].form != ShownForm::Empty &&
-                       test(col, plans[size_t(col)], search);
+                       cells.matches(row, col, plans[size_t(col)], search, buf);
         }
         m_pass[size_t(row)] = pass;
+        for (size_t k = 0; pass && k < sums.size(); ++k)
+            total[k] += cells.number(row, sums[k].col, sums[k].kind, sums[k].bits);
     }
     m_filtered = true;
+    for (size_t k = 0; k < sums.size(); ++k)
+        m_sums.insert(sums[k].col, total[k]);
 }
 
 void GridFilterModel::buildRows()
@@ -326,24 +356,25 @@ void GridFilterModel::buildRows()
         m_rows.shrink_to_fit();
         return;
     }
+    m_useRows = true;
+    if (m_groupColumn >= 0 && m_groupColumn < columnCount()) {
+        buildGroups();
+        return;
+    }
     std::vector<int> rows;
     rows.reserve(m_filtered ? m_order.size() / 4 : m_order.size());
     for (int row : m_order) {
         if (!m_filtered || m_pass[size_t(row)])
             rows.push_back(row);
     }
-    m_useRows = true;
-    if (m_groupColumn < 0 || m_groupColumn >= columnCount()) {
-        m_rows = std::move(rows);
-        return;
-    }
-    buildGroups(std::move(rows));
+    m_rows = std::move(rows);
 }
 
 // Groups by the shown value of the group column (a check-box column by its
 // value), groups ordered by their values, rows within a group in the order
-// they are shown.
-void GridFilterModel::buildGroups(std::vector<int> rows)
+// they are shown. Each row's group is noted first; the shown rows are then
+// laid out group by group, every row straight into its place.
+void GridFilterModel::buildGroups()
 {
     const Cells cells(*this);
     const int col = m_groupColumn;
@@ -352,7 +383,11 @@ void GridFilterModel::buildGroups(std::vector<int> rows)
     QHash<QString, int> byValue;
     std::vector<SortKey> keys;
     std::string buf;
-    for (int row : rows) {
+    std::vector<int> groupOf; // per shown row, in shown order
+    groupOf.reserve(m_filtered ? m_order.size() / 4 : m_order.size());
+    for (int row : m_order) {
+        if (m_filtered && !m_pass[size_t(row)])
+            continue;
         const QString value = check ? FieldText(cells.value(row, col)) : cells.shown(row, col, plan, buf);
         auto it = byValue.find(value);
         if (it == byValue.end()) {
@@ -363,7 +398,8 @@ void GridFilterModel::buildGroups(std::vector<int> rows)
             m_groups.push_back(std::move(g));
             keys.push_back(SortKeyOfValue(cells.value(row, col)));
         }
-        m_groups[size_t(*it)].rows.push_back(row);
+        ++m_groups[size_t(*it)].count;
+        groupOf.push_back(*it);
     }
     std::vector<int> order(m_groups.size());
     std::iota(order.begin(), order.end(), 0);
@@ -379,22 +415,39 @@ void GridFilterModel::buildGroups(std::vector<int> rows)
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return descending ? less(b, a) : less(a, b); });
+    // Where the next row of each group (by its first-seen number) goes;
+    // rows of a collapsed group have no place.
+    std::vector<size_t> next(m_groups.size(), 0);
+    std::vector<char> expanded(m_groups.size(), 0);
     std::vector<Group> sorted;
     sorted.reserve(m_groups.size());
-    for (int g : order)
+    size_t at = 0;
+    for (int g : order) {
+        const Group& group = m_groups[size_t(g)];
+        m_groupRowAt.push_back(int(at));
+        next[size_t(g)] = at + 1;
+        expanded[size_t(g)] = group.expanded;
+        at += 1 + (group.expanded ? size_t(group.count) : 0);
         sorted.push_back(std::move(m_groups[size_t(g)]));
+    }
     m_groups = std::move(sorted);
-    const QString title = headerData(col, Qt::Horizontal).toString();
     m_rows.clear();
+    m_rows.resize(at);
+    const QString title = headerData(col, Qt::Horizontal).toString();
     for (size_t g = 0; g < m_groups.size(); ++g) {
         Group& group = m_groups[g];
         group.caption = QStringLiteral("%1: %2 (%3)")
                             .arg(title, group.value.isEmpty() ? QStringLiteral("(kosong)") : group.value)
-                            .arg(group.rows.size());
-        m_groupRowAt.push_back(int(m_rows.size()));
-        m_rows.push_back(-int(g) - 1);
-        if (group.expanded)
-            m_rows.insert(m_rows.end(), group.rows.begin(), group.rows.end());
+                            .arg(group.count);
+        m_rows[size_t(m_groupRowAt[g])] = -int(g) - 1;
+    }
+    size_t k = 0;
+    for (int row : m_order) {
+        if (m_filtered && !m_pass[size_t(row)])
+            continue;
+        const size_t g = size_t(groupOf[k++]);
+        if (expanded[g])
+            m_rows[next[g]++] = row;
     }
 }
 
@@ -427,15 +480,45 @@ void GridFilterModel::relayout(const std::function<void()>& change)
                                  ? m_groups[size_t(-row - 1)].value
                                  : QString()});
     }
+    // The change maps every row anew: the old inverse goes first, so that
+    // it and the change's working memory are never held together.
+    m_inverse.clear();
+    m_inverse.shrink_to_fit();
+    m_inverseValid = false;
     change();
-    ensureInverse();
+    // A few rows held (the current row, a selection) are looked for among
+    // the shown rows; the inverse map is made only for many, or when asked.
+    std::vector<int> wanted;
+    for (const auto& [row, group] : keys) {
+        if (row >= 0 && std::find(wanted.begin(), wanted.end(), row) == wanted.end())
+            wanted.push_back(row);
+    }
+    constexpr size_t kFewRows = 4;
+    std::vector<int> found(wanted.size(), -1);
+    if (wanted.size() > kFewRows) {
+        ensureInverse();
+    } else if (!wanted.empty()) {
+        const int n = rowCount();
+        size_t left = wanted.size();
+        for (int p = 0; p < n && left > 0; ++p) {
+            const int row = rowAt(p);
+            for (size_t w = 0; w < wanted.size(); ++w) {
+                if (wanted[w] == row && found[w] < 0) {
+                    found[w] = p;
+                    --left;
+                }
+            }
+        }
+    }
     QModelIndexList to;
     to.reserve(from.size());
     for (qsizetype k = 0; k < from.size(); ++k) {
         const auto& [row, group] = keys[size_t(k)];
         int shown = -1;
-        if (row >= 0) {
+        if (row >= 0 && m_inverseValid) {
             shown = size_t(row) < m_inverse.size() ? m_inverse[size_t(row)] : -1;
+        } else if (row >= 0) {
+            shown = found[size_t(std::find(wanted.begin(), wanted.end(), row) - wanted.begin())];
         } else {
             for (size_t g = 0; g < m_groups.size() && shown < 0; ++g) {
                 if (m_groups[g].value == group)
@@ -567,33 +650,80 @@ int GridFilterModel::dataRowCount() const
         return int(m_rows.size());
     size_t n = 0;
     for (const Group& g : m_groups)
-        n += g.rows.size();
+        n += size_t(g.count);
     return int(n);
 }
 
-// In long double, so that amounts of a million rows keep their cents.
+// In long double, so that amounts of a million rows keep their cents. The
+// rows are read in source order (the order they lie in memory, whatever
+// the sort), in chunks over the cores; cells that need their value are
+// added here after.
 long double GridFilterModel::columnSum(int col) const
 {
     if (!sourceModel() || col < 0 || col >= columnCount())
         return 0;
+    if (m_filtered) {
+        const auto it = m_sums.constFind(col);
+        if (it != m_sums.cend())
+            return *it; // summed while the filters were applied
+    }
     const Cells cells(*this);
-    const FieldKind kind = cells.query() ? cells.query()->field(col).kind : FieldKind::Bytes;
-    const bool bits = cells.query() && cells.query()->field(col).mysqlType == 16;
+    const int n = sourceRows();
+    auto shown = [this](int row) { return !m_filtered || m_pass[size_t(row)]; };
+    auto valueOf = [&](int row) { return cells.number(row, col, FieldKind::Bytes, true); };
     long double sum = 0;
-    for (int row : m_order) {
-        if (m_filtered && !m_pass[size_t(row)])
-            continue;
-        const char* data = nullptr;
-        unsigned long length = 0;
-        double d = 0;
-        if (!bits && cells.wire(row, col, &data, &length) && NumberOfWire(kind, data, length, d)) {
-            sum += d;
-            continue;
+    if (!cells.query()) {
+        for (int row = 0; row < n; ++row) {
+            if (shown(row))
+                sum += valueOf(row);
         }
-        bool ok = false;
-        d = cells.value(row, col).toString().toDouble(&ok);
-        if (ok)
-            sum += d;
+        return sum;
+    }
+    const FieldKind kind = cells.query()->field(col).kind;
+    const bool bits = cells.query()->field(col).mysqlType == 16;
+    constexpr int kChunk = 65536;
+    const int chunks = (n + kChunk - 1) / kChunk;
+    std::vector<long double> partial(size_t(chunks), 0);
+    std::vector<std::vector<int>> byValue(static_cast<size_t>(chunks));
+    const RowStore* store = cells.query()->plainRows();
+    RunOnCores(chunks, [] { return 0; }, [&](int chunk, int&) {
+        long double part = 0;
+        const int end = std::min(n, (chunk + 1) * kChunk);
+        // The bytes of the next shown rows are asked for ahead: the rows
+        // wanted may lie far apart.
+        int ahead = chunk * kChunk;
+        int asked = 0;
+        for (int row = chunk * kChunk; row < end; ++row) {
+            if (!shown(row))
+                continue;
+            if (store) {
+                if (ahead <= row) {
+                    ahead = row + 1;
+                    asked = 0;
+                } else {
+                    --asked;
+                }
+                for (; asked < 8 && ahead < end; ++ahead) {
+                    if (shown(ahead)) {
+                        __builtin_prefetch(store->rowBytes(ahead));
+                        ++asked;
+                    }
+                }
+            }
+            const char* data = nullptr;
+            unsigned long length = 0;
+            double d = 0;
+            if (!bits && cells.wire(row, col, &data, &length) && NumberOfWire(kind, data, length, d))
+                part += d;
+            else
+                byValue[size_t(chunk)].push_back(row);
+        }
+        partial[size_t(chunk)] = part;
+    });
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        sum += partial[size_t(chunk)];
+        for (int row : byValue[size_t(chunk)])
+            sum += valueOf(row);
     }
     return sum;
 }
@@ -829,6 +959,7 @@ void GridFilterModel::sourceRowsInserted(int first, int last)
         const std::vector<char> kept = m_pass;
         computePass();
         std::copy(kept.begin(), kept.end(), m_pass.begin());
+        m_sums.clear();
         std::vector<int> shown;
         for (int row : added) {
             if (m_pass[size_t(row)])
@@ -885,6 +1016,7 @@ void GridFilterModel::sourceRowsRemoved(int first, int last)
         rows.swap(out);
     };
     shift(m_order);
+    m_sums.clear();
     if (m_filtered)
         m_pass.erase(m_pass.begin() + first, m_pass.begin() + last + 1);
     m_inverseValid = false;
@@ -914,6 +1046,7 @@ void GridFilterModel::sourceRowsRemoved(int first, int last)
 void GridFilterModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                         const QList<int>& roles)
 {
+    m_sums.clear();
     if (rowCount() == 0)
         return;
     if (topLeft.row() == bottomRight.row()) {

@@ -114,7 +114,7 @@ private:
     struct Group {
         QString caption;
         QString value;
-        std::vector<int> rows; // source rows in shown order
+        int count = 0; // its rows (also while collapsed)
         bool expanded = true;
     };
     class Cells;
@@ -125,7 +125,7 @@ private:
     void sortPermutation();
     void computePass();
     void buildRows();
-    void buildGroups(std::vector<int> rows);
+    void buildGroups();
     void relayout(const std::function<void()>& change);
     void refilter();
     void ensureInverse() const;
@@ -146,6 +146,9 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_order; // every source row in sort order
     std::vector<char> m_pass; // per source row, when filtered: passes the filters
+    // Sums of the summed footers' columns over the rows that passed, made
+    // while the filters were applied; forgotten when rows or cells change.
+    QHash<int, long double> m_sums;
     bool m_filtered = false;
     std::vector<int> m_rows;  // shown rows when filtered or grouped (group row g: -g-1)
     bool m_useRows = false;

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <numeric>
+
 namespace tvx {
 namespace {
 
@@ -136,6 +138,9 @@ void Query::clearRows()
     m_fields.clear();
     m_store.reset();
     m_visible.clear();
+    m_visible.shrink_to_fit();
+    m_storeOrder = true;
+    m_storeRows = 0;
     m_modified.clear();
     m_newRows.clear();
     m_deleted.clear();
@@ -175,10 +180,12 @@ void Query::runQuery(bool keepPosition)
         m_fields.clear();
         m_store.reset();
         m_visible.clear();
+        m_storeOrder = true;
+        m_storeRows = 0;
         emit resetDone();
         throw;
     }
-    if (!m_visible.empty()) {
+    if (!isEmpty()) {
         m_current = keepPosition ? qBound(0, oldRow, rowCount() - 1) : 0;
         m_bof = m_current == 0;
         m_eof = false;
@@ -197,9 +204,12 @@ int Query::readRows(int maxRows, bool announce)
         // Rows are announced after they are read: the count is known only then.
         if (announce)
             emit rowsAboutToBeAdded(first, first + n - 1);
-        m_visible.reserve(m_visible.size() + size_t(n));
-        for (int id = before; id < before + n; ++id)
-            m_visible.push_back(id);
+        if (m_storeOrder) {
+            m_storeRows += n;
+        } else {
+            for (int id = before; id < before + n; ++id)
+                m_visible.push_back(id);
+        }
         if (announce)
             emit rowsAdded();
     }
@@ -247,7 +257,7 @@ int Query::fetchMore(int maxRows)
     const int n = readRows(maxRows < 0 ? m_blockSize : maxRows, true);
     if (!m_stream && m_fetchErrorCode != 0)
         emit fetchFailed(m_fetchErrorMessage);
-    if (m_current < 0 && !m_visible.empty()) {
+    if (m_current < 0 && !isEmpty()) {
         m_current = 0;
         m_eof = false;
         m_bof = true;
@@ -329,7 +339,8 @@ bool Query::storedCell(int row, int column, const char** data, unsigned long* le
     return true;
 }
 
-bool Query::storedRow(int row, const char** data, unsigned long* lengths) const
+bool Query::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes,
+                      size_t* size) const
 {
     if (row < 0 || row >= rowCount())
         return false;
@@ -337,8 +348,20 @@ bool Query::storedRow(int row, const char** data, unsigned long* lengths) const
     if (id < 0 || (row == m_current && m_editState != EditState::Browse) ||
         (!m_modified.isEmpty() && m_modified.contains(id)))
         return false;
-    m_store->cells(id, data, lengths);
+    const char* end = m_store->cells(id, data, lengths);
+    if (bytes && size) {
+        *bytes = m_store->rowBytes(id);
+        *size = size_t(end - *bytes);
+    }
     return true;
+}
+
+const RowStore* Query::plainRows() const
+{
+    if (!m_store || !m_storeOrder || m_editState != EditState::Browse || updatesPending() ||
+        m_storeRows != m_store->size())
+        return nullptr;
+    return m_store.get();
 }
 
 Query::RowState Query::rowState(int row) const
@@ -468,6 +491,7 @@ bool Query::append()
     fetchAll();
     const int row = rowCount();
     emit rowsAboutToBeAdded(row, row);
+    listVisibleRows();
     m_visible.push_back(m_nextNewId--);
     emit rowsAdded();
     m_editBuffer = QVariantList();
@@ -541,9 +565,20 @@ bool Query::post()
     return true;
 }
 
+// Rows are added or deleted: from now on the visible rows are listed.
+void Query::listVisibleRows()
+{
+    if (!m_storeOrder)
+        return;
+    m_visible.resize(size_t(m_storeRows));
+    std::iota(m_visible.begin(), m_visible.end(), 0);
+    m_storeOrder = false;
+}
+
 void Query::removeVisibleRow(int row)
 {
     emit rowAboutToBeRemoved(row);
+    listVisibleRows();
     m_visible.erase(m_visible.begin() + row);
     emit rowRemoved();
     if (m_visible.empty()) {
@@ -606,11 +641,10 @@ void Query::cancelUpdates()
     m_newRows.clear();
     m_deleted.clear();
     m_visible.clear();
-    const int n = m_store ? m_store->size() : 0;
-    m_visible.reserve(size_t(n));
-    for (int id = 0; id < n; ++id)
-        m_visible.push_back(id);
-    const int row = m_visible.empty() ? -1 : qBound(0, m_current, rowCount() - 1);
+    m_visible.shrink_to_fit();
+    m_storeOrder = true;
+    m_storeRows = m_store ? m_store->size() : 0;
+    const int row = isEmpty() ? -1 : qBound(0, m_current, rowCount() - 1);
     emit resetDone();
     moveTo(row);
 }

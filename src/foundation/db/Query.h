@@ -99,8 +99,8 @@ public:
 
     // --- rows -----------------------------------------------------------
     // Rows read so far, without deleted ones, with new ones.
-    int rowCount() const { return int(m_visible.size()); }
-    bool isEmpty() const { return m_visible.empty(); }
+    int rowCount() const { return m_storeOrder ? m_storeRows : int(m_visible.size()); }
+    bool isEmpty() const { return rowCount() == 0; }
     // Current value (the edit buffer for the row being edited).
     QVariant value(int row, int column) const;
     // The value as the server read it; NULL for a new row.
@@ -113,7 +113,15 @@ public:
     // value() is then the one to read.
     bool storedCell(int row, int column, const char** data, unsigned long* length) const;
     // Every cell of the row the same way, in one pass (arrays of fieldCount()).
-    bool storedRow(int row, const char** data, unsigned long* lengths) const;
+    // bytes and size, when given, get the row's stored bytes: its cells
+    // with their length headers, for a quick look for a text in all of them.
+    bool storedRow(int row, const char** data, unsigned long* lengths,
+                   const char** bytes = nullptr, size_t* size = nullptr) const;
+
+    // The rows as the server sent them when they are exactly the query's
+    // rows (no cached change, no row in edit): row i is the store's row i.
+    // Null otherwise. For quick looks over all rows.
+    const RowStore* plainRows() const;
 
     // --- current row ----------------------------------------------------
     int currentRow() const { return m_current; } // -1 when there is no row
@@ -205,7 +213,8 @@ private:
     void clearRows();
     int readRows(int maxRows, bool announce);
     void releaseResult();
-    int rowId(int row) const { return m_visible[size_t(row)]; }
+    int rowId(int row) const { return m_storeOrder ? row : m_visible[size_t(row)]; }
+    void listVisibleRows();
     QVariant storedValue(int id, int column) const;
     QVariantList rowValues(int row) const;
     RowChange makeChange(RowChange::Kind kind, int row) const;
@@ -222,7 +231,12 @@ private:
     QList<FieldInfo> m_fields;
     std::unique_ptr<RowStore> m_store;
     std::unique_ptr<ResultStream> m_stream; // rows still on the wire
-    std::vector<int> m_visible;             // visible row -> row id (< 0: new rows)
+    // Visible row -> row id (< 0: new rows). Until a row is added or
+    // deleted the rows are the store's in its order, and no list is kept:
+    // row i is row id i, m_storeRows of them.
+    std::vector<int> m_visible;
+    bool m_storeOrder = true;
+    int m_storeRows = 0;
     unsigned m_fetchErrorCode = 0;
     QString m_fetchErrorMessage;
 

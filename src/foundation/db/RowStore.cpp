@@ -1,11 +1,12 @@
 #include "RowStore.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tvx {
 namespace {
 
-constexpr size_t kBlockBytes = size_t(4) << 20;
+constexpr size_t kBlockBytes = size_t(4) << 20; // 1 << kOffsetBits
 
 // A cell's header: its length + 1 (0 for NULL), seven bits a byte, the
 // high bit saying another byte follows; most cells take one byte.
@@ -44,7 +45,10 @@ const char* getHeader(const char* at, quint64& v)
 
 } // namespace
 
-RowStore::RowStore(int columns) : m_columns(columns) {}
+RowStore::RowStore(int columns, size_t narrowBlocks)
+    : m_columns(columns), m_narrowBlocks(std::min(narrowBlocks, kMaxBlocks))
+{
+}
 
 char* RowStore::reserve(size_t bytes)
 {
@@ -52,7 +56,19 @@ char* RowStore::reserve(size_t bytes)
         // A row larger than a block gets a block of its own.
         m_blockSize = bytes > kBlockBytes ? bytes : kBlockBytes;
         m_blocks.push_back(std::unique_ptr<char[]>(new char[m_blockSize])); // not zeroed
+        m_blockStart.push_back(m_blocks.back().get());
+        m_blockFirstRow.push_back(m_count); // the row about to be appended
         m_blockUsed = 0;
+        if (m_blocks.size() > m_narrowBlocks && m_wide.empty()) {
+            // Four bytes no longer say where a row begins.
+            std::vector<const char*> wide;
+            wide.reserve(m_rows.size());
+            for (int row = 0; row < m_count; ++row)
+                wide.push_back(rowBytes(row));
+            m_wide.swap(wide);
+            m_rows.clear();
+            m_rows.shrink_to_fit();
+        }
     }
     char* at = m_blocks.back().get() + m_blockUsed;
     m_blockUsed += bytes;
@@ -65,7 +81,11 @@ void RowStore::append(const char* const* cells, const unsigned long* lengths)
     for (int i = 0; i < m_columns; ++i)
         bytes += cells[i] ? headerSize(quint64(lengths[i]) + 1) + lengths[i] : 1;
     char* out = reserve(bytes);
-    m_rows.push_back(out);
+    if (m_wide.empty())
+        m_rows.push_back(quint32((m_blocks.size() - 1) << kOffsetBits) | quint32(m_blockUsed - bytes));
+    else
+        m_wide.push_back(out);
+    ++m_count;
     for (int i = 0; i < m_columns; ++i) {
         out = putHeader(out, cells[i] ? quint64(lengths[i]) + 1 : 0);
         if (cells[i] && lengths[i] > 0) {
@@ -77,7 +97,7 @@ void RowStore::append(const char* const* cells, const unsigned long* lengths)
 
 bool RowStore::cell(int row, int column, const char** data, unsigned long* length) const
 {
-    const char* at = m_rows[size_t(row)];
+    const char* at = rowBytes(row);
     for (int i = 0;; ++i) {
         quint64 n;
         at = getHeader(at, n);
@@ -96,9 +116,9 @@ bool RowStore::cell(int row, int column, const char** data, unsigned long* lengt
     }
 }
 
-void RowStore::cells(int row, const char** data, unsigned long* lengths) const
+const char* RowStore::cells(int row, const char** data, unsigned long* lengths) const
 {
-    const char* at = m_rows[size_t(row)];
+    const char* at = rowBytes(row);
     for (int i = 0; i < m_columns; ++i) {
         quint64 n;
         at = getHeader(at, n);
@@ -111,13 +131,26 @@ void RowStore::cells(int row, const char** data, unsigned long* lengths) const
             at += n - 1;
         }
     }
+    return at;
+}
+
+void RowStore::blockRows(int block, int* first, int* count) const
+{
+    *first = m_blockFirstRow[size_t(block)];
+    const int end = size_t(block) + 1 < m_blockFirstRow.size() ? m_blockFirstRow[size_t(block) + 1] : size();
+    *count = end - *first;
 }
 
 void RowStore::clear()
 {
+    m_blockFirstRow.clear();
     m_rows.clear();
     m_rows.shrink_to_fit();
+    m_wide.clear();
+    m_wide.shrink_to_fit();
+    m_count = 0;
     m_blocks.clear();
+    m_blockStart.clear();
     m_blockUsed = m_blockSize = 0;
 }
 

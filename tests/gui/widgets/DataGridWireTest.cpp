@@ -2,6 +2,7 @@
 // cells' wire text; these tests hold it to what the values themselves
 // give (shown text of each cell, order of the values, their sum).
 #include "widgets/DataGrid.h"
+#include "widgets/DisplayFormat.h"
 #include "DemoSession.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -199,4 +200,156 @@ TEST_F(WireGrid, SumsAndRowNumbersFollowTheShownRows)
     EXPECT_EQ(grid.filterModel()->headerData(0, Qt::Vertical).toInt(), 1);
     EXPECT_EQ(grid.filterModel()->headerData(10, Qt::Vertical).toInt(), 11);
     EXPECT_EQ(grid.sourceRow(0), 10);
+}
+
+namespace {
+
+// Many rows (several blocks of the row store, several chunks for the
+// cores) of a table of tricky cells, repeated: a search of digits over
+// columns whose shown digits are the wire's takes the quick look at the
+// rows' bytes. The shown text of every cell, made from its value, decides.
+class ManyWireRows : public test::DemoSession {
+protected:
+    static constexpr int kRows = 70000;
+
+    void SetUp() override
+    {
+        DemoSession::SetUp();
+        run("DROP DATABASE IF EXISTS grid_many");
+        run("CREATE DATABASE grid_many");
+        run("CREATE TABLE grid_many.t (id INT PRIMARY KEY, nama VARCHAR(80), amount DECIMAL(18,2),"
+            " n INT, z INT(6) ZEROFILL, d DATE, dt DATETIME, t TIME, flag CHAR(1))"
+            " DEFAULT CHARSET=utf8mb4");
+        // Seven kinds of rows by id: separators splitting a match (19,900.00
+        // shown, 19900.00 sent), negatives, zero, NULLs, dates moved about,
+        // times past a day, zero-filled numbers.
+        run("INSERT INTO grid_many.t SELECT seq, CONCAT('Nasabah ', seq, ' Jl. Mawar no. ', seq MOD 250,"
+            " ' RT 0', seq MOD 9),"
+            " ELT(seq MOD 7 + 1, 19900.00, -1990.5, 0, NULL, 1234567.09, -0.01, 990000000.99),"
+            " ELT(seq MOD 7 + 1, 19900, -99, 0, 1000000, NULL, 7, 12099),"
+            " ELT(seq MOD 7 + 1, 99, 7, NULL, 10000, 0, 123, 990),"
+            " '2019-09-09' + INTERVAL (seq MOD 1900) DAY,"
+            " IF(seq MOD 5 = 0, NULL, '2024-12-31 23:59:59' - INTERVAL (seq MOD 777) MINUTE),"
+            " ELT(seq MOD 4 + 1, '09:09:09', '-01:00:00', '99:00:00', NULL),"
+            " IF(seq MOD 3 = 0, '1', '0') FROM grid_many.seq_1_to_70000");
+        q = std::make_unique<Query>(&dm_bpr1()->MyCon2, "SELECT * FROM grid_many.t ORDER BY id");
+        q->open();
+        grid.setQuery(q.get());
+        grid.setColumnFormat(2, "#,#0.00");
+        grid.setColumnFormat(3, "#,#0");
+        grid.setCheckColumn(8, "1", "0");
+        grid.setFooter(2, FooterKind::Sum);
+        grid.setFooter(0, FooterKind::Count);
+        for (int r = 0; r < q->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < q->fieldCount(); ++c)
+                row << (c == 8 ? QString() : shownByValue(r, c));
+            shown.push_back(row);
+        }
+    }
+    void TearDown() override
+    {
+        grid.setQuery(nullptr);
+        q.reset();
+        run("DROP DATABASE IF EXISTS grid_many");
+        DemoSession::TearDown();
+    }
+
+    QString shownByValue(int row, int col) const
+    {
+        return grid.filterModel()->displayText(grid.sourceModel()->index(row, col));
+    }
+    std::vector<int> shownRows() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < grid.filterModel()->rowCount(); ++r)
+            rows.push_back(grid.sourceRow(r));
+        return rows;
+    }
+    std::vector<int> rowsShowing(const QString& needle) const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < int(shown.size()); ++r) {
+            if (std::any_of(shown[size_t(r)].cbegin(), shown[size_t(r)].cend(),
+                            [&](const QString& s) { return s.contains(needle, Qt::CaseInsensitive); }))
+                rows.push_back(r);
+        }
+        return rows;
+    }
+    // The footer's sum the slow way: each shown row's value, then formatted.
+    QString sumOf(const std::vector<int>& rows, int col) const
+    {
+        long double sum = 0;
+        for (int r : rows)
+            sum += q->value(r, col).toString().toDouble();
+        return FormatDisplayValue(QString::number(double(sum), 'f', 6), "#,#0.00");
+    }
+
+    std::unique_ptr<Query> q;
+    DataGrid grid;
+    std::vector<QStringList> shown;
+};
+
+} // namespace
+
+TEST_F(ManyWireRows, SearchFindsTheRowsWhoseShownTextHoldsTheNeedle)
+{
+    ASSERT_EQ(q->rowCount(), kRows);
+    grid.sortByColumn(0, Qt::DescendingOrder);
+    for (const QString& needle : {QStringLiteral("99"), QStringLiteral("1990"), QStringLiteral("19900"),
+                                  QStringLiteral("9,9"), QStringLiteral("0"), QStringLiteral("000"),
+                                  QStringLiteral("0909"), QStringLiteral("2019"), QStringLiteral("12"),
+                                  QStringLiteral("-"), QStringLiteral(".0"), QStringLiteral("mawar"),
+                                  QStringLiteral("99:"), QStringLiteral("31/12"), QStringLiteral("00000"),
+                                  QStringLiteral("7")}) {
+        grid.setSearchText(needle);
+        std::vector<int> expected = rowsShowing(needle);
+        std::vector<int> got = shownRows();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected) << "search " << needle.toStdString();
+        EXPECT_EQ(grid.footerText(2), sumOf(expected, 2)) << "search " << needle.toStdString();
+    }
+    grid.setSearchText(QString());
+    EXPECT_EQ(grid.footerText(0), "70,000");
+}
+
+// A cached change is not in the stored bytes: its row is looked at by value.
+TEST_F(ManyWireRows, SearchSeesRowsChangedInTheCache)
+{
+    q->setCachedUpdates(true);
+    const int row = 41;
+    ASSERT_TRUE(shown[size_t(row)][1].startsWith("Nasabah 42 "));
+    ASSERT_TRUE(q->setValue(row, 3, 4242));
+    ASSERT_TRUE(q->setValue(row, 1, QStringLiteral("Zebra")));
+    ASSERT_TRUE(q->post());
+    for (const QString& needle : {QStringLiteral("4,242"), QStringLiteral("zebra")}) {
+        grid.setSearchText(needle);
+        EXPECT_EQ(shownRows(), std::vector<int>{row}) << needle.toStdString();
+    }
+    grid.setSearchText("4242"); // what the row held before is gone
+    std::vector<int> got = shownRows();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, rowsShowing("4242"));
+    grid.setSearchText("Nasabah 42 "); // the row's name before (its id is 42)
+    EXPECT_TRUE(shownRows().empty());
+}
+
+// The footer's sum made while searching follows cells changed and rows
+// deleted afterwards.
+TEST_F(ManyWireRows, SearchedSumFollowsChangesAndDeletions)
+{
+    q->setCachedUpdates(true);
+    grid.setSearchText("990");
+    std::vector<int> rows = shownRows();
+    ASSERT_GT(rows.size(), 2u);
+    EXPECT_EQ(grid.footerText(2), sumOf(rows, 2));
+    const int changed = rows[1];
+    ASSERT_TRUE(q->setValue(changed, 2, QStringLiteral("123456.78")));
+    ASSERT_TRUE(q->post());
+    EXPECT_EQ(grid.footerText(2), sumOf(shownRows(), 2));
+    ASSERT_TRUE(q->setCurrentRow(rows[0]));
+    ASSERT_TRUE(q->deleteRow());
+    rows = shownRows();
+    EXPECT_EQ(grid.footerText(2), sumOf(rows, 2));
+    EXPECT_EQ(grid.footerText(0), FormatDisplayValue(int(rows.size()), "#,#0"));
 }

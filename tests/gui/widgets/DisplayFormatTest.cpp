@@ -1,9 +1,14 @@
 #include "widgets/DisplayFormat.h"
+#include "widgets/GridCells.h"
 
 #include <QDate>
 #include <QDateTime>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 using namespace tvx;
 
@@ -35,4 +40,32 @@ TEST(DisplayFormat, FormatsAmountsCountsAndDates)
     for (const Case& c : cases)
         EXPECT_EQ(FormatDisplayValue(c.value, c.format), c.shown)
             << c.value.toString().toStdString() << " as " << c.format.toStdString();
+}
+
+// Numbers read from the wire (sort keys, footer sums) are the doubles the
+// standard parser gives, to the last bit, also where the quick reading of
+// plain decimals hands over to it.
+TEST(WireNumbers, ReadAsTheStandardParserReadsThem)
+{
+    const char* texts[] = {"0", "-0", "7", "-0.00", "0.10", "0.1", "19900.00", "-1990.50",
+                           "990000000.99", "123456789012345", "1234567890123456", "0.000000000000000000001",
+                           "0.0000000000000000000000001", "999999999999999.9", "12345678901234.56",
+                           "99999999999999999999", "1e5", "5.", ".5", "-.5", " 7 ", "+5", "1.5e-3",
+                           "00012.50", "9007199254740993", "0.30000000000000004"};
+    for (const char* text : texts) {
+        const size_t n = std::strlen(text);
+        double wire = 0;
+        ASSERT_TRUE(NumberOfWire(FieldKind::Decimal, text, n, wire)) << text;
+        // What the standard parser reads, spaces and a plus sign aside.
+        std::string plain(text);
+        plain.erase(std::remove(plain.begin(), plain.end(), ' '), plain.end());
+        if (!plain.empty() && plain[0] == '+')
+            plain.erase(0, 1);
+        double expected = 0;
+        const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        if (r.ec != std::errc() || r.ptr != plain.data() + plain.size())
+            expected = 0; // not a number: no part of a sum
+        EXPECT_EQ(std::memcmp(&wire, &expected, sizeof wire), 0)
+            << text << ": " << wire << " against " << expected;
+    }
 }

@@ -42,6 +42,48 @@ TEST(RowStore, KeepsCellsNullsAndLargeRows)
     EXPECT_EQ(n, (unsigned long)big.size());
 }
 
+// Rows lie back to back in their blocks, also once their starts no longer
+// fit four bytes (here past two blocks instead of 4 GB).
+TEST(RowStore, BlocksHoldTheRowsBackToBack)
+{
+    for (const size_t narrowBlocks : {size_t(1024), size_t(2)}) {
+        RowStore store(2, narrowBlocks);
+        const QByteArray part(900 << 10, 'p'); // four or five rows a block
+        const QByteArray big(5 << 20, 'b');    // a block of its own
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray id = QByteArray::number(i);
+            const QByteArray& body = i == 17 ? big : part;
+            const char* row[] = {id.constData(), i % 3 == 0 ? nullptr : body.constData()};
+            const unsigned long len[] = {(unsigned long)id.size(), (unsigned long)body.size()};
+            store.append(row, len);
+        }
+        ASSERT_EQ(store.size(), 40);
+        ASSERT_GT(store.blockCount(), 3);
+        int next = 0;
+        for (int b = 0; b < store.blockCount(); ++b) {
+            int first = 0;
+            int count = 0;
+            store.blockRows(b, &first, &count);
+            EXPECT_EQ(first, next);
+            next = first + count;
+            for (int row = first; row < next; ++row) {
+                const char* data[2];
+                unsigned long len[2];
+                const char* end = store.cells(row, data, len);
+                EXPECT_EQ(QByteArray(data[0], qsizetype(len[0])), QByteArray::number(row));
+                EXPECT_EQ(data[1] == nullptr, row % 3 == 0);
+                if (data[1]) {
+                    EXPECT_EQ(len[1], (unsigned long)(row == 17 ? big.size() : part.size()));
+                }
+                if (row + 1 < next) {
+                    EXPECT_EQ(end, store.rowBytes(row + 1)) << "row " << row;
+                }
+            }
+        }
+        EXPECT_EQ(next, 40);
+    }
+}
+
 TEST(FieldValues, TypedInputIsCoercedToTheFieldClass)
 {
     FieldInfo f;
