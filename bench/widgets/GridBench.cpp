@@ -12,6 +12,7 @@
 #include "widgets/GridTableView.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/Query.h"
+#include "foundation/util/HeapPolicy.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,6 +141,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: widgets_bench HOST PORT USER PASSWORD [ROWS]\n");
         return 2;
     }
+    RetainFreedHeap(); // as the program does at its start
     Options o;
     o.server.host = QString::fromLocal8Bit(argv[1]);
     o.server.port = QString::fromLocal8Bit(argv[2]).toUInt();
