@@ -13,51 +13,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <set>
+#include <utility>
 
 using namespace tvx;
 
 namespace {
 
-class WireGrid : public test::DemoSession {
+// A grid over a query of a scratch database the test fills; the database
+// goes at the end.
+class GridOverScratch : public test::DemoSession {
 protected:
+    explicit GridOverScratch(QString database) : m_database(std::move(database)) {}
+
     void SetUp() override
     {
         DemoSession::SetUp();
-        run("DROP DATABASE IF EXISTS grid_wire");
-        run("CREATE DATABASE grid_wire");
-        run("CREATE TABLE grid_wire.t (id INT PRIMARY KEY, txt VARCHAR(30), jumlah DECIMAL(18,3),"
-            " n INT, z INT(5) ZEROFILL, f DOUBLE, d DATE, dt DATETIME(3), t TIME, flag CHAR(1))"
-            " DEFAULT CHARSET=utf8mb4");
-        run("INSERT INTO grid_wire.t VALUES"
-            " (1, 'Budi', 1234.565, 1200, 7, 1.5, '2024-01-05', '2024-01-05 00:00:00', '08:30:00', '1'),"
-            " (2, 'ani', -0.004, -99, 120, -2.25e10, '2023-12-31', '2023-12-31 23:59:59.250', '00:00:00', '0'),"
-            " (3, '\u00d6konom', 99999999.995, 0, NULL, NULL, NULL, '2024-02-29 12:00:00', '99:00:00', NULL),"
-            " (4, '\u212Aelvin', NULL, 1999, 99, 0.1, '2024-02-29', NULL, NULL, '1'),"
-            " (5, '12', 10.005, NULL, 1, 99.99, '2022-06-30', '2022-06-30 00:00:00.500', '23:59:59', '0'),"
-            " (6, ' 7 ', 0, 7, 10000, 7, '2024-12-01', '2024-12-01 01:02:03', '12:00:00', '1'),"
-            " (7, '', -1.5, 12, 12, 12, '2021-01-01', '2021-01-01 00:00:00', '01:00:00', '0'),"
-            " (8, NULL, 199.9, 12, 12, -0.5, '2024-01-05', '2024-01-05 00:00:01', '-01:00:00', '1'),"
-            " (9, 'zeta 1,2', 1.2, 21, 3, 1e-5, '2020-02-29', '2020-02-29 10:00:00', '10:00:00', '0'),"
-            " (10, '\u00e9clair', 5, 5, 5, 5, '2019-09-09', '2019-09-09 09:09:09.999', '09:09:09', '1'),"
-            " (11, 'ANI', 1234.564, 1200, 7, 1.5, '2024-01-05', '2024-01-05 00:00:00', '08:30:00', '1')");
-        q = std::make_unique<Query>(&dm_bpr1()->MyCon2,
-                                    "SELECT id, txt, jumlah, n, z, f, d, dt, t, flag, dt AS dt2, "
-                                    "jumlah AS j2 FROM grid_wire.t ORDER BY id");
-        q->open();
-        grid.setQuery(q.get());
-        grid.setColumnFormat(2, "#,#0.00");
-        grid.setColumnFormat(3, "#,#0");
-        grid.setColumnFormat(10, "dd/MM/yyyy HH:mm:ss");
-        grid.setCheckColumn(9, "1", "0");
+        run("DROP DATABASE IF EXISTS " + m_database);
+        run("CREATE DATABASE " + m_database);
     }
     void TearDown() override
     {
         grid.setQuery(nullptr);
         q.reset();
-        run("DROP DATABASE IF EXISTS grid_wire");
+        run("DROP DATABASE IF EXISTS " + m_database);
         DemoSession::TearDown();
+    }
+    void openGrid(const QString& sql)
+    {
+        q = std::make_unique<Query>(&dm_bpr1()->MyCon2, sql);
+        q->open();
+        grid.setQuery(q.get());
     }
 
     // The shown text of a cell the slow way: its value, formatted.
@@ -75,6 +63,40 @@ protected:
 
     std::unique_ptr<Query> q;
     DataGrid grid;
+
+private:
+    QString m_database;
+};
+
+class WireGrid : public GridOverScratch {
+protected:
+    WireGrid() : GridOverScratch("grid_wire") {}
+
+    void SetUp() override
+    {
+        GridOverScratch::SetUp();
+        run("CREATE TABLE grid_wire.t (id INT PRIMARY KEY, txt VARCHAR(30), jumlah DECIMAL(18,3),"
+            " n INT, z INT(5) ZEROFILL, f DOUBLE, d DATE, dt DATETIME(3), t TIME, flag CHAR(1))"
+            " DEFAULT CHARSET=utf8mb4");
+        run("INSERT INTO grid_wire.t VALUES"
+            " (1, 'Budi', 1234.565, 1200, 7, 1.5, '2024-01-05', '2024-01-05 00:00:00', '08:30:00', '1'),"
+            " (2, 'ani', -0.004, -99, 120, -2.25e10, '2023-12-31', '2023-12-31 23:59:59.250', '00:00:00', '0'),"
+            " (3, '\u00d6konom', 99999999.995, 0, NULL, NULL, NULL, '2024-02-29 12:00:00', '99:00:00', NULL),"
+            " (4, '\u212Aelvin', NULL, 1999, 99, 0.1, '2024-02-29', NULL, NULL, '1'),"
+            " (5, '12', 10.005, NULL, 1, 99.99, '2022-06-30', '2022-06-30 00:00:00.500', '23:59:59', '0'),"
+            " (6, ' 7 ', 0, 7, 10000, 7, '2024-12-01', '2024-12-01 01:02:03', '12:00:00', '1'),"
+            " (7, '', -1.5, 12, 12, 12, '2021-01-01', '2021-01-01 00:00:00', '01:00:00', '0'),"
+            " (8, NULL, 199.9, 12, 12, -0.5, '2024-01-05', '2024-01-05 00:00:01', '-01:00:00', '1'),"
+            " (9, 'zeta 1,2', 1.2, 21, 3, 1e-5, '2020-02-29', '2020-02-29 10:00:00', '10:00:00', '0'),"
+            " (10, '\u00e9clair', 5, 5, 5, 5, '2019-09-09', '2019-09-09 09:09:09.999', '09:09:09', '1'),"
+            " (11, 'ANI', 1234.564, 1200, 7, 1.5, '2024-01-05', '2024-01-05 00:00:00', '08:30:00', '1')");
+        openGrid("SELECT id, txt, jumlah, n, z, f, d, dt, t, flag, dt AS dt2, "
+                 "jumlah AS j2 FROM grid_wire.t ORDER BY id");
+        grid.setColumnFormat(2, "#,#0.00");
+        grid.setColumnFormat(3, "#,#0");
+        grid.setColumnFormat(10, "dd/MM/yyyy HH:mm:ss");
+        grid.setCheckColumn(9, "1", "0");
+    }
 };
 
 // The order values had before: NULL first, numbers (also numeric text),
@@ -208,15 +230,15 @@ namespace {
 // cores) of a table of tricky cells, repeated: a search of digits over
 // columns whose shown digits are the wire's takes the quick look at the
 // rows' bytes. The shown text of every cell, made from its value, decides.
-class ManyWireRows : public test::DemoSession {
+class ManyWireRows : public GridOverScratch {
 protected:
     static constexpr int kRows = 70000;
 
+    ManyWireRows() : GridOverScratch("grid_many") {}
+
     void SetUp() override
     {
-        DemoSession::SetUp();
-        run("DROP DATABASE IF EXISTS grid_many");
-        run("CREATE DATABASE grid_many");
+        GridOverScratch::SetUp();
         run("CREATE TABLE grid_many.t (id INT PRIMARY KEY, nama VARCHAR(80), amount DECIMAL(18,2),"
             " n INT, z INT(6) ZEROFILL, d DATE, dt DATETIME, t TIME, flag CHAR(1))"
             " DEFAULT CHARSET=utf8mb4");
@@ -232,9 +254,7 @@ protected:
             " IF(seq MOD 5 = 0, NULL, '2024-12-31 23:59:59' - INTERVAL (seq MOD 777) MINUTE),"
             " ELT(seq MOD 4 + 1, '09:09:09', '-01:00:00', '99:00:00', NULL),"
             " IF(seq MOD 3 = 0, '1', '0') FROM grid_many.seq_1_to_70000");
-        q = std::make_unique<Query>(&dm_bpr1()->MyCon2, "SELECT * FROM grid_many.t ORDER BY id");
-        q->open();
-        grid.setQuery(q.get());
+        openGrid("SELECT * FROM grid_many.t ORDER BY id");
         grid.setColumnFormat(2, "#,#0.00");
         grid.setColumnFormat(3, "#,#0");
         grid.setCheckColumn(8, "1", "0");
@@ -246,25 +266,6 @@ protected:
                 row << (c == 8 ? QString() : shownByValue(r, c));
             shown.push_back(row);
         }
-    }
-    void TearDown() override
-    {
-        grid.setQuery(nullptr);
-        q.reset();
-        run("DROP DATABASE IF EXISTS grid_many");
-        DemoSession::TearDown();
-    }
-
-    QString shownByValue(int row, int col) const
-    {
-        return grid.filterModel()->displayText(grid.sourceModel()->index(row, col));
-    }
-    std::vector<int> shownRows() const
-    {
-        std::vector<int> rows;
-        for (int r = 0; r < grid.filterModel()->rowCount(); ++r)
-            rows.push_back(grid.sourceRow(r));
-        return rows;
     }
     std::vector<int> rowsShowing(const QString& needle) const
     {
@@ -285,8 +286,6 @@ protected:
         return FormatDisplayValue(QString::number(double(sum), 'f', 6), "#,#0.00");
     }
 
-    std::unique_ptr<Query> q;
-    DataGrid grid;
     std::vector<QStringList> shown;
 };
 
