@@ -116,25 +116,6 @@ QString sha256Hex(const QByteArray& bytes)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The condition that a key column holds the value as the server read it
-// (oldText: the old value's literal): the column's own comparison, so the
-// key's index finds the row.
-QString keyCondition(const ChangeField& field, const QString& oldText)
-{
-    if (isNullValue(field.oldValue))
-        return SqlName(field.name) + QStringLiteral(" IS NULL");
-    return SqlName(field.name) + QStringLiteral(" = ") + oldText;
-}
-
-// The same in the audit: readable names, the same values.
-QString auditKeyCondition(const ChangeField& field, const QString& oldText)
-{
-    const QString name = field.name.isLower() ? field.name : field.name.toLower();
-    if (isNullValue(field.oldValue))
-        return name + QStringLiteral(" IS NULL");
-    return name + QStringLiteral(" = ") + oldText;
-}
-
 void appendSqlName(QString& out, const QString& name)
 {
     if (name.contains(u'`')) {
@@ -154,9 +135,16 @@ void appendLowerName(QString& out, const QString& name)
         out += name.toLower();
 }
 
-void appendKeyCondition(QString& out, const ChangeField& field, const QString& oldText)
+enum class NameAs { Sql, Audit };
+
+// The condition that a key column holds its old value (oldText: the old
+// value's literal), the column named for the script or for the audit.
+void appendKeyCondition(QString& out, const ChangeField& field, const QString& oldText, NameAs nameAs)
 {
-    appendSqlName(out, field.name);
+    if (nameAs == NameAs::Sql)
+        appendSqlName(out, field.name);
+    else
+        appendLowerName(out, field.name);
     if (isNullValue(field.oldValue)) {
         out += u" IS NULL";
         return;
@@ -165,15 +153,18 @@ void appendKeyCondition(QString& out, const ChangeField& field, const QString& o
     out += oldText;
 }
 
-void appendAuditKeyCondition(QString& out, const ChangeField& field, const QString& oldText)
+QString keyCondition(const ChangeField& field, const QString& oldText)
 {
-    appendLowerName(out, field.name);
-    if (isNullValue(field.oldValue)) {
-        out += u" IS NULL";
-        return;
-    }
-    out += u" = ";
-    out += oldText;
+    QString out;
+    appendKeyCondition(out, field, oldText, NameAs::Sql);
+    return out;
+}
+
+QString auditKeyCondition(const ChangeField& field, const QString& oldText)
+{
+    QString out;
+    appendKeyCondition(out, field, oldText, NameAs::Audit);
+    return out;
 }
 
 const QString kRefusedStatement =
@@ -536,8 +527,8 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
                 cAuditTrail += u" AND ";
             }
             first = false;
-            appendKeyCondition(statement, fields.at(i), oldTexts.at(i));
-            appendAuditKeyCondition(cAuditTrail, fields.at(i), oldTexts.at(i));
+            appendKeyCondition(statement, fields.at(i), oldTexts.at(i), NameAs::Sql);
+            appendKeyCondition(cAuditTrail, fields.at(i), oldTexts.at(i), NameAs::Audit);
         }
         for (qsizetype i = 0; hasKey && i < fields.size(); ++i) {
             if (changed.at(i) && !keys.at(i)) {
