@@ -34,6 +34,13 @@ void startServer(const char* dir, unsigned port, unsigned id)
 
 } // namespace
 
+unsigned ReplicationServers::PrimaryPort()
+{
+    return qEnvironmentVariable("TVX_TEST_DB_PORT", QStringLiteral("33061")).toUInt() + 20;
+}
+
+unsigned ReplicationServers::ReplicaPort() { return PrimaryPort() + 1; }
+
 ConnectionSettings ReplicationServers::Settings(unsigned port)
 {
     ConnectionSettings s;
@@ -50,14 +57,14 @@ ConnectionSettings ReplicationServers::Settings(unsigned port)
 std::unique_ptr<Connection> ReplicationServers::Primary()
 {
     auto c = std::make_unique<Connection>();
-    c->open(Settings(kPrimaryPort));
+    c->open(Settings(PrimaryPort()));
     return c;
 }
 
 std::unique_ptr<Connection> ReplicationServers::Replica()
 {
     auto c = std::make_unique<Connection>();
-    c->open(Settings(kReplicaPort));
+    c->open(Settings(ReplicaPort()));
     return c;
 }
 
@@ -70,8 +77,8 @@ QString ReplicationServers::SlaveValue(const QString& column)
 
 void ReplicationServers::Start()
 {
-    startServer("monitor-primary", kPrimaryPort, kPrimaryId);
-    startServer("monitor-replica", kReplicaPort, kReplicaId);
+    startServer("monitor-primary", PrimaryPort(), kPrimaryId);
+    startServer("monitor-replica", ReplicaPort(), kReplicaId);
     // The replica reads the primary from its current position on.
     auto primary = Primary();
     const ResultSet master = primary->select(QStringLiteral("SHOW MASTER STATUS"));
@@ -79,7 +86,7 @@ void ReplicationServers::Start()
     auto replica = Replica();
     for (const QString& sql :
          {QStringLiteral("STOP SLAVE"), QStringLiteral("RESET SLAVE ALL"),
-          QStringLiteral("CHANGE MASTER TO MASTER_HOST='127.0.0.1', MASTER_PORT=") + QString::number(kPrimaryPort) +
+          QStringLiteral("CHANGE MASTER TO MASTER_HOST='127.0.0.1', MASTER_PORT=") + QString::number(PrimaryPort()) +
               QStringLiteral(", MASTER_USER='tvx', MASTER_PASSWORD='tvx', MASTER_CONNECT_RETRY=1, MASTER_LOG_FILE='") +
               master.rows[0][0].toString() + QStringLiteral("', MASTER_LOG_POS=") + master.rows[0][1].toString(),
           QStringLiteral("START SLAVE")}) {
@@ -95,7 +102,7 @@ void ReplicationServers::Start()
 
 void ReplicationServers::EnsureReplicating()
 {
-    startServer("monitor-replica", kReplicaPort, kReplicaId);
+    startServer("monitor-replica", ReplicaPort(), kReplicaId);
     ASSERT_TRUE(Replica()->execute(QStringLiteral("START SLAVE")).ok);
     const ResultSet master = Primary()->select(QStringLiteral("SHOW MASTER STATUS"));
     const QString file = master.rows[0][0].toString();

@@ -11,8 +11,10 @@ namespace tvx::test {
 // Two throwaway MariaDB servers on loopback, started with the project's
 // script: a primary and a replica reading from it.
 struct ReplicationServers {
-    static constexpr unsigned kPrimaryPort = 33081;
-    static constexpr unsigned kReplicaPort = 33082;
+    // The test server's port + 20 and + 21 (33081 and 33082 by default), so
+    // checkouts testing on their own ports do not meet here either.
+    static unsigned PrimaryPort();
+    static unsigned ReplicaPort();
     static constexpr unsigned kPrimaryId = 81;
     static constexpr unsigned kReplicaId = 82;
 

@@ -35,8 +35,8 @@ protected:
         Servers::EnsureReplicating();
         m_ini = MaslaveMonitorIni::DefaultFile();
         // Slot 1: the primary, master block only; slot 2: the replica, both.
-        slot(1, "PUSAT", Servers::kPrimaryPort, true, false);
-        slot(2, "REPLIKA", Servers::kReplicaPort, true, true);
+        slot(1, "PUSAT", Servers::PrimaryPort(), true, false);
+        slot(2, "REPLIKA", Servers::ReplicaPort(), true, true);
     }
     void slot(int n, const QString& name, unsigned port, bool master, bool slave)
     {
@@ -154,7 +154,7 @@ TEST_F(Replication, TheListDialogAddsTestsAndSavesASlotWithEncipheredCredentials
     dialog.FormCreate();
     dialog.SelectEntry(0);
     EXPECT_EQ(dialog.connection_name->text(), "PUSAT");
-    EXPECT_EQ(dialog.db_port->text(), QString::number(Servers::kPrimaryPort));
+    EXPECT_EQ(dialog.db_port->text(), QString::number(Servers::PrimaryPort()));
     EXPECT_TRUE(dialog.db_password->text().isEmpty()); // stored credentials are never shown
     EXPECT_EQ(dialog.EditMark, 0);
 
@@ -172,7 +172,7 @@ TEST_F(Replication, TheListDialogAddsTestsAndSavesASlotWithEncipheredCredentials
               QStringList{"Koneksi ke Host : 127.0.0.1 gagal...!, Silahkan dicoba beberapa saat lagi..."});
     EXPECT_TRUE(ReadIni(m_ini, "KONEKSI_03", "Name", "").isEmpty());
 
-    dialog.db_port->setText(QString::number(Servers::kReplicaPort));
+    dialog.db_port->setText(QString::number(Servers::ReplicaPort()));
     dialog.bt_testClick();
     dialog.bt_saveClick();
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
@@ -224,7 +224,7 @@ TEST_F(BinaryLogs, APurgeThatWouldTakeALogTheReplicaNeedsIsFlaggedAndAsksTwice)
 {
     // The screen on the primary; the replica stops reading while the
     // primary moves on two logs.
-    CreateDataModule().MyCon2.open(Servers::Settings(Servers::kPrimaryPort));
+    CreateDataModule().MyCon2.open(Servers::Settings(Servers::PrimaryPort()));
     ASSERT_TRUE(Servers::Replica()->execute("STOP SLAVE").ok);
     const QString needed = Servers::SlaveValue("Relay_Master_Log_File");
     ASSERT_TRUE(Servers::Primary()->execute("FLUSH BINARY LOGS").ok);
