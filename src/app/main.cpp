@@ -6,6 +6,7 @@
 #include "widgets/GuardedApplication.h"
 #include "shell/MaintenanceActions.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/ScreenWaiter.h"
 #include "lookup/LookupScreens.h"
 #include "monitor/MonitorScreens.h"
 #include "widgets/NoticeWindowManager.h"
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
     tvx::ApplyProcessFormats();
     tvx::LoadInstallSettings(tvx::TemplateForm::ConfigurationFile());
     tvx::InstallAuthorisationInbox();
+    tvx::InstallScreenWaiter();
     tvx::RegisterSupportScreens();
     tvx::RegisterLookupScreens();
     tvx::RegisterMonitorScreens();
@@ -106,6 +108,7 @@ int main(int argc, char* argv[])
     const int result = QApplication::exec();
 
     tvx::FreeDataModule();
+    tvx::SetJobWaiter(nullptr);
     tvx::SetNotifier(nullptr);
     tvx::SetModalRunner(nullptr);
     return result;

@@ -8,6 +8,7 @@
 #include "foundation/db/Connection.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/BprLink.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
@@ -59,6 +60,9 @@ void RunAuthorisationInbox()
 {
     // Installations (by position) whose last connection attempt failed.
     static QSet<int> failing;
+    // The inbox talks to the core server over a session of its own: a
+    // screen busy on the core connection never holds it up.
+    CoreConnectionScope decisions(RequireDataModule().DecisionConnection());
     VaskosoftVAR& v = Var();
     const RequestStore core(AuthorisationTarget::Core());
     const QString coreId = core.pendingFor(v.UserId, v.FilterOtorisasi, v.SystemDate);

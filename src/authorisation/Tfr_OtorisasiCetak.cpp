@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace tvx {
 namespace {
 
@@ -293,6 +295,11 @@ void Tfr_OtorisasiCetak::Timer1Timer()
     Timer1->stop();
     cAlasanTolakCetak.clear();
     const RequestStore s = store();
+    // The wait for the decision reads over a session of its own: a screen
+    // busy on the core connection never holds it up.
+    std::optional<CoreConnectionScope> decisions;
+    if (!m_link)
+        decisions.emplace(RequireDataModule().DecisionConnection());
     switch (s.poll(cIDCetak, cIdOtorisatorCetak, OtorisasiModul)) {
     case Decision::Approved:
         decided(2, QStringLiteral("Otorisasi DISETUJUI..."));

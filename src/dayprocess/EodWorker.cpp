@@ -22,13 +22,6 @@ EodWorker::EodWorker(const ConnectionSettings& settings)
     : m_context(new QObject), m_connection(std::make_unique<Connection>(QStringLiteral("MyConEOD"))), m_settings(settings)
 {
     m_connection->setLostHandler(ReconnectAndNote);
-    // Every statement first notes the server's id of the session, which
-    // changes when the link is made again; a stop kills that session's
-    // statement.
-    m_connection->setTraceHook([this](const QString&) {
-        if (m_connection->isOpen())
-            m_serverThread = m_connection->threadId();
-    });
     m_context->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread.setObjectName(QStringLiteral("EodWorker"));
@@ -61,20 +54,17 @@ void EodWorker::post(std::function<void()> job)
 
 void EodWorker::openConnection()
 {
-    if (!m_connection->isOpen()) {
+    if (!m_connection->isOpen())
         m_connection->open(m_settings);
-        m_serverThread = m_connection->threadId();
-    }
 }
 
 void EodWorker::requestStop()
 {
     m_stop = true;
-    const unsigned long id = m_serverThread;
-    if (id == 0 || !m_busy || !dm_bpr1())
-        return;
-    // Ends the running statement at once; the job sees the flag.
-    CoreConnection().execute(QStringLiteral("KILL QUERY ") + QString::number(id));
+    // Ends the running statement at once, from a side session of its own
+    // (the core connection may be busy with a screen); the job sees the flag.
+    if (m_busy)
+        m_connection->cancelRunning();
 }
 
 } // namespace tvx

@@ -38,8 +38,8 @@ public:
     void openConnection();
 
     // From the screen's thread: the running job should end. Sets the flag
-    // the job's host reads and kills the statement the worker's connection
-    // is running, through the caller's core connection.
+    // the job's host reads and ends the statement the worker's connection
+    // is running (KILL QUERY from a side session).
     void requestStop();
     // Before the next run.
     void clearStop() { m_stop = false; }
@@ -50,7 +50,6 @@ private:
     QObject* m_context;                        // lives in the thread
     std::unique_ptr<Connection> m_connection;  // used in the thread only
     ConnectionSettings m_settings;
-    std::atomic<unsigned long> m_serverThread{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_busy{false};
 };

@@ -133,6 +133,8 @@ Tfr_JobToDo::Tfr_JobToDo(QWidget* parent) : Tfr_new_template(parent)
     m_timerDetail = new QTimer(this);
     connect(m_timerGrp, &QTimer::timeout, this, [this] { AutoRefreshTick(&MyQProsesSystemGrp); });
     connect(m_timerDetail, &QTimer::timeout, this, [this] { AutoRefreshTick(&MyQProsesSystem); });
+    for (Query* q : {&MyQProsesSystemGrp, &MyQProsesSystem})
+        connect(q, &Query::done, this, [this, q](bool ok, const QString& message) { backgroundDone(*q, ok, message); });
 
     connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_RefreshClick);
     connect(btlb_tools1, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_tools1Click);
@@ -201,11 +203,25 @@ void Tfr_JobToDo::cxSpinEdit1Change(int seconds)
         setAutoRefresh(*q, timerOf(*q)->property("autoRefresh").toBool());
 }
 
+// The automatic refresh reads in the background; a tick while the last
+// read still runs is skipped.
 void Tfr_JobToDo::AutoRefreshTick(Query* dataset)
 {
-    TimerPause pause(timerOf(*dataset));
-    if (dataset->isActive())
-        openOrRefresh(*dataset);
+    if (dataset->isActive() && !dataset->isBusy())
+        gridOf(*dataset)->startRefreshKeepingPlace(keyOf(*dataset));
+}
+
+QString Tfr_JobToDo::keyOf(const Query& dataset) const
+{
+    return &dataset == &MyQProsesSystem ? QStringLiteral("id") : QStringLiteral("modul");
+}
+
+void Tfr_JobToDo::backgroundDone(Query& dataset, bool ok, const QString& message)
+{
+    if (ok)
+        afterRead(dataset, true);
+    else if (dataset.lastOutcome().kind != DbErrorKind::Cancelled)
+        ShowNotice(NoticeWarning, message);
 }
 
 void Tfr_JobToDo::openOrRefresh(Query& dataset)
@@ -213,12 +229,18 @@ void Tfr_JobToDo::openOrRefresh(Query& dataset)
     const bool wasActive = dataset.isActive();
     DataGrid* grid = gridOf(dataset);
     try {
-        grid->refreshKeepingPlace(&dataset == &MyQProsesSystem ? QStringLiteral("id")
-                                                               : QStringLiteral("modul"));
+        grid->refreshKeepingPlace(keyOf(dataset));
     } catch (const DbError& e) {
-        ShowNotice(NoticeWarning, e.message());
+        if (!e.isCancelled())
+            ShowNotice(NoticeWarning, e.message());
         return;
     }
+    afterRead(dataset, wasActive);
+}
+
+void Tfr_JobToDo::afterRead(Query& dataset, bool wasActive)
+{
+    DataGrid* grid = gridOf(dataset);
     if (&dataset == &MyQProsesSystemGrp) {
         if (!wasActive) {
             applyTitles(grid, dataset, kRekapTitles);

@@ -57,6 +57,9 @@ private:
     void MyQProsesSystemAfterRefresh();
     void setAutoRefresh(Query& dataset, bool on);
     void openOrRefresh(Query& dataset);
+    void afterRead(Query& dataset, bool wasActive);
+    void backgroundDone(Query& dataset, bool ok, const QString& message);
+    QString keyOf(const Query& dataset) const;
     DataGrid* gridOf(const Query& dataset) const;
     QTimer* timerOf(const Query& dataset) const;
 

@@ -9,6 +9,7 @@
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
+#include "foundation/db/SqlText.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Dates.h"
 #include "foundation/util/Notices.h"
@@ -182,11 +183,11 @@ void Tfr_ProsesSystemHarian::per_tglChange()
 
 // The view lists the date held in the session's @pv_tgl. The daily and the
 // month-end screen share the core connection, and a reconnect starts a new
-// session, so the date is set again before every read: each screen always
-// lists its own date.
+// session, so the date is set again before every read, in the same job of
+// the connection as the read: each screen always lists its own date.
 void Tfr_ProsesSystemHarian::PrepareQuery()
 {
-    ExecSQLCore(QStringLiteral("SET @pv_tgl=") + SqlDate(per_tgl->date()) + u';');
+    MyQProsesSystem.setPrologue(TagSql(QStringLiteral("SET @pv_tgl=") + SqlDate(per_tgl->date()) + u';'));
 }
 
 void Tfr_ProsesSystemHarian::cb_kantorClick()
@@ -195,10 +196,11 @@ void Tfr_ProsesSystemHarian::cb_kantorClick()
         per_tglChange();
 }
 
+// A tick while the last read still runs is skipped.
 void Tfr_ProsesSystemHarian::Timer1Timer()
 {
-    TimerPause pause(Timer1);
-    OpenOrRefresh();
+    if (!MyQProsesSystem.isBusy())
+        StartRefresh();
 }
 
 void Tfr_ProsesSystemHarian::cxSpinEdit1PropertiesChange(int seconds)

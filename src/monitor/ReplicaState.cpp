@@ -41,7 +41,13 @@ ConnectionSettings SlotSettings(const QString& host, unsigned port, const QStrin
     s.user = user;
     s.password = password;
     s.compress = false;
-    s.connectTimeoutSeconds = 10;
+    // A monitor waits for a server no longer than the installation's
+    // monitor timeout, to connect as to answer.
+    const int seconds = CurrentDbTimeouts().monitorSeconds;
+    s.connectTimeoutSeconds = seconds;
+    s.readTimeoutSeconds = seconds;
+    s.writeTimeoutSeconds = seconds;
+    s.label = host + u':' + QString::number(port);
     return s;
 }
 

@@ -43,7 +43,8 @@ QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
 QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId,
                               QStringList* unreachable = nullptr);
 
-// The connection settings of a list slot (no database, short timeout).
+// The connection settings of a list slot (no database; the monitors'
+// timeout to connect, read and write).
 ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user,
                                 const QString& password);
 

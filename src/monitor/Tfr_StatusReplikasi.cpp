@@ -4,10 +4,13 @@
 #include "widgets/ModalRunner.h"
 #include "Tfr_SettingKoneksiReplikasi.h"
 #include "foundation/db/Connection.h"
+#include "foundation/db/JobWait.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QGroupBox>
 #include <QMap>
 #include <QHeaderView>
@@ -84,7 +87,27 @@ Tfr_StatusReplikasi::Tfr_StatusReplikasi(QWidget* parent)
     connect(Timer1, &QTimer::timeout, this, &Tfr_StatusReplikasi::Timer1Timer);
 }
 
-Tfr_StatusReplikasi::~Tfr_StatusReplikasi() { Timer1->stop(); }
+Tfr_StatusReplikasi::~Tfr_StatusReplikasi()
+{
+    Timer1->stop();
+    // A server still being asked does not hold the closing screen up.
+    for (auto& [number, view] : m_slots)
+        RetireConnection(std::move(view.connection));
+}
+
+bool Tfr_StatusReplikasi::IsAsked(int slot) const
+{
+    const auto it = m_slots.find(slot);
+    return it != m_slots.end() && it->second.asked;
+}
+
+int Tfr_StatusReplikasi::SlotsAsked() const
+{
+    int n = 0;
+    for (const auto& [number, view] : m_slots)
+        n += view.asked ? 1 : 0;
+    return n;
+}
 
 QGroupBox* Tfr_StatusReplikasi::Panel(int slot) const
 {
@@ -107,21 +130,16 @@ void Tfr_StatusReplikasi::FormShow()
 
 void Tfr_StatusReplikasi::bt_monitorClick()
 {
-    // A pass lets events run between servers; a press during a pass does
-    // not start a second one over the same connections.
-    if (m_inPass || !IsOnline())
+    if (!IsOnline())
         return;
-    m_inPass = true;
     const MaslaveMonitorIni list(Local_FileIni);
     for (int i = 1; i <= MaslaveMonitorIni::kSlots; ++i) {
         const ReplicationSlot slot = list.read(i);
         if (!slot.used() || !slot.monitorAktif)
             continue; // an existing panel keeps what it shows
         monitorSlot(slot);
-        QCoreApplication::processEvents();
     }
     m_scroll->verticalScrollBar()->setRange(0, nTinggiMax);
-    m_inPass = false;
 }
 
 bool Tfr_StatusReplikasi::FormCloseQuery()
@@ -156,16 +174,18 @@ void Tfr_StatusReplikasi::monitorSlot(const ReplicationSlot& slot)
         return;
     }
     SlotView& view = m_slots[i];
-    try {
-        if (!view.connection->isOpen())
-            throw DbError(0, QString());
-        fill(view, slot);
-    } catch (const DbError&) {
+    if (view.asked || !view.connection)
+        return; // still waiting for its last answer
+    if (!view.connected) {
+        // Its first connection failed: it is not made again.
         showOffline(view, slot.host);
         ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host +
                                       QStringLiteral(" Db : ") + view.connection->currentDatabase() +
                                       QStringLiteral(", Silahkan dicoba beberapa saat lagi...!"));
+        return;
     }
+    // A link dropped after a timeout is made again for this question.
+    ask(view, slot, false);
 }
 
 void Tfr_StatusReplikasi::createSlot(const ReplicationSlot& slot)
@@ -191,51 +211,114 @@ void Tfr_StatusReplikasi::createSlot(const ReplicationSlot& slot)
 
     view.connection = std::make_unique<Connection>(QStringLiteral("Connection") + QString::number(i));
     view.panel->setTitle(view.panel->title() + QStringLiteral(" (") + slot.user + u')');
+    ask(view, slot, true);
+}
+
+// Asks the server on its connection's worker; the answer comes back to
+// this screen's thread. The first question connects first.
+void Tfr_StatusReplikasi::ask(SlotView& view, const ReplicationSlot& slot, bool first)
+{
+    view.asked = true;
+    BackgroundWorkStarted();
+    Connection* c = view.connection.get();
     const unsigned port = SlotPort(slot.port);
-    try {
-        if (port == 0) // a hand-edited port that is no number: the server cannot be reached
-            throw DbError(0, QStringLiteral("Port ") + slot.port);
-        view.connection->open(SlotSettings(slot.host, port, slot.user, slot.password));
-    } catch (const DbError&) {
-        showOffline(view, slot.host);
+    const QPointer<Tfr_StatusReplikasi> screen(this);
+    auto reply = [screen, slot, first](const SlotReading& reading) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [screen, slot, first, reading] {
+                BackgroundWorkDone();
+                if (screen)
+                    screen->answered(slot.number, slot, first, reading);
+            },
+            Qt::QueuedConnection);
+    };
+    c->post(
+        [c, slot, port, first, reply] {
+            SlotReading r;
+            try {
+                if (first) {
+                    r.connected = false;
+                    if (port == 0) // a hand-edited port that is no number: the server cannot be reached
+                        throw DbError(0, QStringLiteral("Port ") + slot.port);
+                    c->open(SlotSettings(slot.host, port, slot.user, slot.password));
+                    r.connected = true;
+                }
+                r.serverVersion = c->serverVersion();
+                if (slot.monitorMaster) {
+                    r.master = c->select(QStringLiteral("SHOW MASTER STATUS"));
+                    r.gtidBinlogPos = variable(*c, QStringLiteral("gtid_binlog_pos"));
+                }
+                if (slot.monitorSlave) {
+                    r.slave = c->select(QStringLiteral("SHOW SLAVE STATUS"));
+                    if (!r.slave.rows.isEmpty())
+                        r.gtidSlavePos = variable(*c, QStringLiteral("gtid_slave_pos"));
+                }
+            } catch (const DbError& e) {
+                r.error = e.message();
+                r.notAnswering = e.isNotAnswering();
+            }
+            reply(r);
+        },
+        [reply] {
+            SlotReading r;
+            r.error = kQueryCancelled;
+            reply(r);
+        });
+}
+
+void Tfr_StatusReplikasi::answered(int slotNumber, const ReplicationSlot& slot, bool first,
+                                   const SlotReading& reading)
+{
+    const auto it = m_slots.find(slotNumber);
+    if (it == m_slots.end())
+        return;
+    SlotView& view = it->second;
+    view.asked = false;
+    view.connected = view.connected || (first && reading.connected);
+    if (!reading.connected) {
+        showOffline(view, slot.host, reading.notAnswering ? reading.error : QString());
         ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host +
                                       QStringLiteral(" Db : ") + view.connection->currentDatabase() +
                                       QStringLiteral(", koneksi dinonaktifkan...!"));
-        MaslaveMonitorIni(Local_FileIni).switchOff(i);
-        return;
+        MaslaveMonitorIni(Local_FileIni).switchOff(slotNumber);
+    } else if (!reading.error.isEmpty()) {
+        // A status statement failing on the first pass shows this server
+        // offline with the server's message; on later passes it is the
+        // lost connection's warning.
+        showOffline(view, slot.host, reading.notAnswering ? reading.error : QString());
+        if (first && !reading.notAnswering)
+            ShowNotice(NoticeWarning, reading.error);
+        else
+            ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host +
+                                          QStringLiteral(" Db : ") + view.connection->currentDatabase() +
+                                          QStringLiteral(", Silahkan dicoba beberapa saat lagi...!"));
+    } else {
+        fill(view, slot, reading);
     }
-    // A status statement failing on the first pass shows this server
-    // offline and lets the pass go on with the other servers.
-    try {
-        fill(view, slot);
-    } catch (const DbError& e) {
-        showOffline(view, slot.host);
-        ShowNotice(NoticeWarning, e.message());
-    }
+    m_scroll->verticalScrollBar()->setRange(0, nTinggiMax);
 }
 
-void Tfr_StatusReplikasi::fill(SlotView& view, const ReplicationSlot& slot)
+void Tfr_StatusReplikasi::fill(SlotView& view, const ReplicationSlot& slot, const SlotReading& reading)
 {
-    Connection& c = *view.connection;
     const QString server = QStringLiteral("Panel Server ") + slot.host;
     QStringList rows;
     QStringList extra; // beyond the two blocks: GTID positions, thread states, SQL error
     QString colour = kGrey;
     if (slot.monitorMaster) {
-        const ResultSet rs = c.select(QStringLiteral("SHOW MASTER STATUS"));
+        const ResultSet& rs = reading.master;
         rows << QStringLiteral("Server Name =") + server
-             << QStringLiteral("Server Version=") + c.serverVersion()
+             << QStringLiteral("Server Version=") + reading.serverVersion
              << QStringLiteral("Master Log File=") + cellOf(rs, "File")
              << QStringLiteral("Master Log Position=") + cellOf(rs, "Position");
-        const QString gtid = variable(c, QStringLiteral("gtid_binlog_pos"));
-        if (!gtid.isEmpty())
-            extra << QStringLiteral("Gtid Binlog Pos=") + gtid;
+        if (!reading.gtidBinlogPos.isEmpty())
+            extra << QStringLiteral("Gtid Binlog Pos=") + reading.gtidBinlogPos;
     }
     if (slot.monitorSlave) {
-        const ResultSet rs = c.select(QStringLiteral("SHOW SLAVE STATUS"));
+        const ResultSet& rs = reading.slave;
         auto v = [&](const char* column) { return cellOf(rs, column); };
         rows << QStringLiteral("Server Name =") + server
-             << QStringLiteral("Server Version=") + c.serverVersion()
+             << QStringLiteral("Server Version=") + reading.serverVersion
              << QStringLiteral("Slave IO State=") + v("Slave_IO_State")
              << QStringLiteral("Master Host=") + v("Master_Host") + QStringLiteral(" | Master Log File = ") +
                     v("Master_Log_File") + QStringLiteral(" | Read Master Log Pos = ") + v("Read_Master_Log_Pos")
@@ -250,9 +333,8 @@ void Tfr_StatusReplikasi::fill(SlotView& view, const ReplicationSlot& slot)
                   << QStringLiteral("Last SQL Error=") + v("Last_SQL_Error");
             if (!v("Gtid_IO_Pos").isEmpty())
                 extra << QStringLiteral("Gtid IO Pos=") + v("Gtid_IO_Pos");
-            const QString applied = variable(c, QStringLiteral("gtid_slave_pos"));
-            if (!applied.isEmpty())
-                extra << QStringLiteral("Gtid Slave Pos=") + applied;
+            if (!reading.gtidSlavePos.isEmpty())
+                extra << QStringLiteral("Gtid Slave Pos=") + reading.gtidSlavePos;
             const int at = rs.columnIndex(QStringLiteral("Seconds_Behind_Master"));
             switch (JudgeReplica(v("Slave_IO_Running"), v("Slave_SQL_Running"), rs.rows.first().at(at),
                                  MaslaveMonitorIni(Local_FileIni).lagWarningSeconds())) {
@@ -280,10 +362,14 @@ void Tfr_StatusReplikasi::fill(SlotView& view, const ReplicationSlot& slot)
     }
 }
 
-void Tfr_StatusReplikasi::showOffline(SlotView& view, const QString& host)
+void Tfr_StatusReplikasi::showOffline(SlotView& view, const QString& host, const QString& why)
 {
-    view.list->setLines({QStringLiteral("Server Name=") + host, QStringLiteral("Server Status=") + kOffline});
-    setHeight(view, 2, 160);
+    QStringList lines{QStringLiteral("Server Name=") + host, QStringLiteral("Server Status=") + kOffline};
+    // A server that took the connection but did not answer in time says so.
+    if (!why.isEmpty())
+        lines << QStringLiteral("Server Message=") + why;
+    view.list->setLines(lines);
+    setHeight(view, int(lines.size()), 160);
     paint(view, kRed);
 }
 

@@ -1,7 +1,5 @@
 #include "GridScreen.h"
 
-#include "TimerPause.h"
-
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -45,6 +43,7 @@ GridScreen::GridScreen(GridScreenDefinition definition, QWidget* parent)
     Grid->setSearchPanelVisible(m_definition.searchPanel);
     Grid->setFrozenFirstColumn(m_definition.frozenFirstColumn);
     Grid->setQuery(&m_query);
+    connect(&m_query, &Query::done, this, &GridScreen::backgroundDone);
 
     auto* content = new QVBoxLayout(PanelContent);
     content->setContentsMargins(8, 8, 8, 8);
@@ -105,16 +104,18 @@ void GridScreen::AddFilter(const QString& label, QWidget* input)
 
 void GridScreen::FormShow()
 {
-    OpenOrRefresh();
+    StartRefresh();
     setRefreshSeconds(m_definition.refreshSeconds);
 }
 
-void GridScreen::btlb_RefreshClick() { OpenOrRefresh(); }
+void GridScreen::btlb_RefreshClick() { StartRefresh(); }
 
+// The pass never overlaps itself: a tick while the last read still runs is
+// skipped.
 void GridScreen::RefreshTimerTimer()
 {
-    TimerPause pause(RefreshTimer);
-    OpenOrRefresh();
+    if (!m_query.isBusy())
+        StartRefresh();
 }
 
 bool GridScreen::OpenOrRefresh()
@@ -123,15 +124,43 @@ bool GridScreen::OpenOrRefresh()
         PrepareQuery();
         Grid->refreshKeepingPlace(m_definition.keyField); // current row, sort, filters, scroll
     } catch (const DbError& e) {
-        ShowNotice(NoticeWarning, e.message());
+        if (!e.isCancelled())
+            ShowNotice(NoticeWarning, e.message());
         return false;
     }
+    queryReady();
+    return true;
+}
+
+void GridScreen::StartRefresh()
+{
+    try {
+        PrepareQuery();
+    } catch (const DbError& e) {
+        if (!e.isCancelled())
+            ShowNotice(NoticeWarning, e.message());
+        return;
+    }
+    Grid->startRefreshKeepingPlace(m_definition.keyField); // current row, sort, filters, scroll
+}
+
+void GridScreen::backgroundDone(bool ok, const QString& message)
+{
+    if (ok)
+        queryReady();
+    else if (m_query.lastOutcome().kind != DbErrorKind::Cancelled)
+        ShowNotice(NoticeWarning, message);
+}
+
+void GridScreen::queryReady()
+{
+    if (!m_query.isActive())
+        return;
     if (!m_columnsApplied) {
         m_columnsApplied = true;
         ApplyGridColumns(*Grid, m_query, m_definition.columns);
     }
     QueryOpened();
-    return true;
 }
 
 void ApplyGridColumns(DataGrid& grid, const Query& query, const QList<GridScreenColumn>& columns)

@@ -67,10 +67,16 @@ void ApplyGridColumns(DataGrid& grid, const Query& query, const QList<GridScreen
 
 // A screen that shows one query in the program's data grid: the query on
 // the chosen connection, the columns with their titles, formats and
-// footers, "Refresh", an optional refresh timer (paused while its query
-// runs) and a row of inputs above the grid for the screen's own filters.
-// A refresh keeps the user's place: current row, sort, filters and scroll.
-// A failing query shows the server's message as a warning.
+// footers, "Refresh", an optional refresh timer and a row of inputs above
+// the grid for the screen's own filters. A refresh keeps the user's place:
+// current row, sort, filters and scroll. A failing query shows the
+// server's message as a warning.
+//
+// The first show, "Refresh" and the timer read in the background
+// (StartRefresh): the grid keeps its rows and shows a strip with the
+// seconds and "Batal" meanwhile, and a tick while the last read still runs
+// is skipped. OpenOrRefresh waits for the rows, for handlers that go on
+// with them.
 class GridScreen : public Tfr_new_template {
     Q_OBJECT
 public:
@@ -97,6 +103,8 @@ public slots:
     // Opens the query, or refreshes it where it is open. False on failure
     // (after the warning).
     bool OpenOrRefresh();
+    // The same in the background; QueryOpened follows once the rows are in.
+    void StartRefresh();
 
 protected:
     // Sets the macros that depend on the screen's inputs; runs before
@@ -107,6 +115,8 @@ protected:
 
 private:
     void setRefreshSeconds(int seconds);
+    void queryReady();
+    void backgroundDone(bool ok, const QString& message);
 
     GridScreenDefinition m_definition;
     Query m_query;

@@ -1,6 +1,7 @@
 #include "TemplateForm.h"
 
 #include "foundation/config/Session.h"
+#include "foundation/db/JobWait.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvx {
@@ -328,12 +330,38 @@ void TemplateForm::showEvent(QShowEvent* event)
 
 void TemplateForm::FormClose() { deleteLater(); }
 
+bool TemplateForm::waitingForServer() const
+{
+    return WaitsForEveryJob() ? ActiveJobWaits() > 0 : IsHeldByWait(this);
+}
+
 void TemplateForm::closeEvent(QCloseEvent* event)
 {
-    if (!FormCloseQuery()) {
+    if (!m_closeAfterWait && !FormCloseQuery()) {
         event->ignore();
         return;
     }
+    if (waitingForServer()) {
+        // A handler of the form waits for its server: the statement ends
+        // (closing the screen cancels it) and the form closes once the
+        // handler is done with it, never under it.
+        event->ignore();
+        CancelWaitsWithin(WaitsForEveryJob() ? nullptr : this);
+        m_closeAfterWait = true;
+        if (!m_closePoll) {
+            m_closePoll = new QTimer(this);
+            connect(m_closePoll, &QTimer::timeout, this, [this] {
+                if (waitingForServer())
+                    return;
+                m_closePoll->deleteLater();
+                m_closePoll = nullptr;
+                close();
+            });
+            m_closePoll->start(50);
+        }
+        return;
+    }
+    m_closeAfterWait = false;
     m_closing = true;
     QDialog::closeEvent(event);
     m_closing = false;

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class QKeyEvent;
+class QTimer;
 class QLineEdit;
 class QMouseEvent;
 
@@ -68,6 +69,10 @@ public:
     // Changes made on the form and not yet saved; closing it loses them.
     virtual int PendingChanges() const { return 0; }
 
+    // A close asked for while the form waits for its server: the running
+    // statement is cancelled and the form closes once the wait is over.
+    bool IsClosingAfterWait() const { return m_closeAfterWait; }
+
 public slots:
     void reject() override;
     // Runs once, at the form's first show, after its opener has set it up.
@@ -92,12 +97,19 @@ protected:
 
     // Centres the window on the screen.
     void centreOnScreen();
+    // The form must not close while any statement is waited for (the main
+    // window: every screen and the inbox live in it).
+    virtual bool WaitsForEveryJob() const { return false; }
 
 private:
     void FormCreate();
 
+    bool waitingForServer() const;
+
     int m_tag = 0;
     bool m_closing = false;
+    bool m_closeAfterWait = false;
+    QTimer* m_closePoll = nullptr;
     bool m_shownOnce = false;
 };
 

@@ -42,7 +42,10 @@ bool missing(const QString& host, const QString& name)
 
 } // namespace
 
-bool RunTestingBatch(Connection& connection, Command& command, const QStringList& script, qint64& rowsAffected)
+namespace {
+
+bool runTestingBatchHere(Connection& connection, Command& command, const QStringList& script,
+                         qint64& rowsAffected)
 {
     const QString text = script.join(QStringLiteral("\r\n"));
     QString message;
@@ -79,6 +82,15 @@ bool RunTestingBatch(Connection& connection, Command& command, const QStringList
     } catch (const DbError&) {
     }
     return false;
+}
+
+} // namespace
+
+// One job of the connection: no statement of another caller comes between
+// the batch's statements.
+bool RunTestingBatch(Connection& connection, Command& command, const QStringList& script, qint64& rowsAffected)
+{
+    return connection.run([&] { return runTestingBatchHere(connection, command, script, rowsAffected); });
 }
 
 void RestoreDBHMinSatuOnClick()

@@ -72,6 +72,7 @@ protected:
     // runs the registered inbox step.
     virtual void RunAuthorisationInbox();
     bool FormCloseQuery() override;
+    bool WaitsForEveryJob() const override { return true; }
 
 private:
     void FormCreate();

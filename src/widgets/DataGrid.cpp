@@ -1,11 +1,13 @@
 #include "DataGrid.h"
 
+#include "BusyStrip.h"
 #include "DisplayFormat.h"
 #include "FilterHeader.h"
 #include "GridExportActions.h"
 #include "GridFooter.h"
 #include "GridItemDelegate.h"
 #include "GridTableView.h"
+#include "foundation/db/Connection.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/QueryModel.h"
 
@@ -21,6 +23,39 @@ namespace tvx {
 namespace {
 
 constexpr int kSearchDebounceMs = 250;
+
+// The user's place in a grid: the current row's key, the scroll position.
+struct GridPlace {
+    int top = 0;
+    int left = 0;
+    QVariant key;
+};
+
+GridPlace takePlace(const QTableView* view, const Query& query, const QString& keyField)
+{
+    GridPlace place;
+    place.top = view->verticalScrollBar()->value();
+    place.left = view->horizontalScrollBar()->value();
+    const int keyColumn = keyField.isEmpty() || !query.isActive() ? -1 : query.fieldIndex(keyField);
+    if (keyColumn >= 0 && query.currentRow() >= 0)
+        place.key = query.value(query.currentRow(), keyColumn);
+    return place;
+}
+
+void givePlaceBack(QTableView* view, Query& query, const QString& keyField, const GridPlace& place)
+{
+    if (place.key.isValid()) {
+        const int column = query.fieldIndex(keyField);
+        for (int row = 0; column >= 0 && row < query.rowCount(); ++row) {
+            if (query.value(row, column) == place.key) {
+                query.setCurrentRow(row);
+                break;
+            }
+        }
+    }
+    view->verticalScrollBar()->setValue(place.top);
+    view->horizontalScrollBar()->setValue(place.left);
+}
 
 } // namespace
 
@@ -116,8 +151,16 @@ void DataGrid::setQuery(Query* query)
         m_queryModel->setEditing(!isReadOnly());
     setModel(m_queryModel);
     delete old;
-    if (query)
+    if (m_busyStrip)
+        m_busyStrip->stop();
+    if (query) {
         followQuery();
+        if (!query->holder())
+            query->setHolder(this);
+        connect(query, &Query::busyChanged, this, &DataGrid::queryBusyChanged);
+        if (query->isBusy())
+            queryBusyChanged(true);
+    }
 }
 
 Query* DataGrid::query() const { return m_query; }
@@ -292,29 +335,53 @@ void DataGrid::refreshKeepingPlace(const QString& keyField)
 {
     if (!m_query)
         return;
-    QScrollBar* vertical = m_view->verticalScrollBar();
-    QScrollBar* horizontal = m_view->horizontalScrollBar();
-    const int top = vertical->value();
-    const int left = horizontal->value();
     const bool wasActive = m_query->isActive();
-    const int keyColumn = keyField.isEmpty() || !wasActive ? -1 : m_query->fieldIndex(keyField);
-    const QVariant key = keyColumn >= 0 && m_query->currentRow() >= 0
-                             ? m_query->value(m_query->currentRow(), keyColumn)
-                             : QVariant();
+    const GridPlace place = takePlace(m_view, *m_query, keyField);
     m_query->refresh(); // a closed query opens; an open one keeps its position
-    if (!wasActive)
+    if (wasActive)
+        givePlaceBack(m_view, *m_query, keyField, place);
+}
+
+void DataGrid::startRefreshKeepingPlace(const QString& keyField)
+{
+    if (!m_query)
         return;
-    if (key.isValid()) {
-        const int column = m_query->fieldIndex(keyField);
-        for (int row = 0; column >= 0 && row < m_query->rowCount(); ++row) {
-            if (m_query->value(row, column) == key) {
-                m_query->setCurrentRow(row);
-                break;
-            }
-        }
+    if (m_query->isActive()) {
+        // The place is taken when the new rows come (the user may have moved
+        // meanwhile) and given back right after them.
+        auto place = std::make_shared<GridPlace>();
+        auto links = std::make_shared<QList<QMetaObject::Connection>>();
+        const QPointer<Query> query = m_query.data();
+        *links << connect(query, &Query::aboutToReset, this,
+                          [this, query, place, keyField] { *place = takePlace(m_view, *query, keyField); });
+        *links << connect(query, &Query::done, this, [this, query, place, keyField, links](bool ok) {
+            for (const QMetaObject::Connection& link : *links)
+                disconnect(link);
+            if (ok && query)
+                givePlaceBack(m_view, *query, keyField, *place);
+        });
     }
-    vertical->setValue(top);
-    horizontal->setValue(left);
+    m_query->refreshInBackground();
+}
+
+void DataGrid::queryBusyChanged(bool busy)
+{
+    if (!busy) {
+        if (m_busyStrip)
+            m_busyStrip->stop();
+        return;
+    }
+    if (!m_busyStrip) {
+        m_busyStrip = new BusyStrip(QString(), this);
+        connect(m_busyStrip, &BusyStrip::cancelClicked, this, [this] {
+            if (m_query)
+                m_query->cancelRunning();
+        });
+    }
+    m_busyStrip->setObjectName(QStringLiteral("BusyStrip"));
+    m_busyStrip->setText(QStringLiteral("Membaca data dari server ") +
+                         (m_query && m_query->connection() ? m_query->connection()->serverLabel() : QString()));
+    m_busyStrip->start();
 }
 
 int DataGrid::rowCount() const { return m_filter->dataRowCount(); }

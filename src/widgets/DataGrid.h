@@ -15,6 +15,7 @@ class QTableView;
 
 namespace tvx {
 
+class BusyStrip;
 class GridExportActions;
 class GridFooter;
 class GridTableView;
@@ -85,6 +86,13 @@ public:
     // same position without a key), sort, filters and scroll. Throws
     // DbError; the query is then closed.
     void refreshKeepingPlace(const QString& keyField = QString());
+    // The same in the background: returns at once, the grid keeps its rows
+    // and shows a strip with the seconds and "Batal" while the query is
+    // busy; the place is kept as the new rows come in. The query's done()
+    // tells the outcome (a failed refresh keeps the old rows).
+    void startRefreshKeepingPlace(const QString& keyField = QString());
+    // The strip shown while the query reads in the background.
+    BusyStrip* busyStrip() const { return m_busyStrip; }
 
     // Rows shown after filtering (group rows not counted).
     int rowCount() const;
@@ -106,6 +114,7 @@ private:
     void watchSelection();
     void followQuery();
     void fillGroupChoice();
+    void queryBusyChanged(bool busy);
 
     GridFilterModel* m_filter;
     QWidget* m_searchPanel;
@@ -119,6 +128,7 @@ private:
     QTimer m_searchTimer;
     QPointer<Query> m_query;
     QueryModel* m_queryModel = nullptr;
+    BusyStrip* m_busyStrip = nullptr;
     bool m_syncing = false;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 
 namespace tvx {
 
@@ -13,6 +15,11 @@ class GuardedApplication : public QApplication {
 public:
     GuardedApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+    // The receivers of the events being delivered on the window's thread
+    // now, outermost first: whoever waits for a statement learns from it
+    // which screen's handler is running.
+    static QList<QPointer<QObject>> DeliveryStack();
 };
 
 } // namespace tvx

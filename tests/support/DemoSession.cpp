@@ -3,11 +3,15 @@
 #include "foundation/config/IniFile.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/JobWait.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Cipher.h"
 #include "foundation/util/SqlQuote.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QEventLoop>
 
 namespace tvx::test {
 
@@ -54,6 +58,21 @@ void DemoSession::loginAs(const QString& login)
     v.UserEmail = rs.rows[0][3].toString();
     const QDate day = QDate::fromString(m_admin->scalar("SELECT rwn_online.get_tgl()"), u"yyyy-MM-dd");
     v.SystemDate = QDateTime(day.isValid() ? day : QDate::currentDate(), QTime(0, 0));
+}
+
+bool WaitUntilDone(int maxMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    // Events posted by work that just ended (its rows) are taken too.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (BackgroundWorkPending() > 0) {
+        if (waited.elapsed() > maxMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return true;
 }
 
 void DemoSession::run(const QString& sql)

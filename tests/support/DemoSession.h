@@ -34,4 +34,10 @@ protected:
     std::unique_ptr<Connection> m_admin;
 };
 
+// Lets the window's events run until every background read (datasets,
+// monitor passes) is done: what a test waits for after a show, "Refresh" or
+// a timer tick, instead of a fixed time. False when some work was still
+// running after maxMs (a safety net, not a measure).
+bool WaitUntilDone(int maxMs = 60000);
+
 } // namespace tvx::test

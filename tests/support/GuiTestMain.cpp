@@ -1,5 +1,6 @@
 #include "widgets/GuardedApplication.h"
 #include "widgets/ModalRunner.h"
+#include "widgets/ScreenWaiter.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/Cipher.h"
@@ -18,8 +19,10 @@ int main(int argc, char** argv)
     tvx::GuardedApplication app(argc, argv);
     tvx::ApplyProcessFormats();
     tvx::SetCredentialPassPhrase(tvx::InstallDefault(QStringLiteral("CipherPassPhrase")));
+    tvx::InstallScreenWaiter();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    tvx::SetJobWaiter(nullptr);
     tvx::SetNotifier(nullptr);
     tvx::SetModalRunner(nullptr);
     return result;

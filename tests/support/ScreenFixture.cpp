@@ -90,6 +90,8 @@ TemplateForm* ScreenFixture::createScreen(const QString& caption)
     TemplateForm* form = CreateScreen(*leaf, nullptr);
     form->setTag(0); // as in a tab: closing asks nothing
     form->show();
+    // The first show reads in the background: the test starts once it is done.
+    EXPECT_TRUE(WaitUntilDone());
     return form;
 }
 

@@ -6,6 +6,11 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "foundation/db/JobWait.h"
+
+#include <functional>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace tvx::test {
@@ -33,14 +38,27 @@ int ScriptedModalRunner::run(QDialog& dialog)
     Action action = std::move(m_actions.front());
     m_actions.pop_front();
     QPointer<QDialog> guard(&dialog);
-    QTimer::singleShot(0, &dialog, [guard, action] {
+    // The action acts on the dialog as a person would: once the dialog
+    // waits for nothing (its own statements, asked for while it is shown).
+    const int waitsAtShow = ActiveJobWaits();
+    auto act = std::make_shared<std::function<void()>>();
+    const std::weak_ptr<std::function<void()>> again = act;
+    *act = [guard, action, waitsAtShow, again] {
+        if (!guard)
+            return;
+        if (ActiveJobWaits() > waitsAtShow) {
+            if (const auto retry = again.lock())
+                QTimer::singleShot(10, guard, *retry);
+            return;
+        }
         action(*guard);
         if (guard && guard->isVisible()) {
             ADD_FAILURE() << "the action left dialog " << guard->objectName().toStdString()
                           << " open";
             guard->done(QDialog::Rejected);
         }
-    });
+    };
+    QTimer::singleShot(0, &dialog, *act);
     return dialog.exec();
 }
 

@@ -1,6 +1,7 @@
 #include "InstallSettings.h"
 
 #include "IniFile.h"
+#include "foundation/db/Connection.h"
 #include "foundation/db/TlsPolicy.h"
 #include "foundation/util/Cipher.h"
 
@@ -68,6 +69,12 @@ constexpr Setting kSettings[] = {
     // The time zone every session runs in, so that times written by one
     // change on any of its connections agree.
     {"TimeZone", "+07:00", false},
+    // Seconds a database read or write may wait for its server before the
+    // statement is reported as "server not answering"; the monitors (process
+    // list, replication) wait less, so one dead server costs only its panel.
+    {"ReadTimeoutSeconds", "30", false},
+    {"WriteTimeoutSeconds", "30", false},
+    {"MonitorTimeoutSeconds", "10", false},
 };
 
 const Setting* find(const QString& key)
@@ -131,6 +138,15 @@ void LoadInstallSettings(const QString& iniFile)
 {
     SetCredentialPassPhrase(InstallValue(iniFile, QStringLiteral("CipherPassPhrase")));
     SetTlsPolicy(ReadTlsPolicy(iniFile));
+    auto seconds = [&](const char* key) {
+        const int value = InstallValue(iniFile, QString::fromLatin1(key)).trimmed().toInt();
+        return value > 0 ? value : InstallDefault(QString::fromLatin1(key)).toInt();
+    };
+    DbTimeouts timeouts;
+    timeouts.readSeconds = seconds("ReadTimeoutSeconds");
+    timeouts.writeSeconds = seconds("WriteTimeoutSeconds");
+    timeouts.monitorSeconds = seconds("MonitorTimeoutSeconds");
+    SetDbTimeouts(timeouts);
 }
 
 } // namespace tvx

@@ -28,7 +28,8 @@ void BprLink::Prepare(int position)
     // A negative position has no row; the statement is not even sent.
     if (!dm || !dm->MyCon2.isOpen() || position < 0)
         return;
-    Query row(&dm->MyCon2, Tdm_bpr1::AppSupportColumns() + Var().CoreDatabase +
+    // Over the calling code's core connection (the inbox has its own).
+    Query row(&CoreConnection(), Tdm_bpr1::AppSupportColumns() + Var().CoreDatabase +
                                QStringLiteral(".`app_support` WHERE flg_aktif=1  ORDER BY `id` LIMIT ") +
                                QString::number(position) + QStringLiteral(",1"));
     row.open();

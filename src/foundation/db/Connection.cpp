@@ -1,9 +1,11 @@
 #include "Connection.h"
 
+#include "ConnectionWorker.h"
 #include "ResultStream.h"
 #include "TlsPolicy.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QDateTime>
 #include <QTime>
 
@@ -32,8 +34,8 @@ QString fieldTextOf(const QVariant& v)
 
 } // namespace
 
-DbError::DbError(unsigned code, const QString& message)
-    : std::runtime_error(message.toStdString()), m_code(code)
+DbError::DbError(unsigned code, const QString& message, DbErrorKind kind)
+    : std::runtime_error(message.toStdString()), m_code(code), m_kind(kind)
 {
 }
 
@@ -44,7 +46,10 @@ bool IsConnectionLostCode(unsigned code)
            code == CR_SSL_CONNECTION_ERROR;
 }
 
-bool DbError::isConnectionLost() const { return IsConnectionLostCode(m_code); }
+bool DbError::isConnectionLost() const
+{
+    return m_kind == DbErrorKind::NotAnswering || IsConnectionLostCode(m_code);
+}
 
 int ResultSet::columnIndex(const QString& name) const
 {
@@ -55,29 +60,86 @@ int ResultSet::columnIndex(const QString& name) const
     return -1;
 }
 
-Connection::Connection(const QString& name) : m_name(name) {}
+Connection::Connection(const QString& name) : m_name(name), m_guard(std::make_shared<LinkGuard>()) {}
 
 Connection::~Connection()
 {
+    m_ending = true;
+    unsigned long session = 0;
+    ConnectionSettings settings;
+    {
+        // A statement still running (its screen closed) ends now: the link
+        // is cut, so the worker is free at once, and the server is told to
+        // end the session, so the statement does not run on unseen.
+        const std::lock_guard lock(m_guard->mutex);
+        m_guard->cancelledUpTo = m_guard->nextJob - 1;
+        if (m_guard->running != 0 && m_guard->socket >= 0) {
+            m_guard->linkCut = true;
+            session = m_guard->threadId;
+            settings = m_guard->settings;
+            CutSocket(m_guard->socket);
+        }
+    }
+    if (session != 0)
+        EndSessionAway(settings, session);
+    m_worker.reset();
     m_pendingReader = nullptr;
-    close();
+    closeHere();
+}
+
+void Connection::setSettings(const ConnectionSettings& settings)
+{
+    const std::lock_guard lock(m_stateMutex);
+    m_settings = settings;
+}
+
+ConnectionSettings Connection::settings() const
+{
+    const std::lock_guard lock(m_stateMutex);
+    return m_settings;
+}
+
+QString Connection::serverLabel() const
+{
+    const ConnectionSettings s = settings();
+    if (!s.label.isEmpty())
+        return s.label;
+    return s.host + u':' + QString::number(s.port);
+}
+
+QString Connection::currentDatabase() const
+{
+    const std::lock_guard lock(m_stateMutex);
+    return m_database;
 }
 
 void Connection::open(const ConnectionSettings& settings)
 {
-    m_settings = settings;
+    setSettings(settings);
     open();
 }
 
 void Connection::open()
 {
-    close();
-    const ConnectionSettings& s = m_settings;
+    run([this] { openHere(); });
+}
+
+void Connection::openHere()
+{
+    closeHere();
+    const ConnectionSettings s = settings();
+    const DbTimeouts defaults = CurrentDbTimeouts();
     MYSQL* h = mysql_init(nullptr);
     if (!h)
         throw DbError(CR_OUT_OF_MEMORY, QStringLiteral("MySQL client out of memory"));
     const unsigned timeout = unsigned(qMax(s.connectTimeoutSeconds, 1));
+    const unsigned readTimeout =
+        unsigned(qMax(s.readTimeoutSeconds > 0 ? s.readTimeoutSeconds : defaults.readSeconds, 1));
+    const unsigned writeTimeout =
+        unsigned(qMax(s.writeTimeoutSeconds > 0 ? s.writeTimeoutSeconds : defaults.writeSeconds, 1));
     mysql_optionsv(h, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_optionsv(h, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_optionsv(h, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
     mysql_optionsv(h, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (s.compress)
         mysql_optionsv(h, MYSQL_OPT_COMPRESS, nullptr);
@@ -90,55 +152,118 @@ void Connection::open()
     // text are not taken unless asked for.
     const unsigned long flags =
         CLIENT_MULTI_RESULTS | (s.multiStatements ? CLIENT_MULTI_STATEMENTS : 0UL);
+    QElapsedTimer waited;
+    waited.start();
     if (!mysql_real_connect(h, host.constData(), user.constData(), pass.constData(),
                             db.isEmpty() ? nullptr : db.constData(), s.port, nullptr, flags)) {
         DbError error(mysql_errno(h), QString::fromUtf8(mysql_error(h)));
         mysql_close(h);
+        // A server that takes the connection but never greets (stopped, hung)
+        // or a host that never answers uses up the connect timeout.
+        if (waited.elapsed() >= qint64(timeout) * 1000 - 250)
+            throw DbError(error.code(), ServerNotAnsweringMessage(serverLabel(), int(timeout)),
+                          DbErrorKind::NotAnswering);
         throw error;
     }
     m_handle = h;
-    m_database = s.database;
+    m_open = true;
+    {
+        const std::lock_guard lock(m_stateMutex);
+        m_database = s.database;
+    }
+    {
+        const std::lock_guard lock(m_guard->mutex);
+        m_guard->socket = qintptr(mysql_get_socket(h));
+        m_guard->threadId = mysql_thread_id(h);
+        m_guard->settings = s;
+    }
     m_wasOpen = true;
+    m_reopenOnUse = false;
     try {
         applySession();
     } catch (const DbError&) {
-        close();
+        closeHere();
         throw;
     }
 }
 
 void Connection::applySession()
 {
-    if (!m_handle)
-        throw lastError();
-    const QString sql = QStringLiteral("SET NAMES utf8mb4, SESSION sql_mode = '") + kSessionSqlMode +
-                        QStringLiteral("', SESSION time_zone = '") + escape(m_settings.timeZone) +
-                        QStringLiteral("', SESSION autocommit = 1");
-    trace(sql);
-    const QByteArray bytes = sql.toUtf8();
-    throwIfFailed(mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size()));
+    run([this] {
+        if (!m_handle)
+            throw lastError();
+        const QString sql = QStringLiteral("SET NAMES utf8mb4, SESSION sql_mode = '") + kSessionSqlMode +
+                            QStringLiteral("', SESSION time_zone = '") + escape(settings().timeZone) +
+                            QStringLiteral("', SESSION autocommit = 1");
+        trace(sql);
+        const QByteArray bytes = sql.toUtf8();
+        throwIfFailed(mysql_real_query(m_handle, bytes.constData(), (unsigned long)bytes.size()));
+    });
+}
+
+void Connection::openOnFirstUse(const ConnectionSettings& settings)
+{
+    run([&] {
+        closeHere();
+        setSettings(settings);
+        {
+            const std::lock_guard lock(m_stateMutex);
+            m_database = settings.database;
+        }
+        m_wasOpen = true;
+        m_reopenOnUse = true;
+    });
 }
 
 void Connection::close()
 {
+    run([this] { closeHere(); });
+}
+
+void Connection::closeHere()
+{
     settle();
     m_wasOpen = false;
-    if (m_handle) {
-        mysql_close(m_handle);
-        m_handle = nullptr;
+    m_reopenOnUse = false;
+    dropLink();
+}
+
+// Lets go of the handle (the link is gone or not wanted).
+void Connection::dropLink()
+{
+    if (!m_handle)
+        return;
+    {
+        const std::lock_guard lock(m_guard->mutex);
+        m_guard->socket = -1;
+        m_guard->threadId = 0;
     }
+    m_open = false;
+    mysql_close(m_handle);
+    m_handle = nullptr;
 }
 
 void Connection::reconnect()
 {
-    ConnectionSettings s = m_settings;
-    s.database = m_database;
-    try {
-        open(s);
-    } catch (const DbError&) {
-        m_wasOpen = true; // still a lost link, not a closed one
-        throw;
-    }
+    run([this] {
+        ConnectionSettings s = settings();
+        s.database = currentDatabase();
+        try {
+            setSettings(s);
+            openHere();
+        } catch (const DbError&) {
+            m_wasOpen = true; // still a lost link, not a closed one
+            throw;
+        }
+    });
+}
+
+// A link dropped after a timeout is made again before the next statement.
+void Connection::reopenIfDropped()
+{
+    if (m_handle || !m_reopenOnUse || m_ending)
+        return;
+    reconnect();
 }
 
 DbError Connection::lastError() const
@@ -177,19 +302,60 @@ bool Connection::handleLost(bool mustNotRepeat)
     return repeat && !mustNotRepeat;
 }
 
+bool Connection::runningJobCancelled() const
+{
+    const std::lock_guard lock(m_guard->mutex);
+    return m_guard->running != 0 && m_guard->isCancelled(m_guard->running);
+}
+
+// A lost link after the full read or write timeout: the server did not
+// answer. The link is dropped and opened again at the next use; nothing is
+// repeated and the lost handler is not asked (it would wait for the same
+// server again at once).
+DbError Connection::notAnswering(const DbError& e, qint64 waitedMs, int timeoutSeconds)
+{
+    Q_UNUSED(waitedMs);
+    const unsigned long session = threadId();
+    const ConnectionSettings s = settings();
+    dropLink();
+    m_reopenOnUse = true;
+    // A slow but living server would go on with the statement: it is told
+    // to end it.
+    if (session != 0)
+        EndQueryAway(s, session);
+    return DbError(e.code(), ServerNotAnsweringMessage(serverLabel(), timeoutSeconds), DbErrorKind::NotAnswering);
+}
+
 template <class Op>
 auto Connection::guarded(Op op) -> decltype(op())
 {
     while (true) {
         settle();
+        reopenIfDropped();
         const bool wasOpen = m_wasOpen;
         const bool wasInTransaction = inTransaction();
         m_partlyDone = false;
+        QElapsedTimer waited;
+        waited.start();
         try {
             return op();
         } catch (const DbError& e) {
+            if (!e.isConnectionLost() || e.kind() != DbErrorKind::Server)
+                throw;
+            if (runningJobCancelled()) {
+                // Cut by "Batal": opened again at the next use.
+                dropLink();
+                m_reopenOnUse = wasOpen;
+                throw;
+            }
+            const ConnectionSettings s = settings();
+            const DbTimeouts defaults = CurrentDbTimeouts();
+            const int timeout = qMin(s.readTimeoutSeconds > 0 ? s.readTimeoutSeconds : defaults.readSeconds,
+                                     s.writeTimeoutSeconds > 0 ? s.writeTimeoutSeconds : defaults.writeSeconds);
+            if (m_handle && waited.elapsed() >= qint64(timeout) * 1000 - 250)
+                throw notAnswering(e, waited.elapsed(), timeout);
             // Statements that already ran must not run twice.
-            if (!e.isConnectionLost() || !wasOpen || !handleLost(wasInTransaction || m_partlyDone))
+            if (!wasOpen || !handleLost(wasInTransaction || m_partlyDone))
                 throw;
         }
     }
@@ -197,26 +363,31 @@ auto Connection::guarded(Op op) -> decltype(op())
 
 void Connection::selectDatabase(const QString& database)
 {
-    guarded([&] {
-        if (!m_handle)
-            throw lastError();
-        trace(QStringLiteral("USE ") + database);
-        throwIfFailed(mysql_select_db(m_handle, database.toUtf8().constData()));
-        m_database = database;
-        return 0;
+    run([&] {
+        guarded([&] {
+            if (!m_handle)
+                throw lastError();
+            trace(QStringLiteral("USE ") + database);
+            throwIfFailed(mysql_select_db(m_handle, database.toUtf8().constData()));
+            const std::lock_guard lock(m_stateMutex);
+            m_database = database;
+            return 0;
+        });
     });
 }
 
 ExecResult Connection::execute(const QString& sql)
 {
     const QByteArray bytes = sql.toUtf8();
-    trace(sql);
     try {
-        return guarded([&] {
-            ExecResult r = executeOnce(bytes);
-            if (!r.ok && IsConnectionLostCode(r.errorCode))
-                throw DbError(r.errorCode, r.errorMessage);
-            return r;
+        return run([&] {
+            trace(sql);
+            return guarded([&] {
+                ExecResult r = executeOnce(bytes);
+                if (!r.ok && IsConnectionLostCode(r.errorCode))
+                    throw DbError(r.errorCode, r.errorMessage);
+                return r;
+            });
         });
     } catch (const DbError& e) {
         return {false, e.code(), e.message(), 0, 0, {}, -1};
@@ -271,8 +442,10 @@ ExecResult Connection::executeOnce(const QByteArray& bytes)
 ResultSet Connection::select(const QString& sql)
 {
     const QByteArray bytes = sql.toUtf8();
-    trace(sql);
-    return guarded([&] { return selectOnce(bytes); });
+    return run([&] {
+        trace(sql);
+        return guarded([&] { return selectOnce(bytes); });
+    });
 }
 
 ResultSet Connection::selectOnce(const QByteArray& bytes)
@@ -327,8 +500,10 @@ QString Connection::scalar(const QString& sql)
 std::unique_ptr<ResultStream> Connection::stream(const QString& sql)
 {
     const QByteArray bytes = sql.toUtf8();
-    trace(sql);
-    return guarded([&] { return streamOnce(bytes); });
+    return run([&] {
+        trace(sql);
+        return guarded([&] { return streamOnce(bytes); });
+    });
 }
 
 std::unique_ptr<ResultStream> Connection::streamOnce(const QByteArray& bytes)
@@ -357,42 +532,56 @@ void Connection::startTransaction()
 
 void Connection::commit()
 {
-    settle();
-    if (!m_handle)
-        throw lastError();
-    trace(QStringLiteral("COMMIT"));
-    throwIfFailed(mysql_commit(m_handle) ? 1 : 0);
+    run([this] {
+        settle();
+        if (!m_handle)
+            throw lastError();
+        trace(QStringLiteral("COMMIT"));
+        throwIfFailed(mysql_commit(m_handle) ? 1 : 0);
+    });
 }
 
 void Connection::rollback()
 {
-    settle();
-    if (!m_handle)
-        throw lastError();
-    trace(QStringLiteral("ROLLBACK"));
-    throwIfFailed(mysql_rollback(m_handle) ? 1 : 0);
+    run([this] {
+        settle();
+        if (!m_handle)
+            throw lastError();
+        trace(QStringLiteral("ROLLBACK"));
+        throwIfFailed(mysql_rollback(m_handle) ? 1 : 0);
+    });
 }
 
+// The handle's state is the worker's: the window's thread asks it there.
 bool Connection::inTransaction() const
 {
-    if (!m_handle)
-        return false;
-    unsigned int status = 0;
-    mariadb_get_infov(m_handle, MARIADB_CONNECTION_SERVER_STATUS, &status);
-    return (status & SERVER_STATUS_IN_TRANS) != 0;
+    return const_cast<Connection*>(this)->run([this] {
+        if (!m_handle)
+            return false;
+        unsigned int status = 0;
+        mariadb_get_infov(m_handle, MARIADB_CONNECTION_SERVER_STATUS, &status);
+        return (status & SERVER_STATUS_IN_TRANS) != 0;
+    });
 }
 
 QString Connection::serverVersion() const
 {
-    return m_handle ? QString::fromUtf8(mysql_get_server_info(m_handle)) : QString();
+    return const_cast<Connection*>(this)->run(
+        [this] { return m_handle ? QString::fromUtf8(mysql_get_server_info(m_handle)) : QString(); });
 }
 
-unsigned long Connection::threadId() const { return m_handle ? mysql_thread_id(m_handle) : 0; }
+unsigned long Connection::threadId() const
+{
+    const std::lock_guard lock(m_guard->mutex);
+    return m_guard->threadId;
+}
 
 QString Connection::tlsCipher() const
 {
-    const char* cipher = m_handle ? mysql_get_ssl_cipher(m_handle) : nullptr;
-    return cipher ? QString::fromLatin1(cipher) : QString();
+    return const_cast<Connection*>(this)->run([this] {
+        const char* cipher = m_handle ? mysql_get_ssl_cipher(m_handle) : nullptr;
+        return cipher ? QString::fromLatin1(cipher) : QString();
+    });
 }
 
 QString Connection::escape(const QString& text) const

@@ -78,26 +78,6 @@ Query::Query(Connection* connection, const QString& sql, QObject* parent)
 {
 }
 
-Query::~Query()
-{
-    emit aboutToBeDestroyed();
-    releaseResult();
-}
-
-void Query::setConnection(Connection* connection)
-{
-    if (connection == m_connection)
-        return;
-    close();
-    m_connection = connection;
-}
-
-void Query::setSql(const QString& sqlTemplate)
-{
-    close();
-    m_sql = sqlTemplate;
-}
-
 void Query::setMacro(const QString& name, const QString& value)
 {
     m_macros.insert(name.toUpper(), value);
@@ -110,25 +90,6 @@ void Query::clearMacros() { m_macros.clear(); }
 QString Query::expandedSql() const { return ExpandMacros(m_sql, m_macros); }
 
 void Query::setFetchBlockSize(int rows) { m_blockSize = qMax(rows, 1); }
-
-void Query::open()
-{
-    emit beforeOpen();
-    runQuery(false);
-    emit afterOpen();
-    emit afterScroll();
-}
-
-void Query::refresh()
-{
-    if (!m_active) {
-        open();
-        return;
-    }
-    runQuery(true);
-    emit afterRefresh();
-    emit afterScroll();
-}
 
 // Forgets the result, the cache and the position: the query is closed.
 void Query::clearRows()
@@ -150,94 +111,6 @@ void Query::clearRows()
     m_eof = m_bof = true;
 }
 
-void Query::runQuery(bool keepPosition)
-{
-    const int oldRow = m_current;
-    emit aboutToReset();
-    clearRows();
-    try {
-        if (!m_connection)
-            throw DbError(0, QStringLiteral("Query has no connection"));
-        m_stream = m_connection->stream(expandedSql());
-        m_fields = m_stream->fields();
-        m_store = std::make_unique<RowStore>(int(m_fields.size()));
-        m_active = true;
-        if (!m_stream->atEnd())
-            m_connection->setPendingReader([this] { finishPendingRows(); });
-        m_fetchErrorCode = 0;
-        if (m_fetchMode == FetchMode::All) {
-            readRows(-1, false);
-        } else {
-            readRows(m_blockSize, false);
-            while (keepPosition && oldRow >= rowCount() && canFetchMore())
-                readRows(m_blockSize, false);
-        }
-        if (m_fetchErrorCode != 0)
-            throw DbError(m_fetchErrorCode, m_fetchErrorMessage);
-    } catch (...) {
-        releaseResult();
-        m_active = false;
-        m_fields.clear();
-        m_store.reset();
-        m_visible.clear();
-        m_storeOrder = true;
-        m_storeRows = 0;
-        emit resetDone();
-        throw;
-    }
-    if (!isEmpty()) {
-        m_current = keepPosition ? qBound(0, oldRow, rowCount() - 1) : 0;
-        m_bof = m_current == 0;
-        m_eof = false;
-    }
-    emit resetDone();
-}
-
-int Query::readRows(int maxRows, bool announce)
-{
-    if (!m_stream || !m_store)
-        return 0;
-    const int first = rowCount();
-    const int before = m_store->size();
-    const int n = m_stream->fetch(*m_store, maxRows);
-    if (n > 0) {
-        // Rows are announced after they are read: the count is known only then.
-        if (announce)
-            emit rowsAboutToBeAdded(first, first + n - 1);
-        if (m_storeOrder) {
-            m_storeRows += n;
-        } else {
-            for (int id = before; id < before + n; ++id)
-                m_visible.push_back(id);
-        }
-        if (announce)
-            emit rowsAdded();
-    }
-    if (m_stream->atEnd()) {
-        m_fetchErrorCode = m_stream->errorCode();
-        m_fetchErrorMessage = m_stream->errorMessage();
-        releaseResult();
-    }
-    return n;
-}
-
-void Query::releaseResult()
-{
-    if (m_stream && m_connection)
-        m_connection->clearPendingReader();
-    m_stream.reset();
-}
-
-void Query::close()
-{
-    if (!m_active && !m_stream)
-        return;
-    emit aboutToReset();
-    clearRows();
-    emit resetDone();
-    emit afterClose();
-}
-
 qint64 Query::execSql()
 {
     if (!m_connection)
@@ -247,31 +120,6 @@ qint64 Query::execSql()
         throw DbError(r.errorCode, r.errorMessage);
     return r.rowsAffected;
 }
-
-bool Query::canFetchMore() const { return m_stream != nullptr; }
-
-int Query::fetchMore(int maxRows)
-{
-    if (!m_stream)
-        return 0;
-    const int n = readRows(maxRows < 0 ? m_blockSize : maxRows, true);
-    if (!m_stream && m_fetchErrorCode != 0)
-        emit fetchFailed(m_fetchErrorMessage);
-    if (m_current < 0 && !isEmpty()) {
-        m_current = 0;
-        m_eof = false;
-        m_bof = true;
-    }
-    return n;
-}
-
-void Query::fetchAll()
-{
-    while (canFetchMore())
-        fetchMore(qMax(m_blockSize, 10000));
-}
-
-void Query::finishPendingRows() { fetchAll(); }
 
 int Query::fieldIndex(const QString& name) const
 {
@@ -455,17 +303,6 @@ void Query::setRefreshInterval(int seconds)
         connect(m_refreshTimer, &QTimer::timeout, this, &Query::refreshTick);
     }
     m_refreshTimer->start(m_refreshSeconds * 1000);
-}
-
-void Query::refreshTick()
-{
-    if (!m_active || m_editState != EditState::Browse || updatesPending())
-        return;
-    try {
-        refresh();
-    } catch (const DbError& e) {
-        emit refreshFailed(e.message());
-    }
 }
 
 bool Query::canModify() const { return m_active && m_cachedUpdates && !m_readOnly; }

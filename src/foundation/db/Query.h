@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Connection.h"
 #include "Field.h"
 #include "RowChange.h"
 
 #include <QHash>
-#include <QSet>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +22,16 @@ namespace tvx {
 class Connection;
 class RowStore;
 class ResultStream;
+struct QueryFeed;
+struct QueryRows;
+
+// How the last open or refresh of a query ended.
+struct QueryOutcome {
+    bool ok = true;
+    unsigned code = 0;
+    QString message;
+    DbErrorKind kind = DbErrorKind::Server;
+};
 
 // A query template with &MACRO references over one connection, its result
 // rows, a current row, an optional self-refresh, and cached updates.
@@ -34,6 +46,18 @@ class ResultStream;
 // turned into typed values only when read. While rows are still pending the
 // connection is busy; any other use of the same connection first reads the
 // rest of them, so the two never get out of step.
+//
+// Where the work runs: the statement and the reading of rows run on the
+// connection's worker; the rows reach the query on the window's thread,
+// which alone touches them. open() and refresh() wait for them (the window
+// keeps its events running, see Connection); openInBackground() and
+// refreshInBackground() return at once: the query is busy until the rows
+// are taken over (or the statement failed or was cancelled), then done()
+// tells the outcome. A refresh keeps showing the old rows until the new
+// ones are there. While the screen holding the query waits for a statement
+// of its own (IsHeldByWait of holder()), background rows are taken over
+// only once that wait is over, so a handler never sees its rows change
+// under it.
 //
 // Cached updates: edits, new rows and deletions stay in the query. They are
 // never written to the server by the query: the screen turns the posted
@@ -64,6 +88,11 @@ public:
     void clearMacros();
     // The text sent to the server.
     QString expandedSql() const;
+    // A statement sent just before the query's own text, in the same job of
+    // the connection, so nothing comes between them (session values the
+    // text reads, such as "SET @pv_tgl=..."); empty: none.
+    void setPrologue(const QString& sql) { m_prologue = sql; }
+    QString prologue() const { return m_prologue; }
 
     // --- open / close ---------------------------------------------------
     void setFetchMode(FetchMode mode) { m_fetchMode = mode; }
@@ -79,6 +108,20 @@ public:
     // Runs the query again, keeping the current row position where it can;
     // opens a closed query. Cached changes are dropped. Throws DbError.
     void refresh();
+    // The same without waiting: busy until done(). A statement of the query
+    // still running is cancelled first.
+    void openInBackground();
+    void refreshInBackground();
+    bool isBusy() const { return m_busy; }
+    // Ends the running open or refresh ("Batal"): done(false) follows, a
+    // refresh keeping the old rows.
+    void cancelRunning();
+    // How the last open or refresh ended.
+    QueryOutcome lastOutcome() const { return m_lastOutcome; }
+    // The object whose waits hold the background rows (the grid showing the
+    // query, set by the grid); nullptr: none.
+    void setHolder(QObject* holder) { m_holder = holder; }
+    QObject* holder() const { return m_holder; }
     void close();
     bool isActive() const { return m_active; }
     // Runs the expanded text as a statement without result; returns the
@@ -86,8 +129,12 @@ public:
     qint64 execSql();
 
     bool canFetchMore() const;
-    // Reads up to maxRows more rows (a block when -1); returns how many.
+    // Reads up to maxRows more rows (a block when -1) and waits for them;
+    // returns how many.
     int fetchMore(int maxRows = -1);
+    // Asks for the next block without waiting (what a grid does when it is
+    // scrolled to the end): the rows are added when they come.
+    void requestMore();
     void fetchAll();
 
     // --- fields ---------------------------------------------------------
@@ -176,8 +223,7 @@ public:
     void setBeforePost(RowHook hook) { m_beforePost = std::move(hook); }
     void setBeforeDelete(RowHook hook) { m_beforeDelete = std::move(hook); }
 
-    // Used by the connection: reads every pending row so the connection can
-    // take another statement.
+    // Reads every pending row (waiting for them).
     void finishPendingRows();
 
 public slots:
@@ -185,6 +231,10 @@ public slots:
     void refreshTick();
 
 signals:
+    void busyChanged(bool busy);
+    // A background open or refresh ended: ok, or the message of its failure
+    // (lastOutcome() says whether it was cancelled or not answered).
+    void done(bool ok, const QString& message);
     void beforeOpen();
     void afterOpen();
     void afterRefresh();
@@ -209,9 +259,15 @@ signals:
     void aboutToBeDestroyed();
 
 private:
-    void runQuery(bool keepPosition);
+    friend struct QueryFeed;
+    void start(bool refreshing, bool background, bool automatic);
+    void letGo(const std::shared_ptr<QueryFeed>& feed);
+    void takeRows(quint64 generation, std::shared_ptr<QueryRows> rows, bool refreshing, bool automatic);
+    void applyRows(QueryRows& rows, bool refreshing);
+    void appendRows(quint64 generation, RowStore& chunk, bool final, unsigned errorCode,
+                    const QString& errorMessage, bool announce);
+    void setBusy(bool busy);
     void clearRows();
-    int readRows(int maxRows, bool announce);
     void releaseResult();
     int rowId(int row) const { return m_storeOrder ? row : m_visible[size_t(row)]; }
     void listVisibleRows();
@@ -222,7 +278,17 @@ private:
     void removeVisibleRow(int row);
 
     Connection* m_connection = nullptr;
+    QPointer<QObject> m_holder;
+    quint64 m_generation = 0;  // of the rows asked for last
+    quint64 m_job = 0;         // the connection's job reading them
+    bool m_busy = false;
+    bool m_fetching = false;   // a block asked for by requestMore is on its way
+    bool m_waiting = false;    // open() or refresh() waits for its rows
+    std::shared_ptr<QueryFeed> m_feed;    // rows still on the wire
+    std::shared_ptr<QueryFeed> m_jobFeed; // rows the running job reads
+    QueryOutcome m_lastOutcome;
     QString m_sql;
+    QString m_prologue;
     QHash<QString, QString> m_macros; // upper-case name -> value
 
     FetchMode m_fetchMode = FetchMode::All;
@@ -230,15 +296,12 @@ private:
     bool m_active = false;
     QList<FieldInfo> m_fields;
     std::unique_ptr<RowStore> m_store;
-    std::unique_ptr<ResultStream> m_stream; // rows still on the wire
     // Visible row -> row id (< 0: new rows). Until a row is added or
     // deleted the rows are the store's in its order, and no list is kept:
     // row i is row id i, m_storeRows of them.
     std::vector<int> m_visible;
     bool m_storeOrder = true;
     int m_storeRows = 0;
-    unsigned m_fetchErrorCode = 0;
-    QString m_fetchErrorMessage;
 
     int m_current = -1;
     bool m_eof = true;

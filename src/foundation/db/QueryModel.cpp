@@ -116,7 +116,7 @@ bool QueryModel::canFetchMore(const QModelIndex& parent) const
 void QueryModel::fetchMore(const QModelIndex& parent)
 {
     if (!parent.isValid() && m_query)
-        m_query->fetchMore();
+        m_query->requestMore(); // the rows are added when they come
 }
 
 } // namespace tvx

@@ -110,7 +110,9 @@ QString NonTransactionalWarning(const QStringList& tables, bool countsUnknown)
            QStringLiteral("...!");
 }
 
-DryRunResult DryRunScript(Connection& connection, const QString& script)
+namespace {
+
+DryRunResult dryRunHere(Connection& connection, const QString& script)
 {
     DryRunResult result;
     if (connection.inTransaction())
@@ -141,6 +143,15 @@ DryRunResult DryRunScript(Connection& connection, const QString& script)
     }
     result.ok = result.error.isEmpty();
     return result;
+}
+
+} // namespace
+
+// One job of the connection: no statement of another caller comes between
+// the dry run's statements.
+DryRunResult DryRunScript(Connection& connection, const QString& script)
+{
+    return connection.run([&] { return dryRunHere(connection, script); });
 }
 
 } // namespace tvx

@@ -186,6 +186,58 @@ void restoreSession(Connection& connection)
     }
 }
 
+// How one try of a script ended, told to the officer afterwards.
+struct ScriptTry {
+    enum State { Done, Mismatch, Unknown, Failed } state = Failed;
+    StatementsRun run;
+    QString message;
+    bool linkLost = false; // during COMMIT
+};
+
+// One try on the connection's own thread: the transaction, its statements,
+// the expected counts and the commit; on failure everything is rolled back.
+ScriptTry tryScript(Connection& connection, const QList<SqlStatement>& statements, bool dataChange,
+                    const ScriptExpectation& expected)
+{
+    ScriptTry t;
+    try {
+        connection.startTransaction();
+        t.run = runStatements(connection, statements, dataChange);
+        t.message = ExpectationMismatch(expected, t.run.statementRows);
+        // A statement that ended the one transaction (a COMMIT, or one that
+        // commits implicitly) left what came before it committed by the
+        // server; nothing after it runs, and the script is reported as
+        // failed, never offered again (a retry would repeat the committed
+        // part).
+        if (t.run.transactionEndedAt >= 0)
+            t.message = QStringLiteral("Statement ") + QString::number(t.run.transactionEndedAt + 1) +
+                        QStringLiteral(" mengakhiri transaksi; sebagian perubahan mungkin sudah tersimpan");
+        if (!t.message.isEmpty()) {
+            rollbackQuietly(connection);
+            restoreSession(connection);
+            t.state = ScriptTry::Mismatch;
+            return t;
+        }
+        switch (commitConfirmed(connection, expected.commitProbe, &t.message, &t.linkLost)) {
+        case CommitState::Done:
+            restoreSession(connection);
+            t.state = ScriptTry::Done;
+            return t;
+        case CommitState::Unknown:
+            t.state = ScriptTry::Unknown;
+            return t;
+        case CommitState::NotDone:
+            break;
+        }
+    } catch (const DbError& e) {
+        t.message = e.message();
+    }
+    rollbackQuietly(connection);
+    restoreSession(connection);
+    t.state = ScriptTry::Failed;
+    return t;
+}
+
 ScriptResult execScript(Connection& connection, Command& command, const QString& db,
                         const QStringList& lines, QString caption, const ScriptExpectation& expected)
 {
@@ -217,57 +269,38 @@ ScriptResult execScript(Connection& connection, Command& command, const QString&
     bool retry = true;
     int n = 0;
     while (retry) {
-        try {
-            connection.startTransaction();
-            const StatementsRun r = runStatements(connection, statements, dataChange);
-            QString mismatch = ExpectationMismatch(expected, r.statementRows);
-            // A statement that ended the one transaction (a COMMIT, or one
-            // that commits implicitly) left what came before it committed by
-            // the server; nothing after it runs, and the script is reported
-            // as failed, never offered again (a retry would repeat the
-            // committed part).
-            if (r.transactionEndedAt >= 0)
-                mismatch = QStringLiteral("Statement ") + QString::number(r.transactionEndedAt + 1) +
-                           QStringLiteral(" mengakhiri transaksi; sebagian perubahan mungkin sudah tersimpan");
-            if (!mismatch.isEmpty()) {
-                AppendToFile(SqlErrorFile(), SqlErrorEntry(mismatch, n, script));
-                rollbackQuietly(connection);
-                restoreSession(connection);
-                ShowNotice(NoticeWarning, caption + QStringLiteral(" Gagal...!\r\n") + mismatch);
-                return result;
-            }
-            QString lost;
-            bool linkLost = false;
-            switch (commitConfirmed(connection, expected.commitProbe, &lost, &linkLost)) {
-            case CommitState::Done:
-                if (linkLost)
-                    ShowNotice(NoticeInformation, kCommitLostDone);
-                break;
-            case CommitState::NotDone:
-                // Certainly not committed: the question may offer it again.
-                if (linkLost)
-                    ShowNotice(NoticeWarning, kCommitLostNotDone);
-                throw DbError(0, lost);
-            case CommitState::Unknown:
-                AppendToFile(SqlErrorFile(), SqlErrorEntry(lost, n, script));
-                ShowNotice(NoticeWarning, kCommitLostUnknown);
-                return result;
-            }
-            restoreSession(connection);
+        // One try runs as one job of the connection: no statement of
+        // another caller can come between its statements.
+        ScriptTry t = connection.run([&] { return tryScript(connection, statements, dataChange, expected); });
+        switch (t.state) {
+        case ScriptTry::Mismatch:
+            AppendToFile(SqlErrorFile(), SqlErrorEntry(t.message, n, script));
+            ShowNotice(NoticeWarning, caption + QStringLiteral(" Gagal...!\r\n") + t.message);
+            return result;
+        case ScriptTry::Unknown:
+            AppendToFile(SqlErrorFile(), SqlErrorEntry(t.message, n, script));
+            ShowNotice(NoticeWarning, kCommitLostUnknown);
+            return result;
+        case ScriptTry::Done:
+            if (t.linkLost)
+                ShowNotice(NoticeInformation, kCommitLostDone);
             result.ok = true;
-            result.rowsAffected = r.rowsAffected;
-            result.statementRows = r.statementRows;
+            result.rowsAffected = t.run.rowsAffected;
+            result.statementRows = t.run.statementRows;
             retry = false;
-        } catch (const DbError& e) {
-            AppendToFile(SqlErrorFile(), SqlErrorEntry(e.message(), n, script));
-            rollbackQuietly(connection);
-            restoreSession(connection);
+            break;
+        case ScriptTry::Failed:
+            // Certainly not committed: the question may offer it again.
+            if (t.linkLost)
+                ShowNotice(NoticeWarning, kCommitLostNotDone);
+            AppendToFile(SqlErrorFile(), SqlErrorEntry(t.message, n, script));
             if (IsOnline())
-                writeLogBin(command, logBinInsert(db, db, TagSql(script), e.message(), script));
+                writeLogBin(command, logBinInsert(db, db, TagSql(script), t.message, script));
             if (!ShowNotice(NoticeQuestion, caption + QStringLiteral(" Gagal...!, Coba lagi (Retry ") +
                                                 QString::number(n) + QStringLiteral(") ?")))
                 retry = false;
             ++n;
+            break;
         }
     }
     return result;

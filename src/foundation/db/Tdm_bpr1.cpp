@@ -119,6 +119,18 @@ CoreConnectionScope::~CoreConnectionScope()
     t_coreCommand = m_previousCommand;
 }
 
+CoreScopeSetAside::CoreScopeSetAside() : m_connection(t_coreConnection), m_command(t_coreCommand)
+{
+    t_coreConnection = nullptr;
+    t_coreCommand = nullptr;
+}
+
+CoreScopeSetAside::~CoreScopeSetAside()
+{
+    t_coreConnection = m_connection;
+    t_coreCommand = m_command;
+}
+
 bool ReconnectAndNote(Connection& connection)
 {
     try {
@@ -169,7 +181,8 @@ Tdm_bpr1::Tdm_bpr1(QObject* parent) : QObject(parent)
     MyCon2.setLostHandler(ReconnectAndNote);
     MyConSurrounding.setLostHandler(ReconnectAndNote);
     MyConTesting.setLostHandler(AskAndReconnect);
-    for (Connection* c : {&MyCon2, &MyConSurrounding, &MyConTesting})
+    MyConOtorisasi.setLostHandler(ReconnectAndNote);
+    for (Connection* c : {&MyCon2, &MyConSurrounding, &MyConTesting, &MyConOtorisasi})
         MySQLMonitor1.attach(*c);
 
     MyConTesting.setSettings(BuiltInSettings(QStringLiteral("Testing"), false));
@@ -185,6 +198,17 @@ void Tdm_bpr1::ApplyMonitorSetting(const QString& iniFile)
 {
     MySQLMonitor1.setActive(ReadIni(iniFile, QStringLiteral("Configuration"), QStringLiteral("MonitorDB"),
                                     QStringLiteral("0")) == u"1");
+}
+
+Connection& Tdm_bpr1::DecisionConnection()
+{
+    ConnectionSettings core = MyCon2.settings();
+    core.database = MyCon2.currentDatabase();
+    const ConnectionSettings mine = MyConOtorisasi.settings();
+    if (mine.host != core.host || mine.port != core.port || mine.user != core.user ||
+        mine.database != core.database || !MyConOtorisasi.isOpen())
+        MyConOtorisasi.openOnFirstUse(core);
+    return MyConOtorisasi;
 }
 
 void Tdm_bpr1::PrepareCore()

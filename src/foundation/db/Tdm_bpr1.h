@@ -42,6 +42,13 @@ public:
     void PrepareTesting();
     void PrepareSurrounding();
 
+    // The session over which the authorisation inbox and the requester's
+    // wait for a decision talk to the core server: a connection of their
+    // own, so that a screen busy on MyCon2 never holds them up. It takes
+    // MyCon2's settings and database and is opened at its first statement
+    // (again after MyCon2 was connected anew).
+    Connection& DecisionConnection();
+
     // Switches the SQL trace on when "MonitorDB" of the configuration file
     // is "1".
     void ApplyMonitorSetting(const QString& iniFile);
@@ -49,6 +56,7 @@ public:
     Connection MyCon2{QStringLiteral("MyCon2")};
     Connection MyConSurrounding{QStringLiteral("MyConSurrounding")};
     Connection MyConTesting{QStringLiteral("MyConTesting")};
+    Connection MyConOtorisasi{QStringLiteral("MyConOtorisasi")};
 
     Command MyCommand1{&MyCon2};
     Command MyCommandSurrounding{&MyConSurrounding};
@@ -106,6 +114,21 @@ private:
     Connection* m_previousConnection;
     Command* m_previousCommand;
     Command m_command;
+};
+
+// For its lifetime the calling thread's core helpers use MyCon2 again: a
+// wait of the window's thread runs other handlers meanwhile, which must not
+// send over the connection of the scope that waits.
+class CoreScopeSetAside {
+public:
+    CoreScopeSetAside();
+    ~CoreScopeSetAside();
+    CoreScopeSetAside(const CoreScopeSetAside&) = delete;
+    CoreScopeSetAside& operator=(const CoreScopeSetAside&) = delete;
+
+private:
+    Connection* m_connection;
+    Command* m_command;
 };
 
 // Connection-lost rules of the roles (installed by the data module).

@@ -1,5 +1,8 @@
 #include "Notices.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <cstdio>
 
 namespace tvx {
@@ -9,6 +12,20 @@ std::unique_ptr<Notifier>& slot()
 {
     static std::unique_ptr<Notifier> notifier;
     return notifier;
+}
+
+// Notices are windows of the window's thread: asked for on another thread
+// (a connection's worker, whose lost-link rule asks a question), they are
+// shown there while the asking thread waits for the answer.
+template <class F>
+auto onWindowThread(F f) -> decltype(f())
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return f();
+    decltype(f()) result{};
+    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
 }
 
 } // namespace
@@ -42,18 +59,21 @@ void SetNotifier(std::unique_ptr<Notifier> notifier) { slot() = std::move(notifi
 
 bool ShowNotice(int kind, const QString& text)
 {
-    const bool answer = CurrentNotifier().showNotice(kind, text);
+    const bool answer = onWindowThread([&] { return CurrentNotifier().showNotice(kind, text); });
     return kind == NoticeQuestion && answer;
 }
 
 bool InputDialog(const QString& caption, const QString& prompt, QString& value)
 {
-    return CurrentNotifier().inputDialog(caption, prompt, value);
+    return onWindowThread([&] { return CurrentNotifier().inputDialog(caption, prompt, value); });
 }
 
 void ReplaceNotice(const QString& key, int kind, const QString& text)
 {
-    CurrentNotifier().replaceNotice(key, kind, text);
+    onWindowThread([&] {
+        CurrentNotifier().replaceNotice(key, kind, text);
+        return true;
+    });
 }
 
 } // namespace tvx

@@ -247,8 +247,12 @@ TEST_F(QueryOnServer, TheGridModelPullsRowsOnDemand)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "nama");
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), "n1");
     EXPECT_EQ(model.data(model.index(0, 0), Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
-    while (model.canFetchMore(QModelIndex()))
+    while (model.canFetchMore(QModelIndex())) {
+        // The block is read on the connection's worker and added when it comes.
+        const qsizetype before = inserted.count();
         model.fetchMore(QModelIndex());
+        ASSERT_TRUE(inserted.count() > before || inserted.wait(30000));
+    }
     EXPECT_EQ(model.rowCount(), 1200);
     EXPECT_EQ(inserted.count(), 2);
     EXPECT_EQ(inserted.last().at(1).toInt(), 1000);
@@ -305,11 +309,15 @@ TEST_F(QueryOnServer, TheRefreshTickRereadsUnlessChangesArePending)
     EXPECT_EQ(refreshed.count(), 0);
     q.open();
     admin().execute("DELETE FROM dl_core.many WHERE id > 1000");
-    q.refreshTick();
+    q.refreshTick(); // read in the background: done when the rows came
+    EXPECT_TRUE(q.isBusy());
+    EXPECT_EQ(q.fieldText("n"), "1200"); // the old rows meanwhile
+    ASSERT_TRUE(refreshed.wait(30000));
     EXPECT_EQ(refreshed.count(), 1);
     EXPECT_EQ(q.fieldText("n"), "1000");
     q.setFieldValue("n", 1);
     q.refreshTick(); // a row in edit: skipped
+    EXPECT_FALSE(q.isBusy());
     EXPECT_EQ(refreshed.count(), 1);
     q.setRefreshInterval(0);
 }

@@ -10,6 +10,7 @@
 #include "widgets/KeyValueList.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -73,6 +74,37 @@ TEST_F(Inbox, ApprovesTheRequestOfTheDay)
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
               QStringList{"Request Authorization Incoming..., please standby..."});
     EXPECT_EQ(state(id), "1|");
+}
+
+TEST_F(Inbox, TicksAndDecidesWhileAScreenWaitsForTheCoreConnection)
+{
+    const QString id = request("SIMPAN_TRANSAKSI_SUPPORT");
+    Connection& core = CreateDataModule().MyCon2;
+    auto sleeping = [&] {
+        return scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
+                      QString::number(core.threadId()) + " AND INFO LIKE '%SLEEP(20)%'")
+            .toInt();
+    };
+    m_modal->onNext([](QDialog& dialog) { static_cast<Tfr_KonfirmasiOtorisasi&>(dialog).btlb_Save->click(); });
+    m_notifier->inputNext(QString("kadivit123"));
+    // The inbox's tick comes while a screen's handler waits for a long
+    // statement on the core connection.
+    QString decidedMeanwhile;
+    int stillSleeping = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!decidedMeanwhile.isEmpty() || sleeping() == 0)
+            return;
+        RunAuthorisationInbox();
+        decidedMeanwhile = state(id);
+        stillSleeping = sleeping();
+        core.cancelRunning(); // the screen's officer gives up
+    });
+    tick.start(20);
+    EXPECT_THROW(GetValueCore("SELECT SLEEP(20)"), DbError);
+    tick.stop();
+    EXPECT_EQ(decidedMeanwhile, "1|");
+    EXPECT_EQ(stillSleeping, 1);
 }
 
 TEST_F(Inbox, RejectsWithTheReasonAndLeavesUndecidedRequestsPending)

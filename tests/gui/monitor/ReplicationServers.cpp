@@ -1,11 +1,14 @@
 #include "ReplicationServers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace tvx::test {
 namespace {
@@ -127,8 +130,32 @@ void ReplicationServers::StopReplicaServer()
     runScript({script("mariadb-stop"), dataDir("monitor-replica")});
 }
 
+namespace {
+
+qint64 replicaPid()
+{
+    QFile f(dataDir("monitor-replica") + QStringLiteral("/mysqld.pid"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong() : 0;
+}
+
+} // namespace
+
+void ReplicationServers::PauseReplicaServer()
+{
+    const qint64 pid = replicaPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid_t(pid), SIGSTOP), 0);
+}
+
+void ReplicationServers::ResumeReplicaServer()
+{
+    if (const qint64 pid = replicaPid())
+        ::kill(pid_t(pid), SIGCONT);
+}
+
 void ReplicationServers::Stop()
 {
+    ResumeReplicaServer();
     QProcess::execute(script("mariadb-stop"), {dataDir("monitor-replica")});
     QProcess::execute(script("mariadb-stop"), {dataDir("monitor-primary")});
 }

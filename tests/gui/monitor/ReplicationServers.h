@@ -21,6 +21,10 @@ struct ReplicationServers {
     static void Start();
     static void Stop();
     static void StopReplicaServer();
+    // SIGSTOP / SIGCONT of the replica's server: it keeps its connections
+    // but answers nothing, as a hung host does.
+    static void PauseReplicaServer();
+    static void ResumeReplicaServer();
     // Starts the replica server if it is down and its replication threads,
     // and waits until it has applied everything the primary wrote.
     static void EnsureReplicating();

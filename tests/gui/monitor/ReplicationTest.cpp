@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace tvx::test {
 namespace {
@@ -28,6 +29,12 @@ class Replication : public MonitorFixture {
 protected:
     static void SetUpTestSuite() { Servers::Start(); }
     static void TearDownTestSuite() { Servers::Stop(); }
+    void TearDown() override
+    {
+        Servers::ResumeReplicaServer();
+        SetDbTimeouts(DbTimeouts());
+        MonitorFixture::TearDown();
+    }
 
     void SetUp() override
     {
@@ -106,6 +113,7 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
     // The SQL thread stops: red, with the state and the thread shown.
     ASSERT_TRUE(Servers::Replica()->execute("STOP SLAVE SQL_THREAD").ok);
     screen->bt_monitor->click();
+    ASSERT_TRUE(WaitUntilDone());
     EXPECT_TRUE(screen->Timer1->isActive()); // "Start" repeats the pass every 10 seconds
     EXPECT_EQ(screen->Timer1->interval(), 10000);
     screen->Timer1->stop(); // the test runs its passes itself
@@ -121,6 +129,7 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
     // pass and keeps it in the list.
     Servers::StopReplicaServer();
     screen->bt_monitorClick();
+    ASSERT_TRUE(WaitUntilDone());
     EXPECT_EQ(keys(replica), QStringList({"Server Name", "Server Status"}));
     EXPECT_EQ(replica->value("Server Name"), "127.0.0.1");
     EXPECT_EQ(replica->value("Server Status"), "Offline, Please cek...!");
@@ -139,12 +148,52 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
               QStringList{"Error Connection, Host : 127.0.0.1 Db : , koneksi dinonaktifkan...!"});
     EXPECT_EQ(ReadIni(m_ini, "KONEKSI_02", "MonitorAktif", ""), "0");
     fresh->bt_monitorClick();
+    ASSERT_TRUE(WaitUntilDone());
     EXPECT_EQ(m_notifier->texts(NoticeWarning).size(), 1);
 
     // Closing asks first; No keeps the screen.
     m_notifier->answerNext(false);
     EXPECT_FALSE(fresh->close());
     EXPECT_EQ(m_notifier->questions, QStringList{"Keluar dari aplikasi ?"});
+}
+
+TEST_F(Replication, AServerThatStopsAnsweringCostsOnlyItsOwnPanel)
+{
+    DbTimeouts quick;
+    quick.monitorSeconds = 2; // the monitors' timeout of this installation
+    SetDbTimeouts(quick);
+    auto screen = openScreen<Tfr_StatusReplikasi>("Status Replication Slave");
+    ASSERT_EQ(screen->Panel(2)->property("health").toString(), kGreen);
+    const KeyValueList* primary = screen->VarList(1);
+    const KeyValueList* replica = screen->VarList(2);
+
+    Servers::PauseReplicaServer(); // a hung host: the link stays, nothing answers
+    ASSERT_TRUE(Servers::Primary()->execute("REPLACE INTO repl_uji.t VALUES (2)").ok);
+    const QString moved = Servers::Primary()->select("SHOW MASTER STATUS").rows[0][1].toString();
+    screen->bt_monitorClick();
+    // The primary's panel is read again while the replica is still asked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return primary->value("Master Log Position") == moved; }, 30000));
+    EXPECT_EQ(screen->SlotsAsked(), 1);
+    EXPECT_EQ(screen->Panel(2)->property("health").toString(), kGreen);
+    screen->bt_monitorClick(); // the replica's question is not asked twice
+    EXPECT_EQ(screen->SlotsAsked(), 1);
+
+    ASSERT_TRUE(WaitUntilDone());
+    EXPECT_EQ(screen->Panel(2)->property("health").toString(), kRed);
+    EXPECT_EQ(replica->value("Server Status"), "Offline, Please cek...!");
+    EXPECT_EQ(replica->value("Server Message"),
+              ServerNotAnsweringMessage("127.0.0.1:" + QString::number(Servers::ReplicaPort()), 2));
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Error Connection, Host : 127.0.0.1 Db : , Silahkan dicoba beberapa saat lagi...!"});
+    EXPECT_EQ(ReadIni(m_ini, "KONEKSI_02", "MonitorAktif", ""), "1");
+    screen->resize(1100, 760);
+    picture(screen.get(), "replication-not-answering.png");
+
+    // Answering again, it is asked over a new link at the next pass.
+    Servers::ResumeReplicaServer();
+    screen->bt_monitorClick();
+    ASSERT_TRUE(WaitUntilDone());
+    EXPECT_EQ(screen->Panel(2)->property("health").toString(), kGreen);
 }
 
 TEST_F(Replication, TheListDialogAddsTestsAndSavesASlotWithEncipheredCredentials)
