@@ -1,5 +1,6 @@
 #include "TemplateForm.h"
 
+#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/JobWait.h"
 #include "foundation/util/Files.h"
@@ -328,7 +329,12 @@ void TemplateForm::showEvent(QShowEvent* event)
     }
 }
 
-void TemplateForm::FormClose() { deleteLater(); }
+// A form shown with ExecModal is freed by its opener, which still reads it.
+void TemplateForm::FormClose()
+{
+    if (!property(kFreedByOpener).toBool())
+        deleteLater();
+}
 
 bool TemplateForm::waitingForServer() const
 {

@@ -24,6 +24,13 @@ ModalRunner& CurrentModalRunner()
 
 void SetModalRunner(std::unique_ptr<ModalRunner> runner) { slot() = std::move(runner); }
 
-int ExecModal(QDialog& dialog) { return CurrentModalRunner().run(dialog); }
+int ExecModal(QDialog& dialog)
+{
+    // The opener owns the dialog and reads its Tag and fields afterwards;
+    // the dialog must not free itself meanwhile (the opener's statements
+    // let the window's events run).
+    dialog.setProperty(kFreedByOpener, true);
+    return CurrentModalRunner().run(dialog);
+}
 
 } // namespace tvx

@@ -26,7 +26,10 @@ ModalRunner& CurrentModalRunner();
 // Installs the runner in use; nullptr restores QDialog::exec.
 void SetModalRunner(std::unique_ptr<ModalRunner> runner);
 
-// Shows a dialog modally through the runner in use.
+// Shows a dialog modally through the runner in use. The dialog is marked
+// as freed by its opener (property kFreedByOpener): it does not free itself
+// when it closes.
 int ExecModal(QDialog& dialog);
+inline constexpr const char* kFreedByOpener = "freedByOpener";
 
 } // namespace tvx

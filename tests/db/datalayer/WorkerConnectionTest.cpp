@@ -96,7 +96,8 @@ TEST_F(WorkerConnection, BatalEndsTheStatementOnTheServerAndKeepsTheSessionUsabl
         EXPECT_EQ(e.message(), kQueryCancelled);
     }
     EXPECT_TRUE(batal.pressed());
-    EXPECT_EQ(runningStatements(admin(), session, "SELECT SLEEP"), 0);
+    // Gone from the server's list (it clears the row just after answering).
+    EXPECT_TRUE(waitFor([&] { return runningStatements(admin(), session, "SELECT SLEEP") == 0; }, 5000));
     // The same session goes on: KILL QUERY ended the statement only.
     EXPECT_EQ(c.threadId(), session);
     EXPECT_EQ(c.scalar("SELECT 7"), "7");

@@ -121,6 +121,7 @@ TEST_F(JobToDo, ReRunAndDeleteActOnTheDetailPageOnly)
     // as it stands, keeps the chosen job and counts the rows in the footer.
     ASSERT_TRUE(selectRow(screen->DBGridEh1, "id", failed));
     screen->AutoRefreshTick(&screen->MyQProsesSystem);
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(sortedIds(screen->MyQProsesSystem), openIds());
     EXPECT_EQ(screen->MyQProsesSystem.fieldText("id"), failed);
     EXPECT_EQ(screen->DBGridEh1->footerText(screen->MyQProsesSystem.fieldIndex("is_done")),

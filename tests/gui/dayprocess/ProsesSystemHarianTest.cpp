@@ -175,6 +175,7 @@ TEST_F(ProsesSystemHarian, ReprocessingPyadSendsThreeStatementsInOrderAndTheRunn
               "1");
     // The list shows the new row at the next refresh.
     screen->RefreshTimerTimer();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_TRUE(column(screen->MyQProsesSystem, "proses").contains("PYAD_DAILY"));
 }
 
@@ -221,8 +222,10 @@ TEST_F(ProsesSystemHarian, TheMonthEndScreenListsLastMonthsEomProcessesAndRefuse
     // date: each refresh lists the date of the refreshing screen.
     auto daily = openDaily(booksEnd(), "001");
     eom->RefreshTimerTimer();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(eom->MyQProsesSystem.fieldValue("tgl_trans").toDate(), QDate(2026, 11, 30));
     daily->RefreshTimerTimer();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(daily->MyQProsesSystem.fieldValue("tgl_trans").toDate(), booksEnd());
 
     const QString jobs = jobsOpen();
@@ -304,6 +307,7 @@ TEST_F(ProsesSystemHarian, SelfRefreshKeepsTheChosenProcessFiltersAndTheFilterFi
     run("UPDATE rwn_online.vasko_monitor_proses SET last_update=NOW() WHERE tgl_trans='2026-12-11' AND "
         "proses='ABA_NOMINATIF' AND kode_kantor='002'");
     screen->RefreshTimerTimer();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(screen->MyQProsesSystem.fieldText("id"), id);
     EXPECT_EQ(grid->sourceRow(grid->view()->currentIndex().row()), screen->MyQProsesSystem.currentRow());
     EXPECT_EQ(grid->rowCount(), shown);
@@ -353,6 +357,7 @@ TEST_F(ProsesSystemHarian, AFilterDropDownOffersTheDatesValuesAndPicksExactlyOne
     ASSERT_EQ(grid->rowCount(), 1); // not POSTING_PYAD_DAILY
     EXPECT_EQ(grid->filterModel()->index(0, proses).data().toString(), "PYAD_DAILY");
     screen->RefreshTimerTimer();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(grid->rowCount(), 1);
 }
 

@@ -38,6 +38,7 @@ TEST_F(StatusEod, EveryOfficeShowsWhetherItsCloseRanBehindOnesFirst)
     run("UPDATE rwn_online.sys_eod_status SET flg_eod=1 WHERE kode_kantor='" + behind + "'");
     EXPECT_EQ(q.text(0, q.fieldIndex("status_eod")), "Belum EOD");
     screen->btlb_RefreshClick();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(column(q, "status_eod").count("Belum EOD"), 0);
     run("UPDATE rwn_online.sys_eod_status SET flg_eod=0 WHERE kode_kantor='" + behind + "'");
 }
@@ -78,6 +79,7 @@ TEST_F(StatusEod, TheUserGroupsTheOfficesByAColumn)
 
     // "Refresh" keeps the grouping.
     screen->btlb_RefreshClick();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_TRUE(shown->isGroupRow(0));
     EXPECT_EQ(shown->groupCount(), 2);
 }
@@ -86,6 +88,7 @@ TEST_F(StatusEod, TheEodControlPanelOpensItAsAWindow)
 {
     QWidget panel;
     OpenStatusEod(&panel);
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     Tfr_StatusEOD* screen = panel.findChild<Tfr_StatusEOD*>("fr_StatusEOD");
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->isWindow());

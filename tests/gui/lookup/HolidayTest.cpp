@@ -111,6 +111,7 @@ TEST_F(HolidayMaster, DeletesEverySelectedRowWithTheProgressBar)
     run("INSERT INTO rwn_online.hari_libur (tgl, keterangan) VALUES ('2026-12-16','A'),('2026-12-17','B'),"
         "('2026-12-18','C')");
     m_form->btlb_RefreshClick();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     const QString first = scalar("SELECT id FROM rwn_online.hari_libur WHERE tgl='2026-12-16'");
     const QString third = scalar("SELECT id FROM rwn_online.hari_libur WHERE tgl='2026-12-18'");
     QItemSelectionModel* selection = m_form->Grid->view()->selectionModel();
@@ -155,6 +156,7 @@ TEST_F(HolidayMaster, EmptyListRefusesCorrectionAndDelete)
 {
     run("DELETE FROM rwn_online.hari_libur");
     m_form->btlb_RefreshClick();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     m_form->btlb_Edit->click();
     m_form->btlb_Delete->click();
     EXPECT_EQ(m_notifier->texts(2), (QStringList{"Tdak terdapat data untuk diedit!", "Maaf, Tdak ada data...!"}));
@@ -166,6 +168,7 @@ TEST_F(HolidayMaster, FetchModeFollowsTheParameterAtEachOpen)
     EXPECT_EQ(m_form->MyQHariLibur.fetchMode(), Query::FetchMode::All);
     run("UPDATE rwn_online.parameter SET `value`='TIDAK' WHERE id='SYS_HARI_LIBUR_FETCH_ALL'");
     m_form->btlb_RefreshClick();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(m_form->MyQHariLibur.fetchMode(), Query::FetchMode::OnDemand);
     // Newest first.
     EXPECT_EQ(m_form->MyQHariLibur.fieldValue("tgl").toDate().toString(Qt::ISODate),

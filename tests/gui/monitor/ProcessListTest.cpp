@@ -76,6 +76,7 @@ TEST_F(ProcessList, KillProcessEndsTheCurrentSessionWithoutAQuestion)
     for (int i = 0; i < 50 && listed(id); ++i) {
         QThread::msleep(100);
         m_screen->RefreshTimerTimer();
+        ASSERT_TRUE(WaitUntilDone()); // read in the background
     }
     EXPECT_FALSE(listed(id));
     EXPECT_THROW(victim->scalar("SELECT 1"), DbError);

@@ -168,7 +168,8 @@ TEST_F(Replication, AServerThatStopsAnsweringCostsOnlyItsOwnPanel)
     const KeyValueList* replica = screen->VarList(2);
 
     Servers::PauseReplicaServer(); // a hung host: the link stays, nothing answers
-    ASSERT_TRUE(Servers::Primary()->execute("REPLACE INTO repl_uji.t VALUES (2)").ok);
+    ASSERT_TRUE(Servers::Primary()->execute("DELETE FROM repl_uji.t WHERE id = 2").ok);
+    ASSERT_TRUE(Servers::Primary()->execute("INSERT INTO repl_uji.t VALUES (2)").ok);
     const QString moved = Servers::Primary()->select("SHOW MASTER STATUS").rows[0][1].toString();
     screen->bt_monitorClick();
     // The primary's panel is read again while the replica is still asked.
@@ -253,6 +254,7 @@ TEST_F(BinaryLogs, ApplyingTheRetentionAfterApprovalChangesTheServerSetting)
 
     run("SET GLOBAL expire_logs_days = 12");
     screen->btlb_Refresh->click();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_EQ(screen->cxSpinEdit1->value(), 12); // "12.000000" read as a number
 
     // Typed below the bound, applied as the bound.
@@ -297,6 +299,7 @@ TEST_F(BinaryLogs, APurgeThatWouldTakeALogTheReplicaNeedsIsFlaggedAndAsksTwice)
     // Caught up again, the replica needs nothing a purge could take.
     Servers::EnsureReplicating();
     screen->btlb_Refresh->click();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_TRUE(screen->NeededLogs.isEmpty());
     EXPECT_FALSE(screen->lbl_needed->isVisible());
 }

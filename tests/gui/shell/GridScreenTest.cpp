@@ -2,6 +2,7 @@
 
 #include "widgets/DataGrid.h"
 #include "shell/GridScreen.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "widgets/GridTableView.h"
 
 #include <QAbstractItemModelTester>
@@ -51,7 +52,8 @@ class GridScreens : public ScreenFixture {};
 TEST_F(GridScreens, TheDefinitionGivesColumnsTitlesFormatsAndFooters)
 {
     NumbersScreen screen;
-    screen.show();
+    screen.show(); // the first read runs in the background
+    ASSERT_TRUE(WaitUntilDone());
     ASSERT_TRUE(screen.Dataset().isActive());
     EXPECT_EQ(screen.Dataset().objectName(), "MyQAngka");
     EXPECT_EQ(screen.windowTitle(), "Angka");
@@ -85,6 +87,7 @@ TEST_F(GridScreens, ARefreshKeepsTheCurrentRowTheSortTheFilterAndTheScroll)
     NumbersScreen screen;
     screen.resize(800, 400);
     screen.show();
+    ASSERT_TRUE(WaitUntilDone());
     const int n = screen.Grid->columnOf("n");
     screen.Grid->sortByColumn(n, Qt::DescendingOrder);
     screen.Grid->setColumnFilter(screen.Grid->columnOf("label"), "1");
@@ -105,21 +108,32 @@ TEST_F(GridScreens, ARefreshKeepsTheCurrentRowTheSortTheFilterAndTheScroll)
     EXPECT_EQ(bar->value(), scrollBefore);
 }
 
-TEST_F(GridScreens, TheTimerRefreshesPausedWhileItsQueryRunsAndTheSpinBoxSetsIt)
+TEST_F(GridScreens, TheTimerNeverOverlapsItsLastReadAndTheSpinBoxSetsIt)
 {
     NumbersScreen screen(5, true);
     screen.show();
+    ASSERT_TRUE(WaitUntilDone());
     EXPECT_TRUE(screen.RefreshTimer->isActive());
     EXPECT_EQ(screen.RefreshTimer->interval(), 5000);
     ASSERT_NE(screen.RefreshSeconds, nullptr);
     EXPECT_EQ(screen.RefreshSeconds->value(), 5);
 
-    bool pausedDuringQuery = false;
-    QObject::connect(&screen.Dataset(), &Query::afterRefresh, &screen,
-            [&] { pausedDuringQuery = !screen.RefreshTimer->isActive(); });
-    screen.where = "WHERE seq <= 10";
+    // A tick reads in the background; a tick while that read still runs
+    // sends nothing: the server sees the statement once.
+    run("SET GLOBAL log_output='TABLE'");
+    run("TRUNCATE mysql.general_log");
+    run("SET GLOBAL general_log=1");
+    screen.where = "WHERE seq <= 10 AND SLEEP(0.02) = 0";
     screen.RefreshTimerTimer();
-    EXPECT_TRUE(pausedDuringQuery);
+    EXPECT_TRUE(screen.Dataset().isBusy());
+    screen.RefreshTimerTimer();
+    ASSERT_TRUE(WaitUntilDone());
+    run("SET GLOBAL general_log=0");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM mysql.general_log WHERE command_type='Query' AND "
+                     "CONVERT(argument USING utf8mb4) LIKE '%seq <= 10 AND SLEEP%' AND thread_id=" +
+                     QString::number(CreateDataModule().MyCon2.threadId())),
+              "1");
+    run("TRUNCATE mysql.general_log");
     EXPECT_TRUE(screen.RefreshTimer->isActive());
     EXPECT_EQ(screen.Grid->rowCount(), 10);
 
@@ -135,6 +149,7 @@ TEST_F(GridScreens, AFailingQueryShowsTheServersMessageAndKeepsTheScreen)
 {
     NumbersScreen screen;
     screen.show();
+    ASSERT_TRUE(WaitUntilDone());
     screen.where = "WHERE no_such_column = 1";
     EXPECT_FALSE(screen.OpenOrRefresh());
     ASSERT_EQ(m_notifier->texts(NoticeWarning).size(), 1);
