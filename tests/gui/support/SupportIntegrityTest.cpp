@@ -107,6 +107,7 @@ TEST_F(SupportIntegrity, ZeroDatesAndUnchangedDecimalsDoNotFailAnApprovedChange)
 TEST_F(SupportIntegrity, AnEditThatLeavesTheStoredValueIsNothingToSave)
 {
     executeTable("tvx_rekening", "1=1");
+    selectRow(rowWith("user_id", "2"));
     m_form->bt_edit->click();
     typeIntoCell(rowWith("user_id", "2"), "saldo", "500.000");
     selectRow(rowWith("user_id", "3"));

@@ -57,12 +57,11 @@ TEST_F(SupportWhere, RefusedConditionsAreNeverSent)
         QString what;
     } cases[] = {
         {"1=0 UNION SELECT user_name, password, 1, 1 FROM rwn_online.user", "UNION"},
-        {"1=0 /*! union */ SELECT 1", "UNION"},
+        {"1=0 /*! union */ SELECT 1", "komentar berversi /*!"},
         {"1=1 INTO OUTFILE '/tmp/tvx_where.txt'", "INTO OUTFILE"},
         {"1=1 INTO DUMPFILE '/tmp/tvx_where.bin'", "INTO DUMPFILE"},
-        {"tvx_tandai(1)=1", "pemanggilan fungsi tersimpan (stored function) tvx_tandai"},
-        {"id IN (SELECT rwn_online.`TVX_TANDAI` (id))",
-         "pemanggilan fungsi tersimpan (stored function) tvx_tandai"},
+        {"tvx_tandai(1)=1", "fungsi tvx_tandai"},
+        {"id IN (SELECT rwn_online.`TVX_TANDAI` (id))", "fungsi rwn_online.TVX_TANDAI"},
         {"1=1 LIMIT 100001", "LIMIT di atas batas 100,000 baris"},
         {"1=1 LIMIT 5, 200000", "LIMIT di atas batas 100,000 baris"},
     };
@@ -112,6 +111,7 @@ TEST_F(SupportWhere, OnlyTheAllowedExpressionsAreSent)
         {"@@hostname <> ''", "variabel @@hostname"},
         {"SLEEP(1) = 0", "fungsi SLEEP"},
         {"BENCHMARK(100, MD5('x')) = 0", "fungsi BENCHMARK"},
+        {"keterangan = PASSWORD('rahasia')", "fungsi PASSWORD"},
         {"tvx_udf(id) = 1", "fungsi tvx_udf"},
         {"rwn_online.get_tgl() IS NOT NULL", "fungsi rwn_online.get_tgl"},
         {"CURRENT_USER LIKE '%'", "fungsi CURRENT_USER"},
@@ -162,6 +162,7 @@ TEST_F(SupportWhere, OnlyTheAllowedExpressionsAreSent)
     // Nothing of it stays behind: no lock held, no digest in a log.
     EXPECT_EQ(scalar("SELECT IS_FREE_LOCK('" + lockName + "')"), "1");
     EXPECT_FALSE(errorFile().contains(digest.left(8)));
+    EXPECT_FALSE(errorFile().contains("rahasia"));
     Connection& con = CreateDataModule().MyCon2;
     EXPECT_TRUE(con.scalar("SELECT @tvx_id").isEmpty());
 }
@@ -241,23 +242,36 @@ TEST_F(SupportWhere, TheConditionReadsInAReadOnlyTransaction)
     EXPECT_TRUE(con.execute("UPDATE rwn_online.hari_libur SET keterangan=keterangan WHERE 1=0").ok);
 }
 
-TEST_F(SupportWhere, ASyntaxErrorShowsTheServersWordsUntilClosedAndIsLogged)
+// A read the server refuses shows the server's words in a box that stays
+// until closed, and they go to the error file, with every quoted value that
+// is not the officer's own text hidden.
+TEST_F(SupportWhere, AFailedReadShowsTheServersWordsWithoutDataUntilClosedAndIsLogged)
 {
-    QFile::remove(SqlErrorFile());
-    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
-    execute("id = = 1 AND keterangan=PASSWORD('rahasia')");
-    ASSERT_EQ(m_modal->shown.last(), "Perhatian");
-    const QString text = m_modal->texts.last();
-    EXPECT_TRUE(text.startsWith("Perhatian: Error saat membuka table rwn_online.hari_libur dengan kondisi ("))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("You have an error in your SQL syntax")) << text.toStdString();
-    EXPECT_FALSE(text.contains("rahasia"));
-    EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
-    EXPECT_FALSE(opened());
-    const QString logged = errorFile();
-    EXPECT_TRUE(logged.contains("You have an error in your SQL syntax")) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("FROM rwn_online.hari_libur"));
-    EXPECT_FALSE(logged.contains("rahasia"));
+    const struct {
+        QString condition;
+        QString server;
+    } cases[] = {
+        {"tidak_ada = 1", "Unknown column 'tidak_ada' in 'WHERE'"},
+        {"EXP(id * 1000) > 0", "DOUBLE value is out of range in '...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition.toStdString());
+        QFile::remove(SqlErrorFile());
+        m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+        execute(c.condition);
+        ASSERT_EQ(m_modal->shown.last(), "Perhatian");
+        const QString text = m_modal->texts.last();
+        EXPECT_TRUE(text.startsWith("Perhatian: Error saat membuka table rwn_online.hari_libur dengan kondisi (" +
+                                    c.condition + ") !"))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(c.server)) << text.toStdString();
+        EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
+        EXPECT_FALSE(opened());
+        const QString logged = errorFile();
+        EXPECT_TRUE(logged.contains(c.server)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains("FROM rwn_online.hari_libur"));
+        EXPECT_FALSE(logged.contains("exp(`rwn_online`"));
+    }
 }
 
 TEST_F(SupportWhere, OnlyAnOpenRfmAssignedToTheOfficerOpensOrSends)
