@@ -522,7 +522,7 @@ TEST_F(Updater, AFailedWriteFailsTheDownload)
         big[i] = char((i * 7919) % 251);
     publishSigned("1.0.4.0", {"AppSetup.zip"}, {big});
     m_notifier->answerNext(true);
-    std::signal(SIGXFSZ, SIG_IGN);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the test
     rlimit before{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     rlimit limit = before;
@@ -530,6 +530,7 @@ TEST_F(Updater, AFailedWriteFailsTheDownload)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     tick();
     setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
 
     EXPECT_EQ(notices(), QList<Notice>({{1, "Proses Download file AppSetup.zip gagal...!"},
                                         {1, "Proses Download file AppSetup.zip selesai..."},
