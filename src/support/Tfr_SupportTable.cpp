@@ -1,6 +1,7 @@
 #include "Tfr_SupportTable.h"
 
 #include "MasterDataPick.h"
+#include "QueryScriptCheck.h"
 #include "shell/ScreenRegistry.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
@@ -10,13 +11,13 @@
 #include "widgets/GridTableView.h"
 #include "widgets/MessageBox.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
 #include "foundation/db/SqlText.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
-#include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
 
@@ -234,8 +235,9 @@ void Tfr_SupportTable::executeTable()
         return;
     const WhereLimits limits = SupportWhereLimits();
     try {
+        const QString whitelist = IsBprConnection() ? MyBprLink.Database() : Var().CoreDatabase;
         const QString refusal = RefusedWhereCondition(
-            condition, StoredFunctionNames(*MyQSupportTable.connection()), limits.rows);
+            condition, SupportWhereRules(*MyQSupportTable.connection(), whitelist, limits.rows));
         if (!refusal.isEmpty()) {
             ShowNotice(NoticeWarning, refusal);
             return;
@@ -280,13 +282,14 @@ void Tfr_SupportTable::reportOpenError(const QString& condition, const DbError& 
                                        const WhereLimits& limits)
 {
     const QString sql = MyQSupportTable.expandedSql();
-    AppendToFile(SqlErrorFile(), SqlErrorEntry(error.message(), 0, sql));
+    const QString message = WithoutDataValues(MaskMessage(error.message(), sql), sql);
+    AppendToFile(SqlErrorFile(), SqlErrorEntry(message, 0, sql));
     QString text = QStringLiteral("Error saat membuka table ") + nama_table->text() +
                    QStringLiteral(" dengan kondisi (") + MaskSecrets(condition) + QStringLiteral(") !");
     if (IsStatementTimeout(error.code()))
         text += QStringLiteral("\r\nPembacaan data dihentikan karena melebihi batas waktu ") +
                 QString::number(limits.seconds) + QStringLiteral(" detik.");
-    text += QStringLiteral("\r\n\r\n") + MaskMessage(error.message(), sql);
+    text += QStringLiteral("\r\n\r\n") + message;
     ShowMessageBox(QStringLiteral("Perhatian"), text);
 }
 
@@ -334,7 +337,7 @@ void Tfr_SupportTable::refreshSupportTable()
         openSupportTable();
     } catch (const DbError& e) {
         // The grid keeps its rows; the change itself is done.
-        ShowNotice(NoticeWarning, e.message());
+        ShowNotice(NoticeWarning, WithoutDataValues(e.message(), MyQSupportTable.expandedSql()));
     }
 }
 
@@ -357,12 +360,17 @@ void Tfr_SupportTable::MyQSupportTableAfterOpen()
     SetupSupportColumns(*cxGridDBTableView1, KeyList);
 }
 
+// Leaving a row posts it. After "Tambah" (or a delete) grid editing ends
+// there; while "Koreksi" is on the grid stays editable, so that any row of
+// the shown set can be corrected, each changed row joining the pending
+// changes.
 void Tfr_SupportTable::MyQSupportTableAfterScroll()
 {
     if (MyQSupportTable.updatesPending() || MyQSupportTable.editState() != Query::EditState::Browse) {
         for (QPushButton* b : {bt_insert, bt_edit, bt_delete})
             b->setEnabled(true);
-        setGridEditing(false);
+        if (!m_correcting)
+            setGridEditing(false);
     }
 }
 
@@ -381,6 +389,7 @@ void Tfr_SupportTable::bt_insertClick()
         b->setEnabled(true);
     bt_edit->setEnabled(false);
     bt_delete->setEnabled(false);
+    m_correcting = false;
     MyQSupportTable.append();
     setGridEditing(true);
     cxGridDBTableView1->view()->setFocus();
@@ -394,6 +403,7 @@ void Tfr_SupportTable::bt_editClick()
         b->setEnabled(true);
     bt_insert->setEnabled(false);
     bt_delete->setEnabled(false);
+    m_correcting = true;
     setGridEditing(true);
     MyQSupportTable.edit();
     cxGridDBTableView1->view()->setFocus();
@@ -506,7 +516,7 @@ void Tfr_SupportTable::bt_saveClick()
         save.expected.rows = QList<qint64>(Pending.statements.size(), 1);
         save.images = Pending.images;
     }
-    save.requestedAt = Now();
+    save.requestedAt = ServerNow();
     if (!IsBlank(save.script) && !PrepareSupportSave(save, *MyQSupportTable.connection()))
         return; // nothing was sent; the change stays pending
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
@@ -538,6 +548,7 @@ void Tfr_SupportTable::bt_saveClick()
 
 void Tfr_SupportTable::backToBrowsing()
 {
+    m_correcting = false;
     setGridEditing(false);
     bt_rollback->setEnabled(false);
     bt_save->setEnabled(false);

@@ -32,6 +32,8 @@ auto onWindowThread(F f) -> decltype(f())
 
 void Notifier::replaceNotice(const QString&, int kind, const QString& text) { showNotice(kind, text); }
 
+void Notifier::showCaptioned(int kind, const QString&, const QString& text) { showNotice(kind, text); }
+
 bool ConsoleNotifier::showNotice(int kind, const QString& text)
 {
     const char* caption = kind == NoticeWarning ? "Warning"
@@ -74,6 +76,11 @@ void ReplaceNotice(const QString& key, int kind, const QString& text)
         CurrentNotifier().replaceNotice(key, kind, text);
         return true;
     });
+}
+
+void ShowCaptionedNotice(int kind, const QString& caption, const QString& text)
+{
+    CurrentNotifier().showCaptioned(kind, caption, text);
 }
 
 } // namespace tvx
