@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -222,7 +223,7 @@ void Tfr_BrowseJurnalTransaksi::FormShow()
 
 bool Tfr_BrowseJurnalTransaksi::eventFilter(QObject* watched, QEvent* event)
 {
-    if (IsControlExit(event)) {
+    if (IsControlExit(event) && !m_focusReturning) {
         if (watched == kode_kantor)
             kode_kantorExit();
         else if (watched == kode_cost_center)
@@ -250,8 +251,10 @@ void Tfr_BrowseJurnalTransaksi::codeCheck(QLineEdit* field, QLabel* name, bool c
                                                QuotedStr(code));
             if (count == u"0") {
                 ShowNotice(NoticeWarning, field->toolTip() + QStringLiteral(" tersebut tidak ada"));
-                if (isVisible() && field->isEnabled())
+                if (isVisible() && field->isEnabled()) {
+                    const QScopedValueRollback returning(m_focusReturning, true);
                     field->setFocus();
+                }
                 return;
             }
             name->setText(LookupValue(QStringLiteral("app_kode_kantor"), QStringLiteral("kode_kantor"), code,

@@ -69,6 +69,10 @@ private:
     // never force the rest of a long list to be read.
     std::unique_ptr<Connection> m_masterSession;
     bool m_filtering = false;
+    // A failed code check gives its field the focus back; the field that
+    // loses it then is not checked (two wrong codes would hand the focus
+    // to each other for ever).
+    bool m_focusReturning = false;
     bool m_sourceShown = false;
     bool m_detailColumnsApplied = false;
 };

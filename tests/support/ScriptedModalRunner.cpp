@@ -39,14 +39,16 @@ int ScriptedModalRunner::run(QDialog& dialog)
     m_actions.pop_front();
     QPointer<QDialog> guard(&dialog);
     // The action acts on the dialog as a person would: once the dialog
-    // waits for nothing (its own statements, asked for while it is shown).
+    // waits for nothing (its own statements, asked for while it is shown,
+    // and the reads it started in the background, such as its first rows).
     const int waitsAtShow = ActiveJobWaits();
+    const int backgroundAtShow = BackgroundWorkPending();
     auto act = std::make_shared<std::function<void()>>();
     const std::weak_ptr<std::function<void()>> again = act;
-    *act = [guard, action, waitsAtShow, again] {
+    *act = [guard, action, waitsAtShow, backgroundAtShow, again] {
         if (!guard)
             return;
-        if (ActiveJobWaits() > waitsAtShow) {
+        if (ActiveJobWaits() > waitsAtShow || BackgroundWorkPending() > backgroundAtShow) {
             if (const auto retry = again.lock())
                 QTimer::singleShot(10, guard, *retry);
             return;

@@ -1,6 +1,7 @@
 #include "ConnectionWorker.h"
 
 #include "JobWait.h"
+#include "SessionKill.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,13 +34,13 @@ ConnectionSettings sideSettings(ConnectionSettings s)
     return s;
 }
 
-void killAway(const ConnectionSettings& settings, const QString& kill)
+// Ends a session's statement or the session itself from a side session on
+// a thread of its own: the caller never waits for the server.
+void killAway(const ConnectionSettings& settings, unsigned long session, KillScope scope)
 {
-    std::thread([settings = sideSettings(settings), kill] {
+    std::thread([settings = sideSettings(settings), session, scope] {
         try {
-            Connection side(QStringLiteral("KillQuery"));
-            side.open(settings);
-            side.execute(kill);
+            KillSession(settings, session, scope);
         } catch (const DbError&) {
             // The server is away: it ends the session itself when it sees
             // the link gone.
@@ -81,12 +82,12 @@ QString ServerNotAnsweringMessage(const QString& server, int seconds)
 
 void EndQueryAway(const ConnectionSettings& settings, unsigned long session)
 {
-    killAway(settings, QStringLiteral("KILL QUERY ") + QString::number(session));
+    killAway(settings, session, KillScope::Statement);
 }
 
 void EndSessionAway(const ConnectionSettings& settings, unsigned long session)
 {
-    killAway(settings, QStringLiteral("KILL ") + QString::number(session));
+    killAway(settings, session, KillScope::Session);
 }
 
 ConnectionWorker::ConnectionWorker(const QString& name) : m_context(new QObject)

@@ -113,6 +113,7 @@ TEST_F(HolidayMaster, TheDescriptionIsUpperCaseHoweverItComes)
     run("INSERT INTO rwn_online.hari_libur (tgl, keterangan) VALUES ('2026-12-16', 'libur daerah')");
     const QString id = scalar("SELECT MAX(id) FROM rwn_online.hari_libur");
     m_form->btlb_Refresh->click();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     m_form->Grid->setCurrentSourceRow(rowOf(id));
     m_form->btlb_Edit->click();
     EXPECT_EQ(m_form->keterangan->text(), "LIBUR DAERAH");

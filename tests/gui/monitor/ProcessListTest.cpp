@@ -204,6 +204,7 @@ TEST_F(ProcessList, ARefreshKeepsTheChosenSessionSoKillProcessNeverEndsAnother)
     for (int i = 0; i < 50 && listed(aboveId); ++i) {
         QThread::msleep(100);
         m_screen->RefreshTimerTimer();
+        ASSERT_TRUE(WaitUntilDone()); // read in the background
     }
     ASSERT_FALSE(listed(aboveId));
     EXPECT_EQ(m_screen->CurrentSessionId(), idB);
@@ -216,6 +217,7 @@ TEST_F(ProcessList, ARefreshKeepsTheChosenSessionSoKillProcessNeverEndsAnother)
     for (int i = 0; i < 50 && listed(idB.toULong()); ++i) {
         QThread::msleep(100);
         m_screen->RefreshTimerTimer();
+        ASSERT_TRUE(WaitUntilDone()); // read in the background
     }
     ASSERT_FALSE(listed(idB.toULong()));
     EXPECT_TRUE(m_screen->CurrentSessionId().isEmpty());

@@ -177,8 +177,12 @@ TEST_F(Replication, AServerThatStopsAnsweringCostsOnlyItsOwnPanel)
     ASSERT_TRUE(QTest::qWaitFor([&] { return primary->value("Master Log Position") == moved; }, 30000));
     EXPECT_EQ(screen->SlotsAsked(), 1);
     EXPECT_EQ(screen->Panel(2)->property("health").toString(), kGreen);
-    screen->bt_monitorClick(); // the replica's question is not asked twice
-    EXPECT_EQ(screen->SlotsAsked(), 1);
+    // The next pass asks the primary again; the replica's question still
+    // runs and is not asked twice.
+    screen->bt_monitorClick();
+    EXPECT_TRUE(screen->IsAsked(1));
+    EXPECT_TRUE(screen->IsAsked(2));
+    EXPECT_EQ(screen->SlotsAsked(), 2);
 
     ASSERT_TRUE(WaitUntilDone());
     EXPECT_EQ(screen->Panel(2)->property("health").toString(), kRed);
@@ -336,6 +340,7 @@ TEST_F(BinaryLogs, ASwitchedOffOrUnreachableReplicaStillStopsThePurgeForASecondQ
     // be needed, and still the purge asks again, naming it.
     slot(3, "CABANG JAUH", 1, false, true);
     screen->btlb_Refresh->click();
+    ASSERT_TRUE(WaitUntilDone()); // read in the background
     EXPECT_TRUE(screen->NeededLogs.isEmpty());
     EXPECT_EQ(screen->UnreachableReplicas, QStringList{"CABANG JAUH"});
     EXPECT_TRUE(screen->lbl_needed->isVisible());
