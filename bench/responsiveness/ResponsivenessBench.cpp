@@ -23,6 +23,7 @@
 #include "support/WhereGuard.h"
 #include "widgets/BusyStrip.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 #include "widgets/GuardedApplication.h"
 #include "widgets/KeyValueList.h"
 #include "widgets/ScreenWaiter.h"
