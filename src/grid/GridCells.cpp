@@ -94,9 +94,9 @@ ColumnPlan PlanColumn(const FieldInfo* info, const GridColumn& settings)
     }
     // Shown as they come, or with separators and leading zeros dropped, or
     // dates and times with their parts moved: the digits stay those sent.
-    // A date or time the client cannot represent shows nothing or the
-    // server's text (UnrepresentableCell). A number shows the wire's digits only when the server
-    // sends as many decimals as are shown.
+    // A date or time the client cannot represent shows the server's text
+    // (UnrepresentableCell). A number shows the wire's digits only when
+    // the server sends as many decimals as are shown.
     switch (plan.form) {
     case ShownForm::Raw:
     case ShownForm::Date:
@@ -383,10 +383,9 @@ bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKe
         key.number = dateTimeNumber(date, time);
         return true;
     case FieldKind::Time:
-        // The value keeps a time of day to the second: so does its key.
         if (!ReadWireTime(data, length, time))
             return false;
-        key.number = ((time.hour * 60 + time.minute) * 60 + time.second) * 1000.0;
+        key.number = ((time.hour * 60 + time.minute) * 60 + time.second) * 1000.0 + time.msec;
         return true;
     case FieldKind::Integer:
     case FieldKind::Decimal:

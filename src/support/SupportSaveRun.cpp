@@ -1,6 +1,7 @@
 #include "SupportSaveRun.h"
 
 #include "ChangeHistoryHook.h"
+#include "DryRunProgress.h"
 
 #include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
@@ -42,12 +43,17 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
         save.server = ServerIdentity(target);
         save.database = target.currentDatabase();
         save.hash = ChangeHash(save.server, save.database, save.script);
-        const QStringList tables = NonTransactionalTables(target, save.script);
-        save.warning = tables.isEmpty() ? QString() : NonTransactionalWarning(tables, save.queryMode);
+        const ScriptTables tables = WrittenTablesOnServer(target, save.script);
+        save.warning = tables.rollBack() ? QString() : NonTransactionalWarning(tables, save.queryMode);
         if (save.queryMode) {
             save.expected = {};
-            if (tables.isEmpty()) {
-                const DryRunResult dry = DryRunScript(target, save.script);
+            if (tables.rollBack()) {
+                const DryRunResult dry = DryRunWithProgress(target, save.script, DryRunSeconds());
+                if (dry.cancelled) {
+                    ShowNotice(NoticeInformation,
+                               QStringLiteral("Uji coba script dibatalkan, permintaan otorisasi tidak dikirim...!"));
+                    return false;
+                }
                 if (!dry.ok) {
                     ShowNotice(NoticeWarning, QStringLiteral("Maaf, uji coba script gagal, permintaan "
                                                              "otorisasi tidak dikirim...!\r\n") +

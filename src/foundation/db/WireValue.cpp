@@ -38,18 +38,19 @@ bool clock(const char* p, WireTime& time)
            time.second >= 0 && time.second < 60;
 }
 
-// A fraction after the seconds: nothing, or "." and digits.
+// A fraction after the seconds: nothing, or "." and digits of which
+// those past the milliseconds are zeros (more the client cannot hold).
 bool fraction(const char* p, unsigned long n, int& msec)
 {
     msec = 0;
     if (n == 0)
         return true;
-    if (n < 2 || p[0] != '.')
+    if (p[0] != '.')
         return false;
     for (unsigned long i = 1; i < n; ++i) {
-        if (!isDigit(p[i]))
+        if (!isDigit(p[i]) || (i > 3 && p[i] != '0'))
             return false;
-        if (i < 4)
+        if (i <= 3)
             msec += (p[i] - '0') * (i == 1 ? 100 : i == 2 ? 10 : 1);
     }
     return true;
@@ -99,7 +100,7 @@ bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool ReadWireDate(const char* data, unsigned long length, WireDate& date)
 {
-    if (length < 10 || data[4] != '-' || data[7] != '-')
+    if (length != 10 || data[4] != '-' || data[7] != '-')
         return false;
     date.year = digits(data, 4);
     date.month = digits(data + 5, 2);
@@ -154,11 +155,9 @@ quint64 ReadWireBits(const char* data, unsigned long length)
     return bits;
 }
 
-QVariant UnrepresentableCell(FieldKind kind, const char* data, unsigned long length)
+QVariant UnrepresentableCell(const char* data, unsigned long length)
 {
-    if (kind == FieldKind::Time)
-        return QVariant(QString::fromLatin1(data, qsizetype(length)));
-    return QVariant();
+    return QVariant(QString::fromLatin1(data, qsizetype(length)));
 }
 
 QVariant ConvertCell(const FieldInfo& field, const char* data, unsigned long length)
@@ -198,10 +197,9 @@ QVariant ConvertCell(const FieldInfo& field, const char* data, unsigned long len
         break;
     }
     case FieldKind::Time: {
-        // A time of day is kept to the second.
         WireTime t;
         if (ReadWireTime(data, length, t))
-            return QVariant(QTime(t.hour, t.minute, t.second));
+            return QVariant(QTime(t.hour, t.minute, t.second, t.msec));
         break;
     }
     case FieldKind::Bytes:
@@ -210,7 +208,7 @@ QVariant ConvertCell(const FieldInfo& field, const char* data, unsigned long len
     case FieldKind::Text:
         return QVariant(QString::fromUtf8(raw));
     }
-    return UnrepresentableCell(field.kind, data, length);
+    return UnrepresentableCell(data, length);
 }
 
 } // namespace tvx

@@ -26,13 +26,14 @@ struct WireTime {
     int msec = 0; // from the first three digits of a fraction
 };
 
-// "yyyy-mm-dd" at the start of the cell, a day of the calendar: the zero
-// date and days such as 2023-02-29, which a server may keep, are none.
+// "yyyy-mm-dd", a day of the calendar: the zero date and days such as
+// 2023-02-29 or 2024-00-15, which a server may keep, are none.
 bool ReadWireDate(const char* data, unsigned long length, WireDate& date);
-// "yyyy-mm-dd hh:mm:ss", with a fraction or not.
+// "yyyy-mm-dd hh:mm:ss", with a fraction or not. A fraction finer than
+// milliseconds (non-zero digits past the third) is none the client holds.
 bool ReadWireDateTime(const char* data, unsigned long length, WireDate& date, WireTime& time);
-// "hh:mm:ss", with a fraction or not, within a day: durations such as
-// "838:59:59" or "-01:00:00" are no time of day.
+// "hh:mm:ss", with a fraction as above or none, within a day: durations
+// such as "838:59:59" or "-01:00:00" are no time of day.
 bool ReadWireTime(const char* data, unsigned long length, WireTime& time);
 
 // A number written as text (blanks around it and a leading "+" allowed),
@@ -47,14 +48,14 @@ quint64 ReadWireBits(const char* data, unsigned long length);
 // The value of a cell (data null for SQL NULL) of the field: Integer
 // qint64 (quint64 past its range; BIT columns by their bits), Decimal the
 // exact digits as QString, Float double, Text QString, Date QDate,
-// DateTime QDateTime (with milliseconds), Time QTime (to the second),
-// Bytes QByteArray. A date or time the client cannot represent: see
+// DateTime QDateTime and Time QTime (both with milliseconds), Bytes
+// QByteArray. A date or time the client cannot represent: see
 // UnrepresentableCell.
 QVariant ConvertCell(const FieldInfo& field, const char* data, unsigned long length);
 
 // A date, date-time or time cell that is none of the client's values (the
-// zero date, a duration beyond a day): a date reads as NULL, a duration
-// keeps the server's text.
-QVariant UnrepresentableCell(FieldKind kind, const char* data, unsigned long length);
+// zero date, a duration beyond a day, a fraction finer than milliseconds)
+// stays the server's text, never NULL: a change must find it again.
+QVariant UnrepresentableCell(const char* data, unsigned long length);
 
 } // namespace tvx
