@@ -1,7 +1,7 @@
 #include "DataGrid.h"
 
 #include "BusyStrip.h"
-#include "DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "FilterHeader.h"
 #include "GridExportActions.h"
 #include "GridFooter.h"

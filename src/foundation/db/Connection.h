@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "WireValue.h"
 
 #include <QList>
 #include <QString>
@@ -334,10 +335,6 @@ auto Connection::run(F f) -> decltype(f())
 // free, so that the owner never waits for its server.
 void RetireConnection(std::unique_ptr<Connection> connection);
 
-// Converts one text cell of the wire protocol to its QVariant by MySQL type.
-QVariant ConvertField(int mysqlType, unsigned fieldFlags, const char* data, unsigned long length);
-// The same by field class.
-QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length);
 FieldInfo MakeFieldInfo(const MYSQL_FIELD& field);
 
 } // namespace tvx
