@@ -200,6 +200,7 @@ void Tfr_LoginBPR::loginSteps()
     }
 
     Tdm_bpr1& dm = CreateDataModule();
+    dm.SetPersonalAccount(log_user->text().trimmed(), log_password->text().trimmed());
     try {
         dm.ConnectCore();
         dm.ConnectSurrounding();
@@ -251,9 +252,12 @@ void Tfr_LoginBPR::loginSteps()
                                     QStringLiteral(" AND password=") + QuotedStr(hash)) == u"1";
 
         Query& user = dm.MyQueryTemp;
+        // Nor the phone token (a credential of the push service).
         user.setSql(QStringLiteral("SELECT user_id, ") + (gate ? QString() : QStringLiteral("password, ")) +
                     QStringLiteral("nama, level, kd_cabang, flg_block, "
-                                   "tgl_expired,    user_id_induk, reg_id_gcm, email, "
+                                   "tgl_expired,    user_id_induk, ") +
+                    (gate ? QString() : QStringLiteral("reg_id_gcm, ")) +
+                    QStringLiteral("email, "
                                    "kode_perk_kas, kode_perk_kas_utama FROM ") +
                     db + QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin));
         user.open();

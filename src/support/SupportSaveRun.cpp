@@ -5,7 +5,9 @@
 #include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/BprLink.h"
+#include "foundation/db/GateSetting.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/ChangeHash.h"
@@ -38,15 +40,22 @@ ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, 
 
 bool PrepareSupportSave(SupportSave& save, Connection& target)
 {
+    if (const QString refused = ApprovedScriptRefusal(save.script); !refused.isEmpty()) {
+        ShowNotice(NoticeWarning, refused);
+        return false;
+    }
     try {
-        save.server = ServerIdentity(target);
-        save.database = target.currentDatabase();
-        save.hash = ChangeHash(save.server, save.database, save.script);
         const QStringList tables = NonTransactionalTables(target, save.script);
         save.warning = tables.isEmpty() ? QString() : NonTransactionalWarning(tables, save.queryMode);
         if (save.queryMode) {
             save.expected = {};
-            if (tables.isEmpty()) {
+            // With the approval gate the officer's account cannot write, so
+            // there is no dry run: the counts stay unchecked, and say so.
+            const bool gate = ApprovalGateOn(target.currentDatabase(),
+                                             [&target](const QString& sql) { return target.scalar(sql); });
+            if (gate)
+                ShowNotice(NoticeWarning, kNoDryRunWithGate);
+            if (tables.isEmpty() && !gate) {
                 const DryRunResult dry = DryRunScript(target, save.script);
                 if (!dry.ok) {
                     ShowNotice(NoticeWarning, QStringLiteral("Maaf, uji coba script gagal, permintaan "
@@ -58,6 +67,9 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
                 save.expected.rows = dry.rows;
             }
         }
+        // The approved object: the statements with the rows now expected.
+        save.change = ApprovedChangeOn(target, save.script, save.expected.rows);
+        save.hash = ChangeHash(save.change);
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
         return false;
@@ -90,13 +102,13 @@ ScriptResult RunApprovedSupportSave(const SupportSave& approvedSave, const Suppo
     if (const ChangeHistoryHook& history = SupportChangeHistoryHook()) {
         Connection* target = save.bpr ? (link ? &link->MyConBPR : nullptr) : &CoreConnection();
         if (target)
-            e.extraStatements = history(save, *target, database, approverId) + e.extraStatements;
+            e.extraStatements = history(save, *target, database, approverId, requestId) + e.extraStatements;
     }
     v.ScriptList = SupportScriptList(e, v.UserLogin);
     ScriptExpectation expected = save.expected;
     expected.approvedHash = save.hash;
-    expected.approvedServer = save.server;
-    expected.approvedDatabase = save.database;
+    expected.approvedServer = save.change.server;
+    expected.approvedDatabase = save.change.database;
     expected.commitProbe = SupportCommitProbe(database, reference);
     ScriptResult done;
     if (save.bpr) {
