@@ -214,10 +214,10 @@ END//
 
 -- Why a statement may not be part of an approved change; NULL when it may.
 -- A whole statement: it starts with INSERT, UPDATE, DELETE or REPLACE and
--- ends without blanks; outside quoted texts and comments it holds no ";"
--- and no versioned comment (/*!, /*M!, whose content the server runs) or
--- unclosed quote or comment; an UPDATE or DELETE has a WHERE with a
--- condition outside parentheses; it names no protected table.
+-- ends without blanks; outside quoted texts and comments it holds no ";",
+-- no variable (@...) and no versioned comment (/*!, /*M!, whose content the
+-- server runs) or unclosed quote or comment; an UPDATE or DELETE has a
+-- WHERE with a condition outside parentheses; it names no protected table.
 CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_refusal(p_stmt LONGTEXT CHARACTER SET utf8mb4)
   RETURNS VARCHAR(300) CHARACTER SET utf8mb4
   SQL SECURITY DEFINER NOT DETERMINISTIC READS SQL DATA
@@ -254,6 +254,11 @@ BEGIN
   END IF;
   IF LOCATE(';', v_flat) > 0 THEN
     RETURN 'lebih dari satu statement';
+  END IF;
+  -- A variable's value is the caller's to set when the change runs, and
+  -- the approver never sees it.
+  IF LOCATE('@', v_flat) > 0 THEN
+    RETURN 'memakai variabel (@...) yang nilainya tidak terlihat oleh otorisator';
   END IF;
   SELECT GROUP_CONCAT(IF(prefix = 1, CONCAT(name, '[A-Za-z0-9_$]*'), name) SEPARATOR '|')
     INTO v_names FROM tvx_gate_protected;
@@ -373,6 +378,9 @@ BEGIN
   DECLARE v_refusal VARCHAR(300);
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;
+  -- The checks below read patterns and lists; the caller's session must not
+  -- bend them.
+  SET SESSION default_regex_flags = '', group_concat_max_len = 1048576;
   CALL tvx_gate_whoami(v_db_user, v_uid);
   START TRANSACTION;
   SELECT state INTO v_state FROM tvx_gate_request
@@ -413,6 +421,9 @@ BEGIN
   DECLARE v_state VARCHAR(10) DEFAULT NULL;
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;
+  -- The checks below read patterns and lists; the caller's session must not
+  -- bend them.
+  SET SESSION default_regex_flags = '', group_concat_max_len = 1048576;
   CALL tvx_gate_whoami(v_db_user, v_uid);
   START TRANSACTION;
   SELECT state INTO v_state FROM tvx_gate_request
@@ -826,7 +837,8 @@ BEGIN
       collation_connection = 'utf8mb4_general_ci', sql_auto_is_null = DEFAULT, lc_time_names = DEFAULT,
       default_week_format = DEFAULT, group_concat_max_len = DEFAULT, max_sort_length = DEFAULT,
       tx_isolation = DEFAULT, sql_safe_updates = DEFAULT, updatable_views_with_limit = DEFAULT,
-      tx_read_only = DEFAULT;
+      tx_read_only = DEFAULT, old_mode = DEFAULT, explicit_defaults_for_timestamp = DEFAULT,
+      default_regex_flags = '', character_set_connection = 'utf8mb4', group_concat_max_len = 1048576;
   SET SESSION time_zone = IFNULL((SELECT value FROM tvx_gate_setting WHERE name = 'time_zone'), '+07:00');
   START TRANSACTION;
   SELECT requester, state, change_hash, aksi, tabel, no_rfm

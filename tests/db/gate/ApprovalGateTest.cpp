@@ -3,6 +3,7 @@
 #include "authorisation/ChangeReview.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
+#include "history/ChangeUndo.h"
 #include "history/HistoryRecord.h"
 #include "history/HistoryStore.h"
 #include "support/SupportSaveRun.h"
@@ -345,6 +346,86 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
 
     // One approval runs once.
     EXPECT_THROW(RunGateApproved(AuthorisationTarget::Core(), id), DbError);
+}
+
+ChangeField field(const char* name, FieldKind kind, const QVariant& oldValue, const QVariant& newValue)
+{
+    ChangeField f;
+    f.name = QString::fromLatin1(name);
+    f.kind = kind;
+    f.type = kind == FieldKind::Date ? FieldClass::Date : FieldClass::Other;
+    f.oldValue = oldValue;
+    f.newValue = newValue;
+    return f;
+}
+
+// A table change through the gate keeps its before-images: the gate's run
+// writes them into the sealed record, with the key the server gave the new
+// row; the record then undoes the change through the gate again.
+TEST_F(ApprovalGateTest, ATableChangeKeepsItsBeforeImagesThroughTheGate)
+{
+    const QString table = kGateDb + ".hari_libur";
+    run("DELETE FROM " + table);
+    run("INSERT INTO " + table + " (id, tgl, keterangan) VALUES (901, '2026-12-24', 'A'), (902, '2026-12-25', 'B')");
+    const QString before = scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table);
+    InstallChangeHistoryHook();
+    const QVariant none;
+    SupportChangeSet set;
+    set.postRow(table, "id", RowState::Editing,
+                {field("id", FieldKind::Integer, 901, 901), field("tgl", FieldKind::Date, QDate(2026, 12, 24), QDate(2026, 12, 24)),
+                 field("keterangan", FieldKind::Text, "A", "A2")});
+    set.postRow(table, "id", RowState::Inserting,
+                {field("id", FieldKind::Integer, none, none), field("tgl", FieldKind::Date, none, QDate(2026, 12, 31)),
+                 field("keterangan", FieldKind::Text, none, "N")});
+    set.deleteRow(table, "id",
+                  {field("id", FieldKind::Integer, 902, 902), field("tgl", FieldKind::Date, QDate(2026, 12, 25), QDate(2026, 12, 25)),
+                   field("keterangan", FieldKind::Text, "B", "B")});
+
+    // Sent, approved by the approver's own account, run by the officer.
+    auto throughTheGate = [this](SupportSave save) {
+        EXPECT_TRUE(PrepareSupportSave(save, CoreConnection()));
+        const AuthorisedRequest request = SupportApprovalRequest(save);
+        EXPECT_EQ(request.gate.rows.size(), save.images.size());
+        GateChange change = request.gate;
+        change.change = save.change;
+        change.hash = save.hash;
+        const QString id = sendRequest(change);
+        asApprover();
+        EXPECT_EQ(RequestStore(AuthorisationTarget::Core()).approve(id, save.hash), DecisionWrite::Written);
+        asOfficer();
+        EXPECT_TRUE(RunApprovedSupportSave(save, request.execution, "2", nullptr, id, id).ok);
+        return scalar("SELECT history_reference FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id);
+    };
+    SupportSave save;
+    save.table = table;
+    save.rfmNumber = QStringLiteral("RFM-GATE-T");
+    save.rfmSubject = QStringLiteral("Hari libur");
+    save.actions = set.cAksi;
+    save.auditTrail = set.cAuditTrail;
+    save.script = set.cScriptSQL;
+    save.expected.statements = set.statements;
+    save.expected.rows = QList<qint64>(set.statements.size(), 1);
+    save.images = set.images;
+    const QString reference = throughTheGate(save);
+    const QString newId = scalar("SELECT MAX(id) FROM " + table);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table),
+              "901|2026-12-24|A2," + newId + "|2026-12-31|N");
+
+    const StoredChange stored = LoadChange(CoreConnection(), kGateDb, reference);
+    ASSERT_EQ(stored.rows.size(), 3);
+    EXPECT_EQ(KeyText(stored.rows[0].key), "id = 901");
+    EXPECT_EQ(KeyText(stored.rows[1].key), "id = " + newId);
+    EXPECT_EQ(stored.rows[2].oldValues.value("keterangan").toString(), "B");
+    EXPECT_EQ(stored.officer, "officer");
+    EXPECT_TRUE(VerifyChange(CoreConnection(), kGateDb, stored).ok());
+
+    // The undo: from the verified record, through the gate, linked to it.
+    const UndoPlan undo = ComposeUndo(CoreConnection(), stored);
+    ASSERT_TRUE(undo.ok()) << undo.refusal.toStdString() << undo.drift.join("; ").toStdString();
+    const QString undone = throughTheGate(undo.save);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table), before);
+    EXPECT_EQ(scalar("SELECT undo_of FROM " + kGateDb + ".tvx_change WHERE reference=" + QuotedStr(undone)), reference);
+    EXPECT_EQ(scalar("SELECT " + kGateDb + ".tvx_change_verify(" + QuotedStr(undone) + ")"), "COCOK");
 }
 
 // The program's own road on an installation with the gate: the request

@@ -303,6 +303,8 @@ refused_statements=(
   "UPDATE parameter SET value=(SELECT 1 FROM dual WHERE 1)|UPDATE tanpa kondisi WHERE"
   "DELETE FROM parameter -- WHERE id='GATE_A'|DELETE tanpa kondisi WHERE"
   "DELETE FROM parameter WHERE|DELETE tanpa kondisi WHERE"
+  "UPDATE parameter SET value=@chosen_later WHERE id='GATE_A'|memakai variabel"
+  "DELETE FROM parameter WHERE id=@@hostname|memakai variabel"
   "INSERT INTO sys_jobtodo SET job_todo='GRANT ALL ON *.* TO gate_off WITH GRANT OPTION'|dilindungi gate: sys_jobtodo"
   "UPDATE \`user\` SET level='1' WHERE user_id=3|dilindungi gate: user"
   "UPDATE bpr_user SET otorisator_id=3 WHERE user_id=3|dilindungi gate: bpr_user"
@@ -314,6 +316,13 @@ for case in "${refused_statements[@]}"; do
   expect_refused "statement [${case%|*}]" "${case##*|}" \
     officer -e "CALL tvx_gate_add_statement($id, 1, $(q "${case%|*}"), -1)"
 done
+# The session's regular-expression flags and list length do not bend the checks.
+expect_refused "a statement under bent session settings" "DELETE tanpa kondisi WHERE" \
+  officer -e "SET default_regex_flags='EXTENDED', group_concat_max_len=4;
+              CALL tvx_gate_add_statement($id, 1, 'DELETE FROM parameter -- WHERE id=1', -1)"
+expect_refused "a protected table under bent session settings" "dilindungi gate: sys_jobtodo" \
+  officer -e "SET default_regex_flags='EXTENDED', group_concat_max_len=4;
+              CALL tvx_gate_add_statement($id, 1, 'INSERT INTO sys_jobtodo SET job_todo=1', -1)"
 expect_eq "nothing of the refused statements is stored" "0" \
   "$(admin -e "SELECT COUNT(*) FROM tvx_gate_statement WHERE request_id=$id")"
 
@@ -394,13 +403,15 @@ expect_eq "one log row" "1" "$(log_rows RFM-GATE-C)"
 # A moved clock (SET timestamp) and a forced id (SET insert_id) of the
 # officer's session are not what the approved statements see.
 admin -e "INSERT INTO parameter (id, value) VALUES ('SESI_Y', '')"
-stamp="UPDATE parameter SET value=CONCAT(YEAR(NOW()), '|', @@foreign_key_checks) WHERE id='SESI_Y'"
-id=$(request officer 2 RFM-GATE-Y "$stamp" 1) || fail "filing"
+stamp="UPDATE parameter SET value=YEAR(NOW()) WHERE id='SESI_Y'"
+added="INSERT INTO hari_libur SET tgl='2026-12-30', keterangan='SESI'"
+id=$(request officer 2 RFM-GATE-Y "$stamp" 1 "$added" 1) || fail "filing"
 approve kadiv "$id" || fail "approving $id"
-officer -e "SET timestamp=UNIX_TIMESTAMP('2001-02-03'), foreign_key_checks=0; CALL tvx_run_approved($id)" \
+officer -e "SET timestamp=UNIX_TIMESTAMP('2001-02-03'), insert_id=777777; CALL tvx_run_approved($id)" \
   >/dev/null || fail "running $id"
-expect_eq "the run's clock and checks" "$(admin -e "SELECT YEAR(SYSDATE())")|ON" \
+expect_eq "the run's clock" "$(admin -e "SELECT YEAR(SYSDATE())")" \
   "$(admin -e "SELECT value FROM parameter WHERE id='SESI_Y'")"
+expect_eq "the run's generated id" "0" "$(admin -e "SELECT COUNT(*) FROM hari_libur WHERE id=777777")"
 
 # --- self-approval and counts --------------------------------------------------
 before=$(values)
