@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChangeValues.h"
+
 #include "foundation/db/RowChange.h"
 
 #include <QHash>
@@ -12,24 +14,9 @@
 
 // Turns the rows an officer posts or deletes in the support grid into the
 // change script that runs after approval and the audit trail the approver
-// reads (old >> new values), and checks scripts typed in query mode. No
-// widget is involved: the screen hands in the table, its key list and the
-// row's fields.
+// reads (old >> new values). No widget is involved: the screen hands in the
+// table, its key list and the row's fields.
 namespace tvx {
-
-enum class FieldClass { Date, DateTime, Other };
-
-struct ChangeField {
-    QString name;
-    FieldClass type = FieldClass::Other;
-    QVariant oldValue; // as read from the server; null for a new row
-    QVariant newValue; // as the grid holds it now
-    // How values are written in the script: numbers bare, bytes in hex,
-    // BIT as b'...', everything else quoted.
-    FieldKind kind = FieldKind::Text;
-    bool bit = false;
-    bool singleFloat = false; // FLOAT (not DOUBLE): compared at its own precision
-};
 
 enum class RowState { Inserting, Editing };
 
@@ -97,42 +84,8 @@ private:
     QHash<QString, QList<std::pair<QString, QVariant>>> m_pendingValues;
 };
 
-// The composition's class of a data-layer field: dates and date-times are
-// written in SQL form, everything else as its text.
-FieldClass FieldClassOf(FieldKind kind);
 // The fields of a row the data layer is about to post or delete, in the
 // order of the query result.
 QList<ChangeField> ChangeFieldsOf(const RowChange& change);
-
-// A value as text: dates and date-times in SQL form, bytes as read,
-// everything else as it reads; empty for NULL.
-QString FieldValueText(const QVariant& value, FieldClass type);
-// The text of a field's old value in an audit line.
-QString OldValueText(const ChangeField& field);
-// The text of a changed field's new value in the audit and the script.
-QString NewValueText(const ChangeField& field);
-bool FieldChanged(const ChangeField& field);
-
-// A name in backticks (a backtick inside doubled); "db.table" becomes
-// `db`.`table` (split at the first full stop).
-QString SqlName(const QString& name);
-QString SqlTableName(const QString& table);
-// The SQL literal of a value of the field's column: NULL, a bare number,
-// b'...' for BIT, X'...' for bytes, a quoted text or date. False when the
-// value is not a value of the column (a number column given letters).
-bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* literal);
-// A condition true exactly when the column holds the value: NULL-safe and
-// exact (text byte for byte, FLOAT at its own precision, long texts and
-// bytes by length and SHA-256).
-QString SameValueCondition(const ChangeField& field, const QVariant& value);
-
-struct ScriptCheckResult {
-    bool ok = false;
-    QString message; // the warning when refused
-    QString actions; // cAksi when accepted
-};
-
-// Checks a script typed in query mode before it is sent for approval.
-ScriptCheckResult CheckQueryScript(const QString& script, const QString& rfmNumber);
 
 } // namespace tvx

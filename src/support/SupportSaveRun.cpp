@@ -1,6 +1,7 @@
 #include "SupportSaveRun.h"
 
 #include "ChangeHistoryHook.h"
+#include "DryRunProgress.h"
 
 #include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
@@ -45,8 +46,8 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
         return false;
     }
     try {
-        const QStringList tables = NonTransactionalTables(target, save.script);
-        save.warning = tables.isEmpty() ? QString() : NonTransactionalWarning(tables, save.queryMode);
+        const ScriptTables tables = WrittenTablesOnServer(target, save.script);
+        save.warning = tables.rollBack() ? QString() : NonTransactionalWarning(tables, save.queryMode);
         if (save.queryMode) {
             save.expected = {};
             // With the approval gate the officer's account cannot write, so
@@ -55,8 +56,13 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
                                              [&target](const QString& sql) { return target.scalar(sql); });
             if (gate)
                 ShowNotice(NoticeWarning, kNoDryRunWithGate);
-            if (tables.isEmpty() && !gate) {
-                const DryRunResult dry = DryRunScript(target, save.script);
+            if (tables.rollBack() && !gate) {
+                const DryRunResult dry = DryRunWithProgress(target, save.script, DryRunSeconds());
+                if (dry.cancelled) {
+                    ShowNotice(NoticeInformation,
+                               QStringLiteral("Uji coba script dibatalkan, permintaan otorisasi tidak dikirim...!"));
+                    return false;
+                }
                 if (!dry.ok) {
                     ShowNotice(NoticeWarning, QStringLiteral("Maaf, uji coba script gagal, permintaan "
                                                              "otorisasi tidak dikirim...!\r\n") +

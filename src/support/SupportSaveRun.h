@@ -13,10 +13,12 @@ class Connection;
 // connection and checks the engine of every table it writes. A table that
 // cannot roll back gives the warning (shown to the officer here, to the
 // approver in the body, kept on the record) and, in query mode, no dry run;
-// otherwise query mode runs the script in a transaction that is always
-// rolled back, and its rows per statement become the expected counts. False
-// (with the reason shown) when the target cannot be asked or the dry run
-// fails: nothing is sent then.
+// so does a script whose written tables cannot all be told. Otherwise query
+// mode runs the script in a transaction that is always rolled back, on a
+// session of its own within the dry run's time limit, and its rows per
+// statement become the expected counts. False (with the reason shown) when
+// the target cannot be asked, the dry run fails or the officer stops it:
+// nothing is sent then.
 bool PrepareSupportSave(SupportSave& save, Connection& target);
 
 inline const QString kNoDryRunWithGate = QStringLiteral(

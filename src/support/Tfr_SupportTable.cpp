@@ -1,6 +1,7 @@
 #include "Tfr_SupportTable.h"
 
 #include "MasterDataPick.h"
+#include "QueryScriptCheck.h"
 #include "shell/ScreenRegistry.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
@@ -234,8 +235,9 @@ void Tfr_SupportTable::executeTable()
         return;
     const WhereLimits limits = SupportWhereLimits();
     try {
+        const QString whitelist = IsBprConnection() ? MyBprLink.Database() : Var().CoreDatabase;
         const QString refusal = RefusedWhereCondition(
-            condition, StoredFunctionNames(*MyQSupportTable.connection()), limits.rows);
+            condition, SupportWhereRules(*MyQSupportTable.connection(), whitelist, limits.rows));
         if (!refusal.isEmpty()) {
             ShowNotice(NoticeWarning, refusal);
             return;
@@ -280,13 +282,14 @@ void Tfr_SupportTable::reportOpenError(const QString& condition, const DbError& 
                                        const WhereLimits& limits)
 {
     const QString sql = MyQSupportTable.expandedSql();
-    AppendToFile(SqlErrorFile(), SqlErrorEntry(error.message(), 0, sql));
+    const QString message = WithoutDataValues(MaskMessage(error.message(), sql), sql);
+    AppendToFile(SqlErrorFile(), SqlErrorEntry(message, 0, sql));
     QString text = QStringLiteral("Error saat membuka table ") + nama_table->text() +
                    QStringLiteral(" dengan kondisi (") + MaskSecrets(condition) + QStringLiteral(") !");
     if (IsStatementTimeout(error.code()))
         text += QStringLiteral("\r\nPembacaan data dihentikan karena melebihi batas waktu ") +
                 QString::number(limits.seconds) + QStringLiteral(" detik.");
-    text += QStringLiteral("\r\n\r\n") + MaskMessage(error.message(), sql);
+    text += QStringLiteral("\r\n\r\n") + message;
     ShowMessageBox(QStringLiteral("Perhatian"), text);
 }
 
@@ -334,7 +337,7 @@ void Tfr_SupportTable::refreshSupportTable()
         openSupportTable();
     } catch (const DbError& e) {
         // The grid keeps its rows; the change itself is done.
-        ShowNotice(NoticeWarning, e.message());
+        ShowNotice(NoticeWarning, WithoutDataValues(e.message(), MyQSupportTable.expandedSql()));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "WhereGuard.h"
 
-#include "foundation/db/SqlScript.h"
+#include "ChangeValues.h"
 
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
@@ -22,95 +22,57 @@ qint64 positiveSetting(const QString& key)
     return InstallDefault(key).toLongLong();
 }
 
-bool isWord(const SqlToken& t, const char* word)
-{
-    return t.kind == SqlToken::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-}
-
-// The name a token stands for: a word as written, a `name` without its quotes.
-QString nameOf(const SqlToken& t)
-{
-    if (t.kind == SqlToken::Word)
-        return t.text.toLower();
-    if (t.kind == SqlToken::Name && t.text.size() >= 2)
-        return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`")).toLower();
-    return QString();
-}
-
-// The row count of a LIMIT at tokens[i] ("LIMIT n", "LIMIT o, n",
-// "LIMIT n OFFSET o"); -1 when it is not a plain number.
-qint64 limitRows(const QList<SqlToken>& tokens, qsizetype i)
-{
-    auto number = [&](qsizetype at) -> qint64 {
-        if (at >= tokens.size() || tokens.at(at).kind != SqlToken::Word)
-            return -1;
-        bool ok = false;
-        const qint64 v = tokens.at(at).text.toLongLong(&ok);
-        return ok ? v : -1;
-    };
-    const qint64 first = number(i + 1);
-    if (i + 2 < tokens.size() && tokens.at(i + 2).kind == SqlToken::Symbol && tokens.at(i + 2).text == u",")
-        return first < 0 ? -1 : number(i + 3);
-    return first;
-}
-
-QString refused(const QString& what)
-{
-    return QStringLiteral("Maaf, Script WHERE tidak boleh memuat ") + what +
-           QStringLiteral(", data tidak dibuka...!");
-}
-
 } // namespace
 
 WhereLimits SupportWhereLimits()
 {
     WhereLimits limits;
-    limits.seconds = int(qMin<qint64>(positiveSetting(QStringLiteral("WhereTimeLimitSeconds")), 86400));
-    limits.rows = positiveSetting(QStringLiteral("WhereRowLimit"));
+    limits.seconds = int(qMin<qint64>(positiveSetting(QStringLiteral("WhereTimeLimitSeconds")), kWhereSecondsBound));
+    limits.rows = qMin(positiveSetting(QStringLiteral("WhereRowLimit")), kWhereRowsBound);
     return limits;
 }
 
-QSet<QString> StoredFunctionNames(Connection& connection)
+WhereRules SupportWhereRules(Connection& connection, const QString& database, qint64 rowCap)
 {
-    const ResultSet rs = connection.select(QStringLiteral(
-        "SELECT DISTINCT LOWER(ROUTINE_NAME) FROM information_schema.ROUTINES "
-        "WHERE ROUTINE_TYPE='FUNCTION'"));
-    QSet<QString> names;
-    for (const QVariantList& row : rs.rows)
-        names.insert(row.value(0).toString());
-    return names;
+    WhereRules rules;
+    rules.database = connection.currentDatabase();
+    rules.rowCap = rowCap;
+    rules.namesIgnoreCase = connection.scalar(QStringLiteral("SELECT @@lower_case_table_names")).toInt() != 0;
+    const ResultSet rs = connection.select(QStringLiteral("SELECT db, nama_tabel FROM ") + SqlName(database) +
+                                           QStringLiteral(".sys_tabel_support WHERE flg_aktif=1"));
+    for (const QVariantList& row : rs.rows) {
+        const QString name = row.value(0).toString() + u'.' + row.value(1).toString();
+        rules.tables.insert(rules.namesIgnoreCase ? name.toLower() : name);
+    }
+    return rules;
 }
 
-QString RefusedWhereCondition(const QString& condition, const QSet<QString>& storedFunctions,
-                              qint64 rowCap)
+QString WithoutDataValues(const QString& message, const QString& sql)
 {
-    const QList<QList<SqlToken>> statements = SqlStatements(condition);
-    if (statements.size() > 1)
-        return refused(QStringLiteral("tanda ; (lebih dari satu perintah)"));
-    if (statements.isEmpty())
-        return QString();
-    const QList<SqlToken>& tokens = statements.first();
-    for (qsizetype i = 0; i < tokens.size(); ++i) {
-        const SqlToken& t = tokens.at(i);
-        if (isWord(t, "UNION") || isWord(t, "INTERSECT") || isWord(t, "EXCEPT"))
-            return refused(t.text.toUpper());
-        if (isWord(t, "INTO")) {
-            const QString target = i + 1 < tokens.size() ? tokens.at(i + 1).text.toUpper() : QString();
-            return refused(target == u"OUTFILE" || target == u"DUMPFILE" ? QStringLiteral("INTO ") + target
-                                                                        : QStringLiteral("INTO"));
-        }
-        const bool call = i + 1 < tokens.size() && tokens.at(i + 1).kind == SqlToken::Symbol &&
-                          tokens.at(i + 1).text == u"(";
-        if (call && storedFunctions.contains(nameOf(t)))
-            return refused(QStringLiteral("pemanggilan fungsi tersimpan (stored function) ") + nameOf(t));
-        if (t.depth == 0 && isWord(t, "LIMIT")) {
-            const qint64 rows = limitRows(tokens, i);
-            if (rows < 0 || rows > rowCap)
-                return refused(QStringLiteral("LIMIT di atas batas ") + QLocale(QLocale::English).toString(rowCap) +
-                               QStringLiteral(" baris"));
-        }
+    // The server names the part of the statement an error is about.
+    static const QStringList clauses = {QStringLiteral("WHERE"), QStringLiteral("where clause"),
+                                        QStringLiteral("field list"), QStringLiteral("on clause"),
+                                        QStringLiteral("order clause"), QStringLiteral("having clause"),
+                                        QStringLiteral("group statement"), QStringLiteral("ORDER BY"),
+                                        QStringLiteral("GROUP BY"), QStringLiteral("HAVING"),
+                                        QStringLiteral("SELECT"), QStringLiteral("ON")};
+    QString out;
+    qsizetype i = 0;
+    while (i < message.size()) {
+        const qsizetype open = message.indexOf(u'\'', i);
+        if (open < 0)
+            break;
+        const qsizetype close = message.indexOf(u'\'', open + 1);
+        if (close < 0)
+            break;
+        const QString quoted = message.mid(open + 1, close - open - 1);
+        out += message.mid(i, open - i);
+        out += quoted.isEmpty() || sql.contains(quoted) || clauses.contains(quoted)
+                   ? u'\'' + quoted + u'\''
+                   : QStringLiteral("'...'");
+        i = close + 1;
     }
-    return QString();
+    return out + message.mid(i);
 }
 
 QString RowCapMessage(qint64 rowCap)

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QSet>
+#include "WhereGrammar.h"
+
 #include <QString>
 
 // The officer's typed WHERE goes into the support table's SELECT without an
-// approval, on production servers. Before it is sent it is checked for what
-// a condition never needs (UNION, INTO, a second statement, calls of the
-// server's stored functions, a LIMIT beyond the row cap); while it runs the
-// session is in a read-only transaction with a statement time limit and a
-// row cap, so a slow or huge read ends instead of freezing the window.
+// approval, on production servers. Before it is sent it is read through an
+// allowed grammar (WhereGrammar.h); while it runs the session is in a
+// read-only transaction with a statement time limit and a row cap, so a slow
+// or huge read ends instead of freezing the window.
 namespace tvx {
 
 class Connection;
@@ -18,18 +18,26 @@ struct WhereLimits {
     qint64 rows = 100000;  // sql_select_limit: rows read at most
 };
 
-// The installation's limits ("WhereTimeLimitSeconds", "WhereRowLimit");
-// a value that is not a positive number reads as its default.
+// The bounds of the program: the configuration file can lower the limits,
+// never raise them past these.
+inline constexpr int kWhereSecondsBound = 60;
+inline constexpr qint64 kWhereRowsBound = 100000;
+
+// The installation's limits ("WhereTimeLimitSeconds", "WhereRowLimit")
+// within the program's bounds; a value that is not a positive number reads
+// as its default.
 WhereLimits SupportWhereLimits();
 
-// Lower-case names of the stored functions the connection's account can
-// see, in every database. Throws DbError.
-QSet<QString> StoredFunctionNames(Connection& connection);
+// What a condition on this connection may read: the active tables of the
+// whitelist database.sys_tabel_support, named as the server compares
+// names. Throws DbError.
+WhereRules SupportWhereRules(Connection& connection, const QString& database, qint64 rowCap);
 
-// Why the condition may not be sent (an Indonesian message); empty when it
-// may. Comments and quoted texts are read as the server reads them.
-QString RefusedWhereCondition(const QString& condition, const QSet<QString>& storedFunctions,
-                              qint64 rowCap);
+// A server message about a failed read with every quoted value hidden
+// ('...') unless the text between the quotes stands in the statement sent
+// (the officer's own words, a column name) or is the server's name of a
+// clause: data never reaches the screen or the error file through it.
+QString WithoutDataValues(const QString& message, const QString& sql);
 
 // The message for a read that reached the row cap.
 QString RowCapMessage(qint64 rowCap);

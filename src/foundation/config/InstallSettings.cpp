@@ -59,6 +59,8 @@ constexpr Setting kSettings[] = {
     // The support table's typed WHERE: seconds a SELECT may run, rows it reads.
     {"WhereTimeLimitSeconds", "30", false},
     {"WhereRowLimit", "100000", false},
+    // Seconds each statement of a query-mode dry run may run.
+    {"DryRunTimeLimitSeconds", "30", false},
     // "1": every database link encrypted, the server's certificate checked
     // against TlsCaFile or the pinned TlsFingerprint (system authorities
     // when both are empty).

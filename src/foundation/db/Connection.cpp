@@ -497,6 +497,24 @@ QDate wireDate(const char* p)
     return QDate(y, m, d);
 }
 
+// The milliseconds of a fraction ".ddd..." at p (n characters, none: 0);
+// false when it is no fraction or holds more than milliseconds.
+bool wireMillis(const char* p, unsigned long n, int* ms)
+{
+    *ms = 0;
+    if (n == 0)
+        return true;
+    if (p[0] != '.')
+        return false;
+    for (unsigned long i = 1; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9' || (i > 3 && p[i] != '0'))
+            return false;
+        if (i <= 3)
+            *ms += (p[i] - '0') * (i == 1 ? 100 : i == 2 ? 10 : 1);
+    }
+    return true;
+}
+
 // "hh:mm:ss"; hours beyond 23 give a null time.
 QTime wireTime(const char* p)
 {
@@ -532,26 +550,27 @@ QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length)
     }
     case FieldKind::Float:
         return QVariant(raw.toDouble());
+    // What the client cannot hold as it is (the zero date, a date with a
+    // zero month, fractions beyond milliseconds, durations beyond a day)
+    // stays the server's text, never NULL: a change must find it again.
     case FieldKind::Date: {
-        const QDate d = length >= 10 ? wireDate(data) : QDate();
-        return d.isValid() ? QVariant(d) : QVariant(); // zero date reads as NULL
+        const QDate d = length == 10 ? wireDate(data) : QDate();
+        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(raw));
     }
     case FieldKind::DateTime: {
         const QDate d = length >= 19 ? wireDate(data) : QDate();
         const QTime t = length >= 19 ? wireTime(data + 11) : QTime();
-        if (!d.isValid() || !t.isValid())
-            return QVariant();
-        QDateTime dt(d, t);
-        if (length > 20) {
-            const QByteArray fraction = raw.mid(20, 3).leftJustified(3, '0');
-            dt = dt.addMSecs(qint64(fraction.toInt()));
-        }
-        return QVariant(dt);
+        int ms = 0;
+        if (!d.isValid() || !t.isValid() || !wireMillis(data + 19, length - 19, &ms))
+            return QVariant(QString::fromLatin1(raw));
+        return QVariant(QDateTime(d, t).addMSecs(ms));
     }
     case FieldKind::Time: {
-        const QTime t = (length == 8 || (length > 8 && data[8] == '.')) ? wireTime(data) : QTime();
-        // Durations beyond a day (or negative) stay text.
-        return t.isValid() ? QVariant(t) : QVariant(QString::fromLatin1(raw));
+        const QTime t = length >= 8 ? wireTime(data) : QTime();
+        int ms = 0;
+        if (!t.isValid() || !wireMillis(data + 8, length - 8, &ms))
+            return QVariant(QString::fromLatin1(raw));
+        return QVariant(t.addMSecs(ms));
     }
     case FieldKind::Bytes:
         return QVariant(QByteArray(data, qsizetype(length)));

@@ -1,7 +1,5 @@
 #include "SqlScript.h"
 
-#include <algorithm>
-
 namespace tvx {
 namespace {
 
@@ -10,13 +8,24 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127;
 }
 
-// "-- " starts a comment only when a blank or control character (or the
-// end) follows the two dashes.
+// The server's blanks are the ASCII ones; any other character (a no-break
+// space included) belongs to a word or stands alone.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r';
+}
+
+// "--" starts a comment when a blank or a control character (DEL
+// included) follows the two dashes, or nothing does.
 bool dashComment(const QString& s, qsizetype i)
 {
     if (s.at(i) != u'-' || i + 1 >= s.size() || s.at(i + 1) != u'-')
         return false;
-    return i + 2 >= s.size() || s.at(i + 2).unicode() <= 32;
+    if (i + 2 >= s.size())
+        return true;
+    const char16_t next = s.at(i + 2).unicode();
+    return next <= 32 || next == 0x7f;
 }
 
 // The end of a quoted text starting at i (one past its closing quote, or
@@ -38,7 +47,98 @@ qsizetype quotedEnd(const QString& s, qsizetype i)
     return s.size();
 }
 
+// Reads the tokens of a text one after the other, skipping blanks and
+// comments as the server does.
+class Lexer {
+public:
+    explicit Lexer(const QString& s) : m_s(s) {}
+
+    // The next token (its depth is the caller's), or false at the end.
+    bool next(SqlToken& token)
+    {
+        const QString& s = m_s;
+        while (m_i < s.size()) {
+            const qsizetype i = m_i;
+            const QChar c = s.at(i);
+            if (isBlank(c)) {
+                ++m_i;
+            } else if (c == u'#' || dashComment(s, i)) {
+                // To the end of the line; the server also stops at a NUL.
+                qsizetype j = i + 1;
+                while (j < s.size() && s.at(j) != u'\n' && s.at(j) != QChar(0))
+                    ++j;
+                m_i = j < s.size() && s.at(j) == u'\n' ? j + 1 : j;
+            } else if (c == u'/' && i + 1 < s.size() && s.at(i + 1) == u'*') {
+                const bool mariadb = s.mid(i + 2, 2) == u"M!";
+                if (mariadb || (i + 2 < s.size() && s.at(i + 2) == u'!')) {
+                    qsizetype j = i + (mariadb ? 4 : 3);
+                    while (j < s.size() && s.at(j).isDigit() && s.at(j).unicode() < 128)
+                        ++j; // the server version it is meant for
+                    versioned << s.mid(i, j - i);
+                    m_i = j;
+                    m_inRunComment = true;
+                } else {
+                    const qsizetype close = s.indexOf(QStringLiteral("*/"), i + 2);
+                    m_i = close < 0 ? s.size() : close + 2;
+                }
+            } else if (m_inRunComment && c == u'*' && i + 1 < s.size() && s.at(i + 1) == u'/') {
+                m_inRunComment = false;
+                m_i += 2;
+            } else if (c == u'\'' || c == u'"' || c == u'`') {
+                const qsizetype end = quotedEnd(s, i);
+                token = SqlToken{c == u'`' ? SqlToken::Name : SqlToken::Quoted, s.mid(i, end - i), 0, i, end};
+                m_i = end;
+                return true;
+            } else if (isWordChar(c)) {
+                qsizetype end = i + 1;
+                while (end < s.size() && isWordChar(s.at(end)))
+                    ++end;
+                token = SqlToken{SqlToken::Word, s.mid(i, end - i), 0, i, end};
+                m_i = end;
+                return true;
+            } else {
+                token = SqlToken{SqlToken::Symbol, QString(c), 0, i, i + 1};
+                ++m_i;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QStringList versioned;
+
+private:
+    const QString& m_s;
+    qsizetype m_i = 0;
+    bool m_inRunComment = false; // inside /*! ... */: its content runs
+};
+
+// Gives a token its depth and keeps the count of open parentheses.
+void setDepth(SqlToken& token, int& depth)
+{
+    if (token.kind == SqlToken::Symbol && token.text == u")" && depth > 0)
+        --depth;
+    token.depth = depth;
+    if (token.kind == SqlToken::Symbol && token.text == u"(")
+        ++depth;
+}
+
 } // namespace
+
+QList<SqlToken> SqlTokens(const QString& text, QStringList* versionedComments)
+{
+    QList<SqlToken> tokens;
+    Lexer lexer(text);
+    SqlToken token;
+    int depth = 0;
+    while (lexer.next(token)) {
+        setDepth(token, depth);
+        tokens << token;
+    }
+    if (versionedComments)
+        *versionedComments = lexer.versioned;
+    return tokens;
+}
 
 QList<SqlStatement> SplitSqlScript(const QString& s)
 {
@@ -46,60 +146,24 @@ QList<SqlStatement> SplitSqlScript(const QString& s)
     QList<SqlToken> current;
     qsizetype start = 0; // where the current statement's text begins
     int depth = 0;
-    bool inRunComment = false; // inside /*! ... */: its content runs
-    qsizetype i = 0;
-    auto endStatement = [&] {
+    Lexer lexer(s);
+    SqlToken token;
+    auto endStatement = [&](qsizetype at) {
         if (!current.isEmpty())
-            statements << SqlStatement{s.mid(start, i - start), current};
+            statements << SqlStatement{s.mid(start, at - start), current};
         current.clear();
         depth = 0;
     };
-    while (i < s.size()) {
-        const QChar c = s.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'#' || dashComment(s, i)) {
-            const qsizetype eol = s.indexOf(u'\n', i);
-            i = eol < 0 ? s.size() : eol + 1;
-        } else if (c == u'/' && i + 1 < s.size() && s.at(i + 1) == u'*') {
-            const bool runs = i + 2 < s.size() && (s.at(i + 2) == u'!' ||
-                                                   s.mid(i + 2, 2) == u"M!");
-            if (runs) {
-                i += s.at(i + 2) == u'!' ? 3 : 4;
-                while (i < s.size() && s.at(i).isDigit())
-                    ++i; // the server version it is meant for
-                inRunComment = true;
-            } else {
-                const qsizetype close = s.indexOf(QStringLiteral("*/"), i + 2);
-                i = close < 0 ? s.size() : close + 2;
-            }
-        } else if (inRunComment && c == u'*' && i + 1 < s.size() && s.at(i + 1) == u'/') {
-            inRunComment = false;
-            i += 2;
-        } else if (c == u'\'' || c == u'"' || c == u'`') {
-            const qsizetype end = quotedEnd(s, i);
-            current << SqlToken{c == u'`' ? SqlToken::Name : SqlToken::Quoted, s.mid(i, end - i), depth, i, end};
-            i = end;
-        } else if (isWordChar(c)) {
-            qsizetype end = i + 1;
-            while (end < s.size() && isWordChar(s.at(end)))
-                ++end;
-            current << SqlToken{SqlToken::Word, s.mid(i, end - i), depth, i, end};
-            i = end;
-        } else if (c == u';') {
-            endStatement();
-            ++i;
-            start = i;
-        } else {
-            if (c == u')' && depth > 0)
-                --depth;
-            current << SqlToken{SqlToken::Symbol, QString(c), depth, i, i + 1};
-            if (c == u'(')
-                ++depth;
-            ++i;
+    while (lexer.next(token)) {
+        if (token.kind == SqlToken::Symbol && token.text == u";") {
+            endStatement(token.begin);
+            start = token.end;
+            continue;
         }
+        setDepth(token, depth);
+        current << token;
     }
-    endStatement();
+    endStatement(s.size());
     return statements;
 }
 
@@ -148,121 +212,6 @@ QString RefusedStatement(const QList<SqlToken>& statement)
             return QStringLiteral("INTO ") + target;
     }
     return QString();
-}
-
-namespace {
-
-bool isWord(const SqlToken& t, const char16_t* word)
-{
-    return t.kind == SqlToken::Word && t.text.compare(QStringView(word), Qt::CaseInsensitive) == 0;
-}
-
-QString unquotedName(const SqlToken& t)
-{
-    if (t.kind != SqlToken::Name)
-        return t.text;
-    return t.text.mid(1, t.text.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
-}
-
-// A table reference at i ("name" or "db.name"); moves i past it. Empty
-// when no name stands there.
-QString tableAt(const QList<SqlToken>& st, qsizetype& i)
-{
-    if (i >= st.size() || (st.at(i).kind != SqlToken::Word && st.at(i).kind != SqlToken::Name))
-        return QString();
-    QString name = unquotedName(st.at(i++));
-    if (i + 1 < st.size() && st.at(i).kind == SqlToken::Symbol && st.at(i).text == u"." &&
-        (st.at(i + 1).kind == SqlToken::Word || st.at(i + 1).kind == SqlToken::Name)) {
-        name += u'.' + unquotedName(st.at(i + 1));
-        i += 2;
-    }
-    return name;
-}
-
-void skipModifiers(const QList<SqlToken>& st, qsizetype& i)
-{
-    static const char16_t* modifiers[] = {u"LOW_PRIORITY", u"DELAYED", u"HIGH_PRIORITY", u"QUICK", u"IGNORE"};
-    bool more = true;
-    while (more && i < st.size()) {
-        more = false;
-        for (const char16_t* m : modifiers) {
-            if (isWord(st.at(i), m)) {
-                ++i;
-                more = true;
-                break;
-            }
-        }
-    }
-}
-
-// The tables of a list "a [AS x], b JOIN c ON ..." up to the first clause
-// word at the statement's own level.
-QStringList tableList(const QList<SqlToken>& st, qsizetype i)
-{
-    static const char16_t* clauses[] = {u"SET", u"WHERE", u"USING", u"FROM", u"ORDER", u"LIMIT",
-                                        u"RETURNING", u"VALUES", u"SELECT"};
-    QStringList tables;
-    bool expectTable = true;
-    while (i < st.size()) {
-        const SqlToken& t = st.at(i);
-        if (t.depth == 0 && std::any_of(std::begin(clauses), std::end(clauses),
-                                        [&](const char16_t* w) { return isWord(t, w); }))
-            break;
-        if (expectTable && t.depth == 0) {
-            const QString name = tableAt(st, i);
-            expectTable = false;
-            if (!name.isEmpty()) {
-                tables << name;
-                continue;
-            }
-        }
-        if (t.depth == 0 && ((t.kind == SqlToken::Symbol && t.text == u",") || isWord(t, u"JOIN") ||
-                             isWord(t, u"STRAIGHT_JOIN")))
-            expectTable = true;
-        ++i;
-    }
-    return tables;
-}
-
-qsizetype indexOfWord(const QList<SqlToken>& st, qsizetype from, const char16_t* word)
-{
-    for (qsizetype i = from; i < st.size(); ++i) {
-        if (st.at(i).depth == 0 && isWord(st.at(i), word))
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
-
-QStringList WrittenTables(const QList<SqlToken>& st)
-{
-    QStringList tables;
-    const QString verb = StatementVerb(st);
-    qsizetype i = 1;
-    skipModifiers(st, i);
-    if (verb == u"INSERT" || verb == u"REPLACE") {
-        if (i < st.size() && isWord(st.at(i), u"INTO"))
-            ++i;
-        const QString name = tableAt(st, i);
-        if (!name.isEmpty())
-            tables << name;
-    } else if (verb == u"UPDATE") {
-        tables = tableList(st, i); // every table of a multi-table UPDATE may be written
-    } else if (verb == u"DELETE") {
-        if (i < st.size() && isWord(st.at(i), u"FROM")) {
-            tables = tableList(st, i + 1); // DELETE FROM t1[, t2 USING ...]
-        } else {
-            tables = tableList(st, i); // DELETE t1, t2 FROM ...: the targets before FROM
-            if (tables.isEmpty()) {
-                const qsizetype from = indexOfWord(st, i, u"FROM");
-                if (from >= 0)
-                    tables = tableList(st, from + 1);
-            }
-        }
-    }
-    tables.removeDuplicates();
-    return tables;
 }
 
 bool HasWhereCondition(const QList<SqlToken>& statement)

@@ -6,9 +6,11 @@
 
 // Reads a typed SQL script the way the server does: quoted texts ('...',
 // "..." with backslash escapes and doubled quotes), `names`, and comments
-// (# and "-- " to the end of the line, /* ... */; the server runs the
-// content of /*! ... */ and /*M! ... */, so that content is kept). No
-// widget is involved.
+// (# and "--" followed by a blank or a control character, to the end of
+// the line; /* ... */). The server runs the content of /*! ... */ and
+// /*M! ... */ when their version is not above its own and skips it
+// otherwise; that content is kept as code here, and the openers are noted
+// so that typed scripts can refuse them. No widget is involved.
 namespace tvx {
 
 struct SqlToken {
@@ -34,6 +36,11 @@ QStringList SqlStatementTexts(const QString& script);
 // comments, each as its tokens; statements with no token are left out.
 QList<QList<SqlToken>> SqlStatements(const QString& script);
 
+// Every token of a text, a ";" included as a symbol. versionedComments,
+// when given, receives the opener of each versioned comment met, as
+// written ("/*!50000", "/*M!100100", "/*!").
+QList<SqlToken> SqlTokens(const QString& text, QStringList* versionedComments = nullptr);
+
 // Why a typed statement may not run as part of an approved change: empty
 // when it is an INSERT, UPDATE, DELETE or REPLACE that neither writes a file
 // nor ends or changes the transaction or the session; otherwise the name of
@@ -41,8 +48,16 @@ QList<QList<SqlToken>> SqlStatements(const QString& script);
 QString RefusedStatement(const QList<SqlToken>& statement);
 
 // The tables an INSERT, REPLACE, UPDATE or DELETE writes, as written
-// ("table" or "db.table", quotes removed); empty for other statements.
-QStringList WrittenTables(const QList<SqlToken>& statement);
+// ("table" or "db.table", quotes removed): the target of an INSERT or
+// REPLACE, every table of a multi-table UPDATE (joins in parentheses
+// included), the targets of a DELETE with their aliases resolved. Not
+// certain when a reference could not be read or a target names no table
+// of the statement; empty (and certain) for other statements.
+struct WrittenTableList {
+    QStringList tables;
+    bool certain = true;
+};
+WrittenTableList WrittenTables(const QList<SqlToken>& statement);
 
 // The first word of a statement in upper case.
 QString StatementVerb(const QList<SqlToken>& statement);

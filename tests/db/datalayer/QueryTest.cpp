@@ -57,7 +57,8 @@ TEST_F(QueryOnServer, FieldsAreTypedAndNullIsNull)
     EXPECT_EQ(q.value(0, 9).toString(), "a");
     for (int c = 1; c < q.fieldCount(); ++c)
         EXPECT_TRUE(q.value(1, c).isNull()) << c;
-    EXPECT_TRUE(q.value(2, 5).isNull()); // zero date
+    EXPECT_EQ(q.value(2, 5), QVariant(QString("0000-00-00"))); // the zero date as the server's text
+    EXPECT_EQ(q.text(2, 5), "0000-00-00");
     EXPECT_EQ(q.text(0, 5), "02/29/2024");
     EXPECT_EQ(q.text(2, 6), "01/05/2024");
     EXPECT_EQ(q.text(0, 6), "01/05/2024 14:07:33");

@@ -12,7 +12,11 @@
 #include "foundation/util/Cipher.h"
 #include "support/SupportSaveRun.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QDateTime>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -174,6 +178,125 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN INSERT INTO tvx_catatan (isi) VALUES ('satu'); END",
                    "UPDATE rwn_online.tvx_saldo SET saldo = 2 WHERE id = 2;", "rwn_online.tvx_catatan (MyISAM)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct HiddenWriteCase {
+    const char* name;
+    const char* setUp;
+    const char* script;
+    const char* warning; // beginning "Perhatian, table "
+    QStringList after;   // rows of tvx_catatan once the change ran
+};
+
+class HiddenWrite : public ApprovedChange, public ::testing::WithParamInterface<HiddenWriteCase> {};
+
+// A write to a table that cannot roll back, behind an alias, a join in
+// parentheses or a stored function, is never dry run before anyone
+// approved: everyone is warned, and the table changes only once approved.
+TEST_P(HiddenWrite, IsNotDryRun)
+{
+    const HiddenWriteCase c = GetParam();
+    run("CREATE TABLE rwn_online.tvx_catatan (id INT AUTO_INCREMENT PRIMARY KEY, isi VARCHAR(40)) ENGINE=MyISAM");
+    run("INSERT INTO rwn_online.tvx_catatan VALUES (1, 'lama'), (2, 'tetap')");
+    run("DROP FUNCTION IF EXISTS rwn_online.tvx_tulis");
+    if (*c.setUp)
+        run(c.setUp);
+    const QString warning = "Perhatian, table " + QString(c.warning) +
+                            ", uji coba tidak dijalankan dan jumlah baris tidak diketahui...!";
+    QStringList duringApproval;
+    QString body;
+    executeQuery(c.script, [&](Tfr_OtorisasiCetak& d) {
+        duringApproval = rowsOf("rwn_online.tvx_catatan");
+        body = d.OtorisasiBody;
+    });
+    run("DROP FUNCTION IF EXISTS rwn_online.tvx_tulis");
+
+    EXPECT_EQ(duringApproval, (QStringList{"1|lama", "2|tetap"}));
+    EXPECT_TRUE(m_notifier->texts(NoticeWarning).contains(warning))
+        << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
+    EXPECT_TRUE(body.contains("\r\nJumlah Baris=tidak diketahui\r\nPeringatan=" + warning + "\r\n"));
+    EXPECT_EQ(rowsOf("rwn_online.tvx_catatan"), c.after);
+    EXPECT_EQ(logRows().size(), 1);
+}
+
+const char* const kCatatanMyIsam =
+    "rwn_online.tvx_catatan (MyISAM) tidak mendukung transaksi: perubahannya tidak dapat dibatalkan (rollback)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenWrite,
+    ::testing::Values(
+        HiddenWriteCase{"JoinInParentheses", "",
+                        "UPDATE (rwn_online.tvx_catatan c JOIN rwn_online.tvx_saldo s ON s.id = c.id) "
+                        "SET c.isi = 'baru' WHERE s.id = 1;",
+                        kCatatanMyIsam, {"1|baru", "2|tetap"}},
+        HiddenWriteCase{"OneTableInParentheses", "",
+                        "UPDATE rwn_online.tvx_saldo s JOIN (rwn_online.tvx_catatan c) ON c.id = s.id "
+                        "SET c.isi = 'baru' WHERE s.id = 1;",
+                        kCatatanMyIsam, {"1|baru", "2|tetap"}},
+        HiddenWriteCase{"DeleteByAlias", "",
+                        "DELETE c FROM rwn_online.tvx_catatan AS c JOIN rwn_online.tvx_saldo s ON s.id = c.id "
+                        "WHERE s.id = 1;",
+                        kCatatanMyIsam, {"2|tetap"}},
+        HiddenWriteCase{"DeleteUsingAnAlias", "", "DELETE FROM c USING rwn_online.tvx_catatan AS c WHERE c.id = 1;",
+                        kCatatanMyIsam, {"2|tetap"}},
+        HiddenWriteCase{"StoredFunction",
+                        "CREATE FUNCTION rwn_online.tvx_tulis(x INT) RETURNS INT MODIFIES SQL DATA "
+                        "BEGIN INSERT INTO rwn_online.tvx_catatan (isi) VALUES ('baru'); RETURN 0; END",
+                        "UPDATE rwn_online.tvx_saldo SET saldo = saldo + rwn_online.tvx_tulis(1) WHERE id = 1;",
+                        "yang ditulis script tidak dapat dipastikan (fungsi rwn_online.tvx_tulis): perubahannya "
+                        "mungkin tidak dapat dibatalkan (rollback)",
+                        {"1|lama", "2|tetap", "3|baru"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The dry run has a time limit of its own; a script that reaches it is
+// stopped there and nothing is sent.
+TEST_F(ApprovedChange, ADryRunIsStoppedByItsTimeLimit)
+{
+    SetInstallValue(Var().IniFileName, "DryRunTimeLimitSeconds", "1");
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    pickRfm(kRfmSubject);
+    m_form->script_where->setPlainText("UPDATE " + kSaldo + " SET saldo = saldo + SLEEP(5) WHERE id = 1;");
+    m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+    m_form->bt_execute->click();
+    EXPECT_EQ(m_notifier->texts(NoticeWarning),
+              QStringList{"Maaf, uji coba script gagal, permintaan otorisasi tidak dikirim...!\r\n"
+                          "Statement 1 dihentikan karena melebihi batas waktu uji coba 1 detik"});
+    EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
+    EXPECT_EQ(saldo().value(0), "1|1000.00");
+}
+
+// The dry run runs on a session of its own while a progress window shows;
+// "Batal" ends that session and nothing is sent.
+TEST_F(ApprovedChange, TheOfficerStopsADryRun)
+{
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    pickRfm(kRfmSubject);
+    m_form->script_where->setPlainText("UPDATE " + kSaldo + " SET saldo = saldo + SLEEP(20) WHERE id = 1;");
+    m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+    QElapsedTimer clock;
+    clock.start();
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(w);
+            if (progress && progress->isVisible() && clock.elapsed() > 500) {
+                press.stop();
+                progress->findChild<QPushButton*>()->click();
+            }
+        }
+    });
+    press.start(50);
+    m_form->bt_execute->click();
+    press.stop();
+
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              QStringList{"Uji coba script dibatalkan, permintaan otorisasi tidak dikirim...!"});
+    EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
+    EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
+    EXPECT_EQ(saldo().value(0), "1|1000.00");
+    // The screen's own connection was never busy with it.
+    EXPECT_EQ(CreateDataModule().MyCon2.scalar("SELECT 1"), "1");
+}
 
 struct CommitCase {
     const char* name;

@@ -1,5 +1,6 @@
 #include "SupportTableFixture.h"
 
+#include "foundation/db/Connection.h"
 #include "foundation/db/SqlExec.h"
 #include "support/ChangeComposition.h"
 
@@ -65,6 +66,55 @@ TEST_F(SupportIntegrity, ExactlyTheEditedRowsChangeAndNullStaysNull)
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
               QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
     EXPECT_EQ(storedScript(newRows("rwn_online", "log_support", "sql_excute").value(0)), script);
+    EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
+}
+
+// Values the client cannot hold as they are (the zero date, fractions of a
+// second beyond its clock) are kept as the server's text in the guards and
+// the audit, and an edit that leaves a value as its column keeps it is no
+// change: the approved change runs and changes exactly the rows it names.
+TEST_F(SupportIntegrity, ZeroDatesAndUnchangedDecimalsDoNotFailAnApprovedChange)
+{
+    run("ALTER TABLE " + kTable + " ADD tgl_buka DATE NULL, ADD jam TIME(3) NULL, ADD dibuka DATETIME(6) NULL");
+    run("SET SESSION sql_mode = ''");
+    run("UPDATE " + kTable + " SET tgl_buka = '0000-00-00', jam = '08:30:00.500', "
+        "dibuka = '2024-01-01 10:00:00.123456' WHERE user_id IN (1, 2)");
+    run("SET SESSION sql_mode = '" + QString(kSessionSqlMode) + "'");
+    executeTable("tvx_rekening", "1=1");
+    m_form->bt_edit->click();
+    typeIntoCell(rowWith("user_id", "1"), "saldo", "1000.0"); // as the column keeps 1000.00
+    typeIntoCell(rowWith("user_id", "1"), "tgl_buka", "2024-01-02");
+    selectRow(rowWith("user_id", "2"));
+    m_notifier->answerNext(true); // "Yakin menghapus data ini ?"
+    m_form->bt_delete->click();
+    ASSERT_EQ(m_form->Pending.statements.size(), 2);
+    EXPECT_TRUE(m_form->Pending.cAuditTrail.startsWith(
+        "UPDATE " + kTable + " SET tgl_buka = '0000-00-00' >> '2024-01-02' WHERE user_id = 1;"))
+        << m_form->Pending.cAuditTrail.toStdString();
+    EXPECT_TRUE(m_form->Pending.cAuditTrail.contains("tgl_buka = '0000-00-00'\r\n AND jam = '08:30:00.500'\r\n "
+                                                     "AND dibuka = '2024-01-01 10:00:00.123456'"))
+        << m_form->Pending.cAuditTrail.toStdString();
+    saveApproved();
+
+    EXPECT_EQ(m_notifier->texts(NoticeInformation),
+              QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
+    EXPECT_EQ(rows(), (QStringList{"1|NULL|1000.00|Tabungan|1|2024-01-02|08:30:00.500|2024-01-01 10:00:00.123456",
+                                   "3|1|700.00|x|NULL|NULL|NULL|NULL"}));
+}
+
+// Typing a value back in another spelling is no change: "Simpan" says so
+// and sends nothing.
+TEST_F(SupportIntegrity, AnEditThatLeavesTheStoredValueIsNothingToSave)
+{
+    executeTable("tvx_rekening", "1=1");
+    selectRow(rowWith("user_id", "2"));
+    m_form->bt_edit->click();
+    typeIntoCell(rowWith("user_id", "2"), "saldo", "500.000");
+    selectRow(rowWith("user_id", "3"));
+    m_form->bt_save->click();
+    EXPECT_EQ(m_notifier->texts(NoticeInformation), QStringList{kNothingToSave});
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+    EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
     EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
 }
 

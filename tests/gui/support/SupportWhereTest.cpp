@@ -57,12 +57,11 @@ TEST_F(SupportWhere, RefusedConditionsAreNeverSent)
         QString what;
     } cases[] = {
         {"1=0 UNION SELECT user_name, password, 1, 1 FROM rwn_online.user", "UNION"},
-        {"1=0 /*! union */ SELECT 1", "UNION"},
+        {"1=0 /*! union */ SELECT 1", "komentar berversi /*!"},
         {"1=1 INTO OUTFILE '/tmp/tvx_where.txt'", "INTO OUTFILE"},
         {"1=1 INTO DUMPFILE '/tmp/tvx_where.bin'", "INTO DUMPFILE"},
-        {"tvx_tandai(1)=1", "pemanggilan fungsi tersimpan (stored function) tvx_tandai"},
-        {"id IN (SELECT rwn_online.`TVX_TANDAI` (id))",
-         "pemanggilan fungsi tersimpan (stored function) tvx_tandai"},
+        {"tvx_tandai(1)=1", "fungsi tvx_tandai"},
+        {"id IN (SELECT rwn_online.`TVX_TANDAI` (id))", "fungsi rwn_online.TVX_TANDAI"},
         {"1=1 LIMIT 100001", "LIMIT di atas batas 100,000 baris"},
         {"1=1 LIMIT 5, 200000", "LIMIT di atas batas 100,000 baris"},
     };
@@ -85,6 +84,114 @@ TEST_F(SupportWhere, RefusedConditionsAreNeverSent)
     run("DROP FUNCTION rwn_online.tvx_tandai");
 }
 
+// What an officer could read or hold through the condition beyond the rows
+// of the chosen table: everything outside the allowed expressions is refused
+// before anything is sent, naming it; the conditions the desk uses every day
+// keep opening.
+TEST_F(SupportWhere, OnlyTheAllowedExpressionsAreSent)
+{
+    const QString prefix = "Maaf, Script WHERE tidak boleh memuat ";
+    const QString lockName = "rwn_online.sp_jobtodo_runner";
+    QFile::remove(SqlErrorFile());
+    const QString digest = scalar("SELECT password FROM rwn_online.user WHERE user = 'kadivit'");
+    ASSERT_FALSE(digest.isEmpty());
+    const struct {
+        QString condition;
+        QString refused; // what the message names; empty: it opens
+    } cases[] = {
+        {"id IN (SELECT EXTRACTVALUE(1, CONCAT(0x7e, (SELECT password FROM rwn_online.user "
+         "WHERE user = 'kadivit'))))",
+         "fungsi EXTRACTVALUE"},
+        {"1=1 LOCK IN SHARE MODE", "LOCK IN SHARE MODE"},
+        {"1=1 FOR UPDATE", "FOR UPDATE"},
+        {"id IN (SELECT id FROM hari_libur FOR UPDATE SKIP LOCKED)", "FOR UPDATE"},
+        {"GET_LOCK('" + lockName + "', 0) = 1", "fungsi GET_LOCK"},
+        {"LOAD_FILE('/etc/hostname') IS NOT NULL", "fungsi LOAD_FILE"},
+        {"(@tvx_id := id) > 0", "variabel @tvx_id"},
+        {"@@hostname <> ''", "variabel @@hostname"},
+        {"SLEEP(1) = 0", "fungsi SLEEP"},
+        {"BENCHMARK(100, MD5('x')) = 0", "fungsi BENCHMARK"},
+        {"keterangan = PASSWORD('rahasia')", "fungsi PASSWORD"},
+        {"tvx_udf(id) = 1", "fungsi tvx_udf"},
+        {"rwn_online.get_tgl() IS NOT NULL", "fungsi rwn_online.get_tgl"},
+        {"CURRENT_USER LIKE '%'", "fungsi CURRENT_USER"},
+        {"id = 1 /*!50000 OR 1=1 */", "komentar berversi /*!50000"},
+        {"id IN (SELECT 1 FROM rwn_online.flg_otorisasi)",
+         "table rwn_online.flg_otorisasi (tidak terdaftar di sys_tabel_support)"},
+        {"id IN (SELECT 1 FROM information_schema.TABLES)",
+         "table information_schema.TABLES (tidak terdaftar di sys_tabel_support)"},
+        {"EXISTS (SELECT 1 FROM hari_libur h JOIN (transaksi_detail d) ON 1=1)",
+         "table rwn_online.transaksi_detail (tidak terdaftar di sys_tabel_support)"},
+        {"id = 1; DELETE FROM hari_libur", "tanda ; (lebih dari satu perintah)"},
+        {"NEXT VALUE FOR rwn_online.seq_x > 0", "NEXT VALUE FOR"},
+        {"DATE (tgl) = '2026-01-01'", "spasi sebelum tanda ( pada fungsi DATE"},
+        // Every day's conditions.
+        {"tgl >= '2026-01-01' AND tgl < DATE_ADD('2026-01-01', INTERVAL 1 YEAR)", ""},
+        {"id IN (1, 2, 3)", ""},
+        {"keterangan LIKE '%MASEHI%' OR keterangan NOT LIKE 'x%' ESCAPE '!'", ""},
+        {"tgl BETWEEN '2020-01-01' AND CURDATE() + INTERVAL 10 YEAR", ""},
+        {"id IN (SELECT h.id FROM rwn_online.hari_libur AS h JOIN parameter p ON p.`value` IS NOT NULL "
+         "WHERE YEAR(h.tgl) > 2000 GROUP BY h.id HAVING COUNT(*) > 0)",
+         ""},
+        {"NOT EXISTS (SELECT 1 FROM rwn_online.parameter WHERE id = 'x') AND id > ALL (SELECT 0)", ""},
+        {"keterangan IS NOT NULL AND CAST(id AS CHAR) <> '' ORDER BY tgl DESC, id LIMIT 10", ""},
+        {"MONTH(tgl) = 1 AND COALESCE(keterangan, '') <> '' AND CHAR_LENGTH(TRIM(keterangan)) > 3", ""},
+        {"CASE WHEN id > 2 THEN 1 ELSE 0 END = 1 OR (id, tgl) IN ((1, '2026-01-01'))", ""},
+        {"keterangan = _utf8mb4'x' COLLATE utf8mb4_bin OR id = 0x10 OR id = -1.5e0", ""},
+        {"id = 1 -- komentar\n OR id = 2 # lagi\n OR /* blok */ id = 3", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition.toStdString());
+        m_notifier->notices.clear();
+        if (opened()) {
+            m_notifier->answerNext(true); // "Anda ingin Reset Query Support ?"
+            m_form->bt_reset->click();
+        }
+        const qsizetype boxes = m_modal->shown.size();
+        execute(c.condition);
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(opened());
+            for (const QString& w : m_notifier->texts(NoticeWarning))
+                EXPECT_EQ(w, "Tidak ada data...!");
+        } else {
+            EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{prefix + c.refused + ", data tidak dibuka...!"});
+            EXPECT_FALSE(opened());
+        }
+        EXPECT_EQ(m_modal->shown.size(), boxes); // no server error box
+    }
+    // Nothing of it stays behind: no lock held, no digest in a log.
+    EXPECT_EQ(scalar("SELECT IS_FREE_LOCK('" + lockName + "')"), "1");
+    EXPECT_FALSE(errorFile().contains(digest.left(8)));
+    EXPECT_FALSE(errorFile().contains("rahasia"));
+    Connection& con = CreateDataModule().MyCon2;
+    EXPECT_TRUE(con.scalar("SELECT @tvx_id").isEmpty());
+}
+
+// The limits come from the installation with a bound in the program: the
+// configuration file can lower them, never raise them past the bound.
+TEST_F(SupportWhere, TheLimitsHaveAnUpperBound)
+{
+    const struct {
+        const char* seconds;
+        const char* rows;
+        int wantSeconds;
+        qint64 wantRows;
+    } cases[] = {
+        {"", "", 30, 100000},
+        {"86400", "100000000", 60, 100000},
+        {"5", "50", 5, 50},
+        {"0", "-1", 30, 100000},
+        {"x", "1e9", 30, 100000},
+    };
+    for (const auto& c : cases) {
+        SetInstallValue(Var().IniFileName, "WhereTimeLimitSeconds", c.seconds);
+        SetInstallValue(Var().IniFileName, "WhereRowLimit", c.rows);
+        const WhereLimits limits = SupportWhereLimits();
+        EXPECT_EQ(limits.seconds, c.wantSeconds) << c.seconds;
+        EXPECT_EQ(limits.rows, c.wantRows) << c.rows;
+    }
+}
+
 TEST_F(SupportWhere, ASlowConditionIsStoppedByTheTimeLimit)
 {
     SetInstallValue(Var().IniFileName, "WhereTimeLimitSeconds", "1");
@@ -93,7 +200,9 @@ TEST_F(SupportWhere, ASlowConditionIsStoppedByTheTimeLimit)
         shown = d.windowTitle();
         d.accept();
     });
-    execute("SLEEP(20)=0");
+    // A read of the whitelisted tables that takes far longer than a second.
+    execute("(SELECT COUNT(*) FROM nasabah a, nasabah b, nasabah c, nasabah d "
+            "WHERE a.nama_nasabah <> d.nama_nasabah) > 0");
     EXPECT_EQ(shown, "Perhatian");
     EXPECT_TRUE(m_modal->texts.last().contains(
         "Pembacaan data dihentikan karena melebihi batas waktu 1 detik."))
@@ -133,23 +242,36 @@ TEST_F(SupportWhere, TheConditionReadsInAReadOnlyTransaction)
     EXPECT_TRUE(con.execute("UPDATE rwn_online.hari_libur SET keterangan=keterangan WHERE 1=0").ok);
 }
 
-TEST_F(SupportWhere, ASyntaxErrorShowsTheServersWordsUntilClosedAndIsLogged)
+// A read the server refuses shows the server's words in a box that stays
+// until closed, and they go to the error file, with every quoted value that
+// is not the officer's own text hidden.
+TEST_F(SupportWhere, AFailedReadShowsTheServersWordsWithoutDataUntilClosedAndIsLogged)
 {
-    QFile::remove(SqlErrorFile());
-    m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
-    execute("id = = 1 AND keterangan=PASSWORD('rahasia')");
-    ASSERT_EQ(m_modal->shown.last(), "Perhatian");
-    const QString text = m_modal->texts.last();
-    EXPECT_TRUE(text.startsWith("Perhatian: Error saat membuka table rwn_online.hari_libur dengan kondisi ("))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("You have an error in your SQL syntax")) << text.toStdString();
-    EXPECT_FALSE(text.contains("rahasia"));
-    EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
-    EXPECT_FALSE(opened());
-    const QString logged = errorFile();
-    EXPECT_TRUE(logged.contains("You have an error in your SQL syntax")) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("FROM rwn_online.hari_libur"));
-    EXPECT_FALSE(logged.contains("rahasia"));
+    const struct {
+        QString condition;
+        QString server;
+    } cases[] = {
+        {"tidak_ada = 1", "Unknown column 'tidak_ada' in 'WHERE'"},
+        {"EXP(id * 1000) > 0", "DOUBLE value is out of range in '...'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.condition.toStdString());
+        QFile::remove(SqlErrorFile());
+        m_modal->onNext(PressMessageBoxButton(QMessageBox::Ok));
+        execute(c.condition);
+        ASSERT_EQ(m_modal->shown.last(), "Perhatian");
+        const QString text = m_modal->texts.last();
+        EXPECT_TRUE(text.startsWith("Perhatian: Error saat membuka table rwn_online.hari_libur dengan kondisi (" +
+                                    c.condition + ") !"))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(c.server)) << text.toStdString();
+        EXPECT_TRUE(m_notifier->texts(NoticeWarning).isEmpty());
+        EXPECT_FALSE(opened());
+        const QString logged = errorFile();
+        EXPECT_TRUE(logged.contains(c.server)) << logged.toStdString();
+        EXPECT_TRUE(logged.contains("FROM rwn_online.hari_libur"));
+        EXPECT_FALSE(logged.contains("exp(`rwn_online`"));
+    }
 }
 
 TEST_F(SupportWhere, OnlyAnOpenRfmAssignedToTheOfficerOpensOrSends)

@@ -1,4 +1,5 @@
 #include "support/ChangeComposition.h"
+#include "support/QueryScriptCheck.h"
 
 #include "RecordingNotifier.h"
 
@@ -303,6 +304,82 @@ TEST_F(Composition, RowsOfTheDataLayerKeepTheirFieldClasses)
     EXPECT_EQ(set.cAuditTrail,
               "UPDATE " + T + " SET tgl = '2024-01-05' >> '2024-02-01', waktu = '2024-01-05 08:00:00' "
               ">> NULL, jam = '08:30:00' >> '09:15:05', nominal = 10.50 >> 11.00 WHERE id = 5;");
+}
+
+// An edit changes a value only where the column would keep it otherwise:
+// the server changes no row for "1.50" -> "1.5" in a DECIMAL(15,2), so such
+// an edit must not become a statement that is expected to change one.
+TEST(FieldChanges, FollowWhatTheColumnKeeps)
+{
+    const QDate day(2024, 1, 5);
+    struct Case {
+        const char* what;
+        ChangeField field;
+        bool changed;
+    };
+    auto of = [](FieldKind kind, QVariant oldValue, QVariant newValue, int scale = -1,
+                 ColumnStore store = ColumnStore::Exact, bool binary = false) {
+        ChangeField f{"c", FieldClassOf(kind), oldValue, newValue};
+        f.kind = kind;
+        f.scale = scale;
+        f.store = store;
+        f.binaryCollation = binary;
+        return f;
+    };
+    ChangeField single = of(FieldKind::Float, 0.1, QString("0.10000000149"));
+    single.singleFloat = true;
+    const Case cases[] = {
+        {"decimal written without its zeros", of(FieldKind::Decimal, "1.50", "1.5", 2), false},
+        {"decimal with more zeros", of(FieldKind::Decimal, "1000.00", "1000.000", 2), false},
+        {"decimal rounded down to its scale", of(FieldKind::Decimal, "1.50", "1.504", 2), false},
+        {"decimal rounded up to its scale", of(FieldKind::Decimal, "1.51", "1.505", 2), false},
+        {"negative decimal rounded away from zero", of(FieldKind::Decimal, "-1.51", "-1.505", 2), false},
+        {"decimal rounded up across digits", of(FieldKind::Decimal, "10.00", "9.995", 2), false},
+        {"decimal zero with a sign", of(FieldKind::Decimal, "0.00", "-0", 2), false},
+        {"decimal with leading zeros", of(FieldKind::Decimal, "5.00", "+005", 2), false},
+        {"decimal of scale 0", of(FieldKind::Decimal, "2", "2.4", 0), false},
+        {"decimal really changed", of(FieldKind::Decimal, "1.50", "1.49", 2), true},
+        {"float at single precision", single, false},
+        {"double at its own precision", of(FieldKind::Float, 0.1, QString("0.1000001"), 31), true},
+        {"char without trailing blanks", of(FieldKind::Text, "abc", "abc  ", -1, ColumnStore::PaddedChar), false},
+        {"varchar keeps trailing blanks", of(FieldKind::Text, "abc", "abc ", -1), true},
+        {"text in another case", of(FieldKind::Text, "a", "A"), true},
+        {"enum member in another case", of(FieldKind::Text, "a", "A", -1, ColumnStore::Enum), false},
+        {"enum of a binary collation", of(FieldKind::Text, "a", "A", -1, ColumnStore::Enum, true), true},
+        {"set members in another order", of(FieldKind::Text, "a,b", "b,a,a", -1, ColumnStore::Set), false},
+        {"set with a member less", of(FieldKind::Text, "a,b", "a", -1, ColumnStore::Set), true},
+        {"datetime beyond its precision",
+         of(FieldKind::DateTime, QDateTime(day, QTime(8, 0, 33)), QDateTime(day, QTime(8, 0, 33, 400)), 0), false},
+        {"datetime within its precision",
+         of(FieldKind::DateTime, QDateTime(day, QTime(8, 0, 33)), QDateTime(day, QTime(8, 0, 33, 400)), 3), true},
+        {"time beyond its precision", of(FieldKind::Time, QTime(8, 30), QTime(8, 30, 0, 900), 0), false},
+        {"zero date given a date", of(FieldKind::Date, QString("0000-00-00"), QDate(2024, 1, 2)), true},
+        {"zero date left", of(FieldKind::Date, QString("0000-00-00"), QString("0000-00-00")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldChanged(c.field), c.changed) << c.what;
+}
+
+// A value the client reads as the server's text (the zero date, a time
+// with microseconds) is written back as that text in guards and audit, so
+// the approved statement finds its row.
+TEST_F(Composition, ValuesKeptAsTheServersTextAreGuardedAsSuch)
+{
+    ChangeField id = text("id", qint64(1), qint64(1));
+    id.kind = FieldKind::Integer;
+    ChangeField tgl{"tgl", FieldClass::Date, QString("0000-00-00"), QDate(2024, 1, 2)};
+    tgl.kind = FieldKind::Date;
+    ChangeField dibuka{"dibuka", FieldClass::DateTime, QString("2024-01-01 10:00:00.123456"),
+                       QString("2024-01-01 10:00:00.123456")};
+    dibuka.kind = FieldKind::DateTime;
+    set.postRow(T, "id", RowState::Editing, {id, tgl, dibuka});
+    EXPECT_EQ(set.cAuditTrail, "UPDATE " + T + " SET tgl = '0000-00-00' >> '2024-01-02' WHERE id = 1;");
+    EXPECT_EQ(set.cScriptSQL,
+              "UPDATE " + QT + " SET `tgl` = '2024-01-02' WHERE `id` = 1 AND `tgl` <=> '0000-00-00';");
+    set.clear();
+    set.deleteRow(T, "id", {id, tgl, dibuka});
+    EXPECT_EQ(set.cScriptSQL, "DELETE FROM " + QT + " WHERE `id` = 1\r\n AND `tgl` <=> '0000-00-00'\r\n AND "
+                              "`dibuka` <=> '2024-01-01 10:00:00.123456';");
 }
 
 // Comments cannot hide a statement or its missing condition, and nothing
