@@ -33,9 +33,9 @@ constexpr int kRuns = 5;
 // Collects what the runner writes.
 class Collect : public EodRunView {
 public:
-    QMap<QString, double> amounts;
+    QMap<QString, Decimal> amounts;
     int steps = 0;
-    void setAmount(const QString& field, double value) override { amounts.insert(field, value); }
+    void setAmount(const QString& field, const Decimal& value) override { amounts.insert(field, value); }
     void advance() override { ++steps; }
     bool ask(const QString&) override { return true; }
     void balanceSheetStarted() override {}
@@ -132,10 +132,10 @@ int main(int argc, char** argv)
 
     int differing = 0;
     for (auto it = perAccount.amounts.cbegin(); it != perAccount.amounts.cend(); ++it) {
-        if (grouped.amounts.value(it.key(), -1e300) != it.value()) {
+        if (!grouped.amounts.contains(it.key()) || grouped.amounts.value(it.key()) != it.value()) {
             ++differing;
-            std::printf("  %s: %.17g grouped, %.17g per account\n", qPrintable(it.key()), grouped.amounts.value(it.key()),
-                        it.value());
+            std::printf("  %s: %s grouped, %s per account\n", qPrintable(it.key()),
+                        qPrintable(grouped.amounts.value(it.key()).toString()), qPrintable(it.value().toString()));
         }
     }
     std::printf("amounts compared: %lld, differing: %d, progress steps: %d\n", (long long)perAccount.amounts.size(),

@@ -230,16 +230,18 @@ BEGIN
   INSERT INTO tmp_tab (no_rekening, kantor, perk, buka, buka_idx, x0)
   SELECT t.no_rekening, t.kode_kantor, p.kode_perk, t.tgl_registrasi, b.idx,
          (500 + CRC32(CONCAT(@seed, 'x0', t.no_rekening)) % 49500) * 1000
+           + CRC32(CONCAT(@seed, 'x0c', t.no_rekening)) % 100 / 100
     FROM tabung t JOIN tab_produk p ON p.kode_produk = t.kode_produk
     JOIN demo_bd b ON b.tgl = t.tgl_registrasi
    ORDER BY t.no_rekening;
 
-  -- opening deposit, monthly interest and administration fee
+  -- opening deposit (with cents, as real books have), monthly interest to the
+  -- cent and administration fee
   INSERT INTO demo_ev (tgl, kantor, kode_jurnal, modul, uraian, rek, kode_trans, my_kode_trans, x1, d1, k1, n1)
   SELECT buka, kantor, 'TAB', 'TAB', 'SETORAN AWAL TABUNGAN', no_rekening, '101', 100, x0, '10102', perk, x0 FROM tmp_tab;
   INSERT INTO demo_ev (tgl, kantor, kode_jurnal, modul, uraian, rek, kode_trans, my_kode_trans, x1, d1, k1, n1)
   SELECT m.lbd, t.kantor, 'TAB', 'TAB', 'BUNGA TABUNGAN', t.no_rekening, '109', 100,
-         ROUND(t.x0 * 0.0025, -2), '50101', t.perk, ROUND(t.x0 * 0.0025, -2)
+         ROUND(t.x0 * 0.0025, 2), '50101', t.perk, ROUND(t.x0 * 0.0025, 2)
     FROM tmp_tab t JOIN (SELECT DISTINCT lbd FROM demo_kalender WHERE lbd BETWEEN @demo_S AND @demo_L) m ON m.lbd >= t.buka;
   INSERT INTO demo_ev (tgl, kantor, kode_jurnal, modul, uraian, rek, kode_trans, my_kode_trans, x1, d1, k1, n1)
   SELECT m.lbd, t.kantor, 'TAB', 'TAB', 'BIAYA ADMINISTRASI TABUNGAN', t.no_rekening, '209', 200,

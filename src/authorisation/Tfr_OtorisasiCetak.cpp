@@ -75,10 +75,11 @@ Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(BprLink* link, QWidget* parent)
     btlb_Save = new QPushButton(QStringLiteral("Kirim"));
     btlb_Save->setObjectName(QStringLiteral("btlb_Save"));
     btlb_Close->hide();
-    // Footer, left to right: "Refresh", "Otorisasi", "Kirim", "Batal"; the
-    // on another installation: "Refresh", "Kirim", "Otorisasi", "Batal".
-    AddFooterButton(bpr ? btlb_Save : btlb_Print);
-    AddFooterButton(bpr ? btlb_Print : btlb_Save);
+    // Footer, left to right: "Refresh", "Otorisasi", "Kirim", "Batal", on the
+    // request of another installation too, so that a button is where the
+    // officer's hand expects it on either form.
+    AddFooterButton(btlb_Print);
+    AddFooterButton(btlb_Save);
     connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_RefreshClick);
     connect(btlb_Save, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_SaveClick);
     connect(btlb_Print, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_PrintClick);

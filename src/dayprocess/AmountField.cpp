@@ -11,19 +11,27 @@ AmountField::AmountField(const QString& name, QWidget* parent, const QString& di
     setObjectName(name);
     setReadOnly(true);
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    setText(FormatDisplayValue(m_value, m_format));
+    setText(FormatDisplayValue(m_value.toString(), m_format));
 }
 
-void AmountField::setValue(double value)
+void AmountField::setValue(const Decimal& value)
 {
     m_value = value;
-    setText(FormatDisplayValue(value, m_format));
+    setText(FormatDisplayValue(value.toString(), m_format));
     emit valueChanged();
 }
 
 int AmountField::flag() const { return TemplateForm::ControlTag(this); }
 
-void AmountField::setFlag(int flag) { TemplateForm::SetControlTag(this, flag); }
+// The flag is the field's Tag, which the form also reads as "required":
+// each activation paints fields with Tag 1 yellow. A field no longer part
+// of a difference loses that mark, so no highlight outlives its difference.
+void AmountField::setFlag(int flag)
+{
+    TemplateForm::SetControlTag(this, flag);
+    if (flag == 0 && IsMarkedYellow(this))
+        setPalette(QPalette());
+}
 
 void AmountField::setBold(bool bold)
 {

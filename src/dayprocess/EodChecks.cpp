@@ -5,13 +5,14 @@
 #include "NominativePrefetch.h"
 
 #include "foundation/config/Session.h"
+#include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
 #include "foundation/db/SqlText.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Dates.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace tvx {
@@ -52,7 +53,7 @@ QString EodChecks::accSql(const QString& codes, bool abs) const
     return abs ? QStringLiteral("SELECT ABS(") + call + QStringLiteral(") ") : QStringLiteral("SELECT ") + call + u' ';
 }
 
-double EodChecks::function(const QString& name) const
+Decimal EodChecks::function(const QString& name) const
 {
     return AskNumber(QStringLiteral("SELECT ") + m_db + u'.' + name + u'(' + m_kantor + u',' + m_tgl +
                      QStringLiteral(", 1) "));
@@ -60,19 +61,19 @@ double EodChecks::function(const QString& name) const
 
 // ---------------------------------------------------------------- products
 
-double EodChecks::Nominatif(EodItem item)
+Decimal EodChecks::Nominatif(EodItem item)
 {
     CheckCancelled(m_host);
     if (m_in.quick)
         return function(InfoOf(item).function);
     if (m_prefetch) {
-        if (const std::optional<double> ahead = m_prefetch->take(item))
+        if (const std::optional<Decimal> ahead = m_prefetch->take(item))
             return *ahead;
     }
     return fullNominatif(item);
 }
 
-double EodChecks::fullNominatif(EodItem item)
+Decimal EodChecks::fullNominatif(EodItem item)
 {
     const QString sub = officeSubquery();
     const QString kt = QStringLiteral(".kretrans kt   LEFT JOIN ") + m_db +
@@ -135,7 +136,7 @@ double EodChecks::fullNominatif(EodItem item)
 // first office's row, as the query alone gives it, would compare one
 // office of a branch with the ledger of another whenever the branch's own
 // office has no row (or a negative one) and a cash office has one.
-double EodChecks::hakNominatif()
+Decimal EodChecks::hakNominatif()
 {
     return AskNumber(QStringLiteral("SELECT SUM(total) AS total FROM (SELECT SUM(jumlah) AS total FROM ") + m_db +
                      QStringLiteral(".`haktrans` WHERE tgl_trans <= ") + m_tgl +
@@ -145,7 +146,7 @@ double EodChecks::hakNominatif()
 
 // The debits of the branch's inter-office journals on the inter-office
 // accounts, over the same offices as the nominative.
-double EodChecks::hakNeraca()
+Decimal EodChecks::hakNeraca()
 {
     const QString headOffice = GetHeadOfficeBranch();
     const QString codes = ReplaceAll(GetParam(QStringLiteral("KODE_PERK_AKA_") + headOffice, QString()),
@@ -161,7 +162,7 @@ double EodChecks::hakNeraca()
     return AskNumber(head + QStringLiteral("kode_perk LIKE '112%' "));
 }
 
-double EodChecks::bmhdAbpNominatif()
+Decimal EodChecks::bmhdAbpNominatif()
 {
     const QDate p = InterBankClosingDay(m_in.tgl);
     QString upTo100;
@@ -186,7 +187,7 @@ double EodChecks::bmhdAbpNominatif()
                      QStringLiteral("  AND dt.my_kode_trans IN (100,200) "));
 }
 
-double EodChecks::Neraca(EodItem item)
+Decimal EodChecks::Neraca(EodItem item)
 {
     CheckCancelled(m_host);
     const EodItemInfo& info = InfoOf(item);
@@ -205,36 +206,62 @@ double EodChecks::Neraca(EodItem item)
     }
     if (item == EodItem::Hak)
         return hakNeraca();
-    const double v = m_ledger.GetSaldoNeraca(GetParam(info.fullParam, info.fullDefault));
-    return info.fullAbs ? std::fabs(v) : v;
+    const Decimal v = m_ledger.GetSaldoNeraca(GetParam(info.fullParam, info.fullDefault));
+    return info.fullAbs ? v.abs() : v;
 }
 
 // ---------------------------------------------------------------- must be zero
 
-double EodChecks::KasKecil()
+Decimal EodChecks::KasKecil()
 {
     return m_ledger.GetSaldoNeraca(GetParam(QStringLiteral("KODE_PERK_KAS_KECIL"), QStringLiteral("10106")));
 }
 
-double EodChecks::KasTeller()
+Decimal EodChecks::KasTeller() { return m_ledger.GetSaldoNeraca(tellerCashCodes()); }
+
+// The teller cash accounts are a setting of each branch. All offices
+// together ("*", no branch) take the installation's own setting for "*"
+// where it has one, else the accounts of every branch, each once; nothing
+// is written for the key "*" (reading the setting would create a row
+// KODE_PERK_KAS_TELLER* with the default).
+QString EodChecks::tellerCashCodes() const
 {
-    return m_ledger.GetSaldoNeraca(
-        GetParam(QStringLiteral("KODE_PERK_KAS_TELLER") + m_in.kantor.trimmed(), QStringLiteral("10102")));
+    const QString setting = QStringLiteral("KODE_PERK_KAS_TELLER");
+    const QString fallback = QStringLiteral("10102");
+    if (!allOffices())
+        return GetParam(setting + m_in.kantor.trimmed(), fallback);
+    const QString own = GetValueCore(QStringLiteral("SELECT `value` FROM ") + m_db + QStringLiteral(".parameter WHERE id=") +
+                                     QuotedStr(setting + u'*'));
+    if (!IsBlank(own))
+        return own;
+    const ResultSet rs = CoreConnection().select(
+        QStringLiteral("SELECT k.kode_kantor, p.`value` FROM ") + m_db + QStringLiteral(".app_kode_kantor k LEFT JOIN ") +
+        m_db + QStringLiteral(".parameter p ON p.id = CONCAT(") + QuotedStr(setting) +
+        QStringLiteral(", k.kode_kantor) WHERE k.kode_kantor = k.kode_cabang ORDER BY k.kode_kantor"));
+    QStringList codes;
+    for (const QVariantList& row : rs.rows) {
+        const QString value = row.value(1).isNull() ? fallback : row.value(1).toString();
+        for (const QString& code : value.split(u';', Qt::SkipEmptyParts)) {
+            if (!IsBlank(code) && !codes.contains(code.trimmed()))
+                codes << code.trimmed();
+        }
+    }
+    return codes.isEmpty() ? fallback : codes.join(u';');
 }
 
-double EodChecks::Rab()
+Decimal EodChecks::Rab()
 {
     return m_ledger.GetSaldoNeraca(GetParam(QStringLiteral("KODE_PERK_RAB"), QStringLiteral("21305")));
 }
 
 // ---------------------------------------------------------------- balance sheet
 
-double EodChecks::Aktiva()
+Decimal EodChecks::Aktiva()
 {
     CheckCancelled(m_host);
     if (m_in.quick)
-        return std::fabs(AskNumber(accSql(QStringLiteral("\"1\""), false)));
-    return std::fabs(m_ledger.GetSaldoNeraca(QStringLiteral("1")));
+        return AskNumber(accSql(QStringLiteral("\"1\""), false)).abs();
+    return m_ledger.GetSaldoNeraca(QStringLiteral("1")).abs();
 }
 
 EodChecks::PasivaParts EodChecks::Pasiva()
@@ -244,31 +271,31 @@ EodChecks::PasivaParts EodChecks::Pasiva()
     if (m_in.quick) {
         p.pendapatan = AskNumber(accSql(QStringLiteral("\"4\""), false));
         p.biaya = signedBiaya();
-        const double l = AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"2\",") +
+        const Decimal l = AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"2\",") +
                                    m_tgl + u',' + m_kantor + QStringLiteral(")+") + m_db +
                                    QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"3101;3102;3103;31041;31042\",") + m_tgl +
                                    u',' + m_kantor + u')');
-        p.pasiva = std::fabs(l + (p.pendapatan - p.biaya));
+        p.pasiva = (l + (p.pendapatan - p.biaya)).abs();
         return p;
     }
     p.pendapatan = m_ledger.GetSaldoNeraca(QStringLiteral("4"));
     p.biaya = m_ledger.GetSaldoNeraca(QStringLiteral("5;6"));
-    const double l = m_ledger.GetSaldoNeraca(QStringLiteral("2;3"));
-    p.pasiva = std::fabs(l) + (p.pendapatan - p.biaya);
+    const Decimal l = m_ledger.GetSaldoNeraca(QStringLiteral("2;3"));
+    p.pasiva = l.abs() + (p.pendapatan - p.biaya);
     return p;
 }
 
-double EodChecks::Pendapatan()
+Decimal EodChecks::Pendapatan()
 {
     CheckCancelled(m_host);
     if (m_in.quick)
-        return std::fabs(AskNumber(accSql(QStringLiteral("\"4\""), false)));
-    return std::fabs(m_ledger.GetSaldoNeraca(QStringLiteral("4")));
+        return AskNumber(accSql(QStringLiteral("\"4\""), false)).abs();
+    return m_ledger.GetSaldoNeraca(QStringLiteral("4")).abs();
 }
 
-double EodChecks::Biaya() { return std::fabs(signedBiaya()); }
+Decimal EodChecks::Biaya() { return signedBiaya().abs(); }
 
-double EodChecks::signedBiaya()
+Decimal EodChecks::signedBiaya()
 {
     CheckCancelled(m_host);
     if (m_in.quick) {
@@ -281,15 +308,15 @@ double EodChecks::signedBiaya()
 
 // ---------------------------------------------------------------- ratios
 
-double EodChecks::ratio(const QString& setting, const QString& sql)
+Decimal EodChecks::ratio(const QString& setting, const QString& sql)
 {
     CheckCancelled(m_host);
     if (GetParam(setting, QStringLiteral("YA")) != u"YA")
-        return 0;
+        return Decimal();
     return AskNumber(sql);
 }
 
-double EodChecks::Npl()
+Decimal EodChecks::Npl()
 {
     return ratio(QStringLiteral("SETTING_STATUS_NPL"),
                  QStringLiteral("SELECT ROUND(100 * SUM(IF(kolek_bi <> 1,baki_debet,0)) / SUM(baki_debet),2) AS total FROM ") +
@@ -298,7 +325,7 @@ double EodChecks::Npl()
                      QStringLiteral(" AND tahun=") + QString::number(m_in.tgl.year()));
 }
 
-double EodChecks::Fid()
+Decimal EodChecks::Fid()
 {
     return ratio(QStringLiteral("SETTING_STATUS_FID"),
                  QStringLiteral("SELECT ROUND(100 * SUM(jml_fid) / SUM(jml_pinjaman),2) AS total FROM ") + m_db +
@@ -307,7 +334,7 @@ double EodChecks::Fid()
                      QStringLiteral(" AND tahun=") + QString::number(m_in.tgl.year()));
 }
 
-double EodChecks::Cr()
+Decimal EodChecks::Cr()
 {
     return ratio(QStringLiteral("SETTING_STATUS_CR"),
                  QStringLiteral("SELECT ROUND(100 * SUM(pembayaran) / SUM(tunggakan+tagihan),2) AS total FROM ") + m_db +
@@ -318,7 +345,7 @@ double EodChecks::Cr()
 
 // ---------------------------------------------------------------- runner queries
 
-std::optional<double> EodChecks::RunnerDeposits()
+std::optional<Decimal> EodChecks::RunnerDeposits()
 {
     const QString eom1 = lastDayOfMonth(m_in.tgl.addDays(1));
     const std::optional<ResultSet> rs = OpenPrompted(
@@ -336,21 +363,20 @@ std::optional<double> EodChecks::RunnerDeposits()
     if (!rs)
         return std::nullopt;
     if (rs->rows.isEmpty())
-        return 0.0;
+        return Decimal();
     return EodNumber(rs->rows.first().value(rs->columnIndex(QStringLiteral("total"))));
 }
 
 // A value that is no number ends the run with the reason, rather than
 // counting every loan's provision against a threshold of 0.
-double EodChecks::ProvisionThreshold()
+Decimal EodChecks::ProvisionThreshold()
 {
     const QString text = GetParamDefault(QStringLiteral("KRE"), QStringLiteral("KRE_BATAS_TU_PROVISI_MASUK_PENDAPATAN_BI"),
                                          QStringLiteral("5000000"));
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
+    const std::optional<Decimal> v = Decimal::fromText(text);
+    if (!v)
         throw std::runtime_error(("'" + text + "' is not a valid floating point value").toStdString());
-    return v;
+    return *v;
 }
 
 bool EodChecks::AccrualsFromFunctions()
@@ -358,10 +384,10 @@ bool EodChecks::AccrualsFromFunctions()
     return GetParam(QStringLiteral("SETTING_ACCRUAL_LAPBUL"), QStringLiteral("RWNLS")) == u"RWNLS";
 }
 
-std::optional<EodChecks::Accruals> EodChecks::RunnerAccruals(double threshold)
+std::optional<EodChecks::Accruals> EodChecks::RunnerAccruals(Decimal threshold)
 {
-    // As a plain number with up to 15 significant digits (5000000).
-    const QString batas = QString::number(threshold, 'g', 15);
+    // As a plain number (5000000).
+    const QString batas = threshold.toString();
     const QString produk = QuotedStr(GetParam(QStringLiteral("KRE_KODE_PRODUK_KAMI"), QString()));
     const std::optional<ResultSet> rs = OpenPrompted(
         m_host,

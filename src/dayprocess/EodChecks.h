@@ -4,6 +4,8 @@
 #include "EodItems.h"
 #include "LedgerBalance.h"
 
+#include "foundation/util/Decimal.h"
+
 #include <optional>
 
 namespace tvx {
@@ -27,42 +29,42 @@ public:
 
     // The item buttons: the function in quick mode and, for the items that
     // have one, the transaction-table query in full mode.
-    double Nominatif(EodItem item);
-    double Neraca(EodItem item);
+    Decimal Nominatif(EodItem item);
+    Decimal Neraca(EodItem item);
 
     // Must be zero at day end (signed).
-    double KasKecil();
-    double KasTeller();
-    double Rab();
+    Decimal KasKecil();
+    Decimal KasTeller();
+    Decimal Rab();
 
     // |assets|.
-    double Aktiva();
+    Decimal Aktiva();
     struct PasivaParts {
-        double pendapatan = 0; // income R (signed)
-        double biaya = 0;      // costs and tax B (signed)
-        double pasiva = 0;     // liabilities and equity with R - B
+        Decimal pendapatan; // income R (signed)
+        Decimal biaya;          // costs and tax B (signed)
+        Decimal pasiva;         // liabilities and equity with R - B
     };
     PasivaParts Pasiva();
     // |income| and |costs and tax|.
-    double Pendapatan();
-    double Biaya();
+    Decimal Pendapatan();
+    Decimal Biaya();
 
     // Percentages with two decimals; 0 when the ratio is switched off.
-    double Npl();
-    double Fid();
-    double Cr();
+    Decimal Npl();
+    Decimal Fid();
+    Decimal Cr();
 
     // Runner queries (full mode), under the connection prompt; none when the
     // user declined.
-    std::optional<double> RunnerDeposits();
+    std::optional<Decimal> RunnerDeposits();
     struct Accruals {
-        double provisi = 0;
-        double adm = 0;
-        double biaya = 0;
+        Decimal provisi;
+        Decimal adm;
+        Decimal biaya;
     };
-    std::optional<Accruals> RunnerAccruals(double threshold);
+    std::optional<Accruals> RunnerAccruals(Decimal threshold);
     // KRE_BATAS_TU_PROVISI_MASUK_PENDAPATAN_BI as a number.
-    static double ProvisionThreshold();
+    static Decimal ProvisionThreshold();
     // SETTING_ACCRUAL_LAPBUL is "RWNLS": the accruals come from the functions.
     static bool AccrualsFromFunctions();
 
@@ -71,14 +73,15 @@ private:
     // ".app_kode_kantor WHERE kode_cabang = {kantor})" or ".app_kode_kantor)".
     QString officeSubquery() const;
     QString having() const;
+    QString tellerCashCodes() const;
     QString accSql(const QString& codes, bool abs) const;
-    double function(const QString& name) const;
-    double fullNominatif(EodItem item);
-    double hakNominatif();
-    double hakNeraca();
-    double bmhdAbpNominatif();
-    double ratio(const QString& setting, const QString& sql);
-    double signedBiaya();
+    Decimal function(const QString& name) const;
+    Decimal fullNominatif(EodItem item);
+    Decimal hakNominatif();
+    Decimal hakNeraca();
+    Decimal bmhdAbpNominatif();
+    Decimal ratio(const QString& setting, const QString& sql);
+    Decimal signedBiaya();
 
     EodInputs m_in;
     EodHost& m_host;

@@ -2,19 +2,30 @@
 
 #include "foundation/db/SqlExec.h"
 
+#include <stdexcept>
+
 namespace tvx {
 
-double EodNumber(const QString& text)
+Decimal EodNumber(const QString& text)
 {
     const QString t = text.trimmed();
-    return t.isEmpty() ? 0.0 : t.toDouble();
+    if (t.isEmpty())
+        return Decimal();
+    const std::optional<Decimal> d = Decimal::fromText(t);
+    if (!d)
+        throw std::runtime_error(("'" + t + "' is not a valid amount").toStdString());
+    return *d;
 }
 
-double EodNumber(const QVariant& value)
+Decimal EodNumber(const QVariant& value)
 {
-    return value.isNull() ? 0.0 : EodNumber(value.toString());
+    if (value.isNull())
+        return Decimal();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return Decimal::fromDouble(value.toDouble());
+    return EodNumber(value.toString());
 }
 
-double AskNumber(const QString& sql) { return EodNumber(GetValueCore(sql)); }
+Decimal AskNumber(const QString& sql) { return EodNumber(GetValueCore(sql)); }
 
 } // namespace tvx

@@ -34,20 +34,20 @@ EodRunResult Runner::run()
     const QString crlf = QStringLiteral("\r\n");
 
     // Balances that must be zero.
-    const double kasKecil = c.KasKecil();
+    const Decimal kasKecil = c.KasKecil();
     v.setAmount(QStringLiteral("jml_kas_kecil"), kasKecil);
     step();
-    const double kasTeller = c.KasTeller();
+    const Decimal kasTeller = c.KasTeller();
     v.setAmount(QStringLiteral("jml_kas_teller"), kasTeller);
     step();
-    const double rab = c.Rab();
+    const Decimal rab = c.Rab();
     v.setAmount(QStringLiteral("jml_rab"), rab);
     step();
-    if (kasKecil != 0)
+    if (!kasKecil.isZero())
         result.findings += QStringLiteral("Saldo Kas Kecil=Belum Nol...!") + crlf;
-    if (kasTeller != 0)
+    if (!kasTeller.isZero())
         result.findings += QStringLiteral("Saldo Kas Teller=Belum Nol...!") + crlf;
-    if (rab != 0)
+    if (!rab.isZero())
         result.findings += QStringLiteral("Saldo RAB=Belum Nol...!") + crlf;
     if (!IsBlank(result.findings) && !v.ask(result.findings + QStringLiteral(", Lanjutkan Cek EOD ?"))) {
         result.end = EodRunEnd::StoppedAtMustBeZero;
@@ -65,7 +65,7 @@ EodRunResult Runner::run()
     if (quick) {
         nominatif(EodItem::Dep);
     } else {
-        const std::optional<double> deposits = c.RunnerDeposits();
+        const std::optional<Decimal> deposits = c.RunnerDeposits();
         if (!deposits) {
             result.end = EodRunEnd::ConnectionDeclined;
             return result;
@@ -86,7 +86,7 @@ EodRunResult Runner::run()
     if (quick) {
         nominatif(EodItem::Provisi);
     } else {
-        const double threshold = EodChecks::ProvisionThreshold();
+        const Decimal threshold = EodChecks::ProvisionThreshold();
         if (EodChecks::AccrualsFromFunctions()) {
             nominatif(EodItem::Provisi);
         } else {

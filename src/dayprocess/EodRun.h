@@ -12,7 +12,7 @@ class EodRunView {
 public:
     virtual ~EodRunView() = default;
     // Writes an amount field by name ("jml_nominatif_tab", "jml_kas_kecil").
-    virtual void setAmount(const QString& field, double value) = 0;
+    virtual void setAmount(const QString& field, const Decimal& value) = 0;
     // The progress bar moves by 10.
     virtual void advance() = 0;
     // A Yes/No question; true for Yes.

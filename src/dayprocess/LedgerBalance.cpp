@@ -37,11 +37,11 @@ LedgerBalance::LedgerBalance(const EodInputs& inputs, EodHost& host)
 {
 }
 
-double LedgerBalance::GetSaldoNeraca(const QString& codes)
+Decimal LedgerBalance::GetSaldoNeraca(const QString& codes)
 {
     if (IsBlank(codes))
-        return 0;
-    double total = 0;
+        return Decimal();
+    Decimal total;
     const int n = CountItems(codes, QStringLiteral(";"));
     for (int i = 1; i <= n; ++i) {
         const QString piece = GetItem(codes, i, QStringLiteral(";"));
@@ -54,7 +54,7 @@ double LedgerBalance::GetSaldoNeraca(const QString& codes)
     return total;
 }
 
-double LedgerBalance::GetSaldoKodePerk(const QString& code, const QString& officeKey)
+Decimal LedgerBalance::GetSaldoKodePerk(const QString& code, const QString& officeKey)
 {
     CheckCancelled(m_host);
     m_reportsUsable = false;
@@ -68,7 +68,7 @@ double LedgerBalance::GetSaldoKodePerk(const QString& code, const QString& offic
     if (officeKey.trimmed() != u"*")
         branch = officeKey;
 
-    double balance = 0;
+    Decimal balance;
     const QString hasSub = GetValueCore(QStringLiteral("select ") + m_db + QStringLiteral(".AccPerkiraanIsHaveSub(") +
                                         QuotedStr(code) + QStringLiteral(") as hasil"));
     if (hasSub != u"0") {
@@ -93,7 +93,7 @@ LedgerBalance::Movement LedgerBalance::movementOf(const QVariantList& row)
     return {EodNumber(row.value(0)), EodNumber(row.value(1)), row.value(2).toString()};
 }
 
-double LedgerBalance::applyMovement(double saldo, const Movement& m)
+Decimal LedgerBalance::applyMovement(Decimal saldo, const Movement& m)
 {
     if (m.dOrK.trimmed() == u"D")
         return saldo + m.debet - m.kredit;
@@ -145,14 +145,14 @@ QString LedgerBalance::historyMovementSql(const QString& account, const std::opt
                   QStringLiteral(".transaksi_master where ") + officeFilter(*branch) + QStringLiteral("     and ") + tail);
 }
 
-double LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optional<QString>& branch)
+Decimal LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optional<QString>& branch)
 {
-    double saldo = 0;
+    Decimal saldo;
     // The report of the day gives the balance by itself.
     if (m_reportsUsable && m_r1 == m_in.tgl) {
         const std::optional<ResultSet> rs = OpenPrompted(m_host, storedBalanceSql(account, false));
         if (!rs)
-            return 0;
+            return Decimal();
         if (!rs->rows.isEmpty())
             saldo = EodNumber(rs->rows.first().value(0));
         return saldo;
@@ -162,7 +162,7 @@ double LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optio
     if (m_in.quick && m_r0 == m_prevMonthEnd) {
         const std::optional<ResultSet> rs = OpenPrompted(m_host, storedBalanceSql(account, true));
         if (!rs)
-            return 0;
+            return Decimal();
         if (!rs->rows.isEmpty())
             saldo = EodNumber(rs->rows.first().value(0));
         movementSql = reportMovementSql(account, branch);
@@ -170,7 +170,7 @@ double LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optio
         // Full mode: the whole history up to D, from the grouped read.
         const QHash<QString, Movement>* totals = journalTotals(branch);
         if (!totals)
-            return 0;
+            return Decimal();
         const auto it = totals->constFind(accountKey(account));
         return it == totals->cend() ? saldo : applyMovement(saldo, *it);
     } else {
@@ -179,7 +179,7 @@ double LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optio
 
     const std::optional<ResultSet> rs = OpenPrompted(m_host, movementSql);
     if (!rs)
-        return 0;
+        return Decimal();
     if (rs->rows.isEmpty())
         return saldo;
     return applyMovement(saldo, movementOf(rs->rows.first()));
@@ -255,14 +255,14 @@ const QHash<QString, LedgerBalance::Closing>& LedgerBalance::closingTotals(const
     return *m_closing.insert(branchKey(branch), std::move(totals));
 }
 
-double LedgerBalance::GetMutasiCLS(const QString& account, const std::optional<QString>& branch)
+Decimal LedgerBalance::GetMutasiCLS(const QString& account, const std::optional<QString>& branch)
 {
     Closing c;
     if (!m_in.quick && m_grouped) {
         const QHash<QString, Closing>& totals = closingTotals(branch);
         const auto it = totals.constFind(accountKey(account));
         if (it == totals.cend())
-            return 0;
+            return Decimal();
         c = *it;
     } else {
         QString sql = QStringLiteral("select sum(debet) as debet, sum(kredit) as kredit, type_perk from ") + m_db +
@@ -277,7 +277,7 @@ double LedgerBalance::GetMutasiCLS(const QString& account, const std::optional<Q
         sql += QStringLiteral("group by perkiraan.kode_perk ");
         const ResultSet rs = CoreConnection().select(sql);
         if (rs.rows.isEmpty())
-            return 0;
+            return Decimal();
         const QVariantList& row = rs.rows.first();
         c = {EodNumber(row.value(0)), EodNumber(row.value(1)), row.value(2).toString()};
     }

@@ -2,6 +2,8 @@
 
 #include "EodHost.h"
 
+#include "foundation/util/Decimal.h"
+
 #include <QHash>
 #include <QString>
 
@@ -31,30 +33,30 @@ public:
     void setGroupedReads(bool on) { m_grouped = on; }
 
     // Signed balance of the ";"-separated codes; 0 for a blank list.
-    double GetSaldoNeraca(const QString& codes);
+    Decimal GetSaldoNeraca(const QString& codes);
     // Balance of one code, group or detail.
-    double GetSaldoKodePerk(const QString& code, const QString& officeKey);
+    Decimal GetSaldoKodePerk(const QString& code, const QString& officeKey);
     // Balance of one detail account (or of a code without sub-accounts);
     // branch none = all offices. 0 when the user declines the prompt.
-    double GetSaldoAkhirPerk(const QString& account, const std::optional<QString>& branch);
+    Decimal GetSaldoAkhirPerk(const QString& account, const std::optional<QString>& branch);
     // What the "CLS" journal of D posted to the account: its debit for an
     // income account, else its credit.
-    double GetMutasiCLS(const QString& account, const std::optional<QString>& branch);
+    Decimal GetMutasiCLS(const QString& account, const std::optional<QString>& branch);
 
 private:
     struct Movement {
-        double debet = 0;
-        double kredit = 0;
+        Decimal debet;
+        Decimal kredit;
         QString dOrK;
     };
     struct Closing {
-        double debet = 0;
-        double kredit = 0;
+        Decimal debet;
+        Decimal kredit;
         QString typePerk;
     };
 
     static Movement movementOf(const QVariantList& row);
-    static double applyMovement(double saldo, const Movement& m);
+    static Decimal applyMovement(Decimal saldo, const Movement& m);
     QString storedBalanceSql(const QString& account, bool trailingBlank) const;
     QString reportMovementSql(const QString& account, const std::optional<QString>& branch) const;
     QString historyMovementSql(const QString& account, const std::optional<QString>& branch) const;

@@ -13,7 +13,7 @@ namespace tvx {
 struct NominativePrefetch::State {
     std::mutex mutex;
     std::condition_variable ready;
-    QHash<int, std::optional<double>> done; // item -> total (none: failed)
+    QHash<int, std::optional<Decimal>> done; // item -> total (none: failed)
     bool abandoned = false;
     bool finished = false;
 };
@@ -63,7 +63,7 @@ NominativePrefetch::NominativePrefetch(EodWorker& lane, const EodInputs& inputs,
         }
         EodChecks checks(inputs, host);
         for (const EodItem item : kAhead) {
-            std::optional<double> value;
+            std::optional<Decimal> value;
             if (connected && !host.cancelRequested()) {
                 try {
                     value = checks.Nominatif(item);
@@ -86,7 +86,7 @@ NominativePrefetch::~NominativePrefetch()
     m_state->abandoned = true;
 }
 
-std::optional<double> NominativePrefetch::take(EodItem item)
+std::optional<Decimal> NominativePrefetch::take(EodItem item)
 {
     if (std::find(std::begin(kAhead), std::end(kAhead), item) == std::end(kAhead))
         return std::nullopt;

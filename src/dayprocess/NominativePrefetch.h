@@ -3,6 +3,8 @@
 #include "EodHost.h"
 #include "EodItems.h"
 
+#include "foundation/util/Decimal.h"
+
 #include <memory>
 #include <optional>
 
@@ -25,7 +27,7 @@ public:
 
     // The total computed ahead (waits for it); none when it failed ahead or
     // is not among those computed ahead. Throws EodCancelled on a stop.
-    std::optional<double> take(EodItem item);
+    std::optional<Decimal> take(EodItem item);
 
     struct State;
 

@@ -36,7 +36,7 @@ QList<RatioMonth> RatioHistory(const QString& kantor, const QDate& d)
         for (const QVariantList& row : rs.rows) {
             const int index = monthIndex(row.value(0).toInt(), row.value(1).toInt()) - (last - 11);
             if (index >= 0 && index < months.size())
-                months[index].*slot = EodNumber(row.value(2));
+                months[index].*slot = EodNumber(row.value(2)).toDouble();
         }
     };
     fill(QStringLiteral("SETTING_STATUS_NPL"), QStringLiteral("ROUND(100 * SUM(IF(kolek_bi <> 1,baki_debet,0)) / SUM(baki_debet),2)"),

@@ -18,10 +18,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <climits>
 
@@ -84,6 +86,17 @@ Tfr_ProsesSystemHarian::Tfr_ProsesSystemHarian(QWidget* parent)
     AddFilter(QStringLiteral("Per Tanggal"), per_tgl);
     AddFilter(QString(), flg_eom);
     flg_eom->hide();
+    // The filters under "Filter Data", the list under "Daftar Proses".
+    auto* content = static_cast<QVBoxLayout*>(PanelContent->layout());
+    auto* filterBox = new QGroupBox(QStringLiteral("Filter Data"), PanelContent);
+    filterBox->setObjectName(QStringLiteral("GroupFilter"));
+    auto* listBox = new QGroupBox(QStringLiteral("Daftar Proses"), PanelContent);
+    listBox->setObjectName(QStringLiteral("GroupList"));
+    delete content->replaceWidget(PanelFilter, filterBox);
+    delete content->replaceWidget(Grid, listBox);
+    (new QVBoxLayout(filterBox))->addWidget(PanelFilter);
+    (new QVBoxLayout(listBox))->addWidget(Grid);
+    content->setStretchFactor(listBox, 1);
 
     btlb_reproses = new QPushButton(QStringLiteral("Re-Proses"));
     btlb_reproses->setObjectName(QStringLiteral("btlb_reproses"));

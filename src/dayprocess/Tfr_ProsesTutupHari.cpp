@@ -22,7 +22,6 @@
 #include <QTime>
 #include <QTimer>
 
-#include <cmath>
 
 namespace tvx {
 namespace {
@@ -115,6 +114,27 @@ EodInputs Tfr_ProsesTutupHari::inputs() const
     return {tgl_tutup_hari->date(), officeKey(), chk_cara_cepat->isChecked()};
 }
 
+Tfr_ProsesTutupHari::Shown Tfr_ProsesTutupHari::current() const
+{
+    return {tgl_tutup_hari->date(), cb_kantor->currentText()};
+}
+
+bool Tfr_ProsesTutupHari::officeChosen()
+{
+    if (!officeKey().trimmed().isEmpty())
+        return true;
+    ShowNotice(NoticeWarning, QStringLiteral("Maaf, ") + cb_kantor->toolTip() + QStringLiteral(" masih kosong...!"));
+    return false;
+}
+
+QHash<QString, Decimal> Tfr_ProsesTutupHari::amounts() const
+{
+    QHash<QString, Decimal> values;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        values.insert(it.key(), it.value()->value());
+    return values;
+}
+
 QPushButton* Tfr_ProsesTutupHari::amountButton(const QString& name) const { return m_buttons.value(name); }
 
 // ---------------------------------------------------------------- change rules
@@ -136,7 +156,8 @@ void Tfr_ProsesTutupHari::connectChangeRules()
         connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this, &Tfr_ProsesTutupHari::profitChanged);
 }
 
-// Exact comparison of the two doubles: no tolerance, no rounding.
+// Exact comparison of the two amounts as the server gave them: no
+// tolerance, no rounding (a difference below a cent still differs).
 void Tfr_ProsesTutupHari::pairChanged(const QString& key)
 {
     AmountField* n = field(QStringLiteral("jml_nominatif_") + key);
@@ -144,7 +165,7 @@ void Tfr_ProsesTutupHari::pairChanged(const QString& key)
     const int flag = n->value() != l->value() ? 1 : 0;
     n->setFlag(flag);
     l->setFlag(flag);
-    field(QStringLiteral("jml_selisih_") + key)->setValue(std::fabs(n->value() - l->value()));
+    field(QStringLiteral("jml_selisih_") + key)->setValue((n->value() - l->value()).abs());
 }
 
 void Tfr_ProsesTutupHari::balanceSheetChanged()
@@ -154,13 +175,13 @@ void Tfr_ProsesTutupHari::balanceSheetChanged()
     const int flag = a->value() != p->value() ? 1 : 0;
     a->setFlag(flag);
     p->setFlag(flag);
-    field(QStringLiteral("jml_selisih_neraca"))->setValue(std::fabs(a->value() - p->value()));
+    field(QStringLiteral("jml_selisih_neraca"))->setValue((a->value() - p->value()).abs());
 }
 
 void Tfr_ProsesTutupHari::mustBeZeroChanged(const QString& name)
 {
     AmountField* f = field(name);
-    f->setFlag(f->value() != 0 ? 1 : 0);
+    f->setFlag(f->value().isZero() ? 0 : 1);
 }
 
 void Tfr_ProsesTutupHari::profitChanged()
@@ -209,11 +230,14 @@ void Tfr_ProsesTutupHari::connectAmountButtons()
 void Tfr_ProsesTutupHari::computeAmounts(const QString& button, std::function<Amounts(EodChecks&)> compute,
                                          bool balanceSheet)
 {
+    if (!officeChosen())
+        return;
     if (balanceSheet)
         balanceSheetStarted();
     const EodInputs in = inputs();
+    const Shown shown = current();
     EodWorker* worker = m_itemWorker.get();
-    worker->post([this, worker, button, compute, balanceSheet, in] {
+    worker->post([this, worker, button, compute, balanceSheet, in, shown] {
         QString error;
         Amounts values;
         try {
@@ -228,9 +252,11 @@ void Tfr_ProsesTutupHari::computeAmounts(const QString& button, std::function<Am
         }
         QMetaObject::invokeMethod(
             this,
-            [this, button, values, balanceSheet, error] {
+            [this, button, values, balanceSheet, error, shown] {
                 for (const auto& [name, value] : values)
                     field(name)->setValue(value);
+                if (!values.isEmpty())
+                    m_shown = shown;
                 if (balanceSheet)
                     balanceSheetFinished();
                 if (!error.isEmpty())

@@ -6,6 +6,7 @@
 
 #include "foundation/db/Query.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 
@@ -71,7 +72,7 @@ public:
     QString officeKey() const;
 
     // EodRunView: what the runner writes, on the screen's thread.
-    void setAmount(const QString& field, double value) override;
+    void setAmount(const QString& field, const Decimal& value) override;
     void advance() override;
     bool ask(const QString& question) override;
     void balanceSheetStarted() override;
@@ -105,12 +106,23 @@ private:
     void profitChanged();
 
     // Single amounts.
-    using Amounts = QList<QPair<QString, double>>;
+    using Amounts = QList<QPair<QString, Decimal>>;
     void computeAmounts(const QString& button, std::function<Amounts(EodChecks&)> compute, bool balanceSheet);
     void connectAmountButtons();
 
     // Runs.
     EodInputs inputs() const;
+    // False, after saying so, when no office is chosen (an office missing
+    // from the list would compute every amount over no office at all).
+    bool officeChosen();
+    // The date and office the shown amounts were computed for: what a
+    // report names, whatever the controls show meanwhile.
+    struct Shown {
+        QDate tgl;
+        QString kantorText;
+    };
+    Shown current() const;
+    QHash<QString, Decimal> amounts() const;
     void startRun();
     void runComputed(const EodRunResult& result);
     void runStopped();
@@ -132,6 +144,13 @@ private:
     std::unique_ptr<EodWorker> m_itemWorker;
     bool m_running = false;
     QString m_findings;
+    Shown m_shown;
+    // What the panel showed before the run, put back when it is cancelled.
+    QHash<QString, Decimal> m_beforeRun;
+    Shown m_shownBeforeRun;
+    // The inputs are fixed while a run lasts; their state before it.
+    bool m_dateWasEnabled = true;
+    bool m_officeWasEnabled = true;
     qint64 m_runStart = 0;
     qint64 m_balanceSheetStart = 0;
 };

@@ -79,6 +79,7 @@ void Tfr_ProsesTutupHari::buildControls()
     cb_kantor = new QComboBox(this);
     cb_kantor->setObjectName(QStringLiteral("cb_kantor"));
     cb_kantor->setMinimumWidth(260);
+    cb_kantor->setToolTip(QStringLiteral("Kantor"));
     chk_cara_cepat = new QCheckBox(QStringLiteral("Cara Cepat (Versi Beta)"), this);
     chk_cara_cepat->setObjectName(QStringLiteral("chk_cara_cepat"));
     chk_cara_cepat->setChecked(true);

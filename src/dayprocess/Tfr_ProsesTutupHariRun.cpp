@@ -11,6 +11,7 @@
 #include "Tfr_ProsesTutupHari.h"
 
 #include "foundation/config/Session.h"
+#include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
@@ -67,6 +68,8 @@ void Tfr_ProsesTutupHari::bt_cekClick()
         ShowNotice(NoticeWarning, QStringLiteral("Anda tidak diperbolehkan EOD melebihi Tanggal Server...!"));
         return;
     }
+    if (!officeChosen())
+        return;
     if (!ShowNotice(NoticeQuestion, ClosingRangeQuestion(d, ClosingRangeEnd(d))))
         return;
     startRun();
@@ -77,6 +80,15 @@ void Tfr_ProsesTutupHari::bt_cekClick()
 void Tfr_ProsesTutupHari::startRun()
 {
     m_running = true;
+    // The run, its findings and its report belong to the date and office
+    // it started with: they cannot change until it ends.
+    m_dateWasEnabled = tgl_tutup_hari->isEnabled();
+    m_officeWasEnabled = cb_kantor->isEnabled();
+    tgl_tutup_hari->setEnabled(false);
+    cb_kantor->setEnabled(false);
+    m_beforeRun = amounts();
+    m_shownBeforeRun = m_shown;
+    m_shown = current();
     chk_cara_cepat->setEnabled(false);
     bt_cek->setEnabled(false);
     bt_email_it->setEnabled(false);
@@ -87,7 +99,7 @@ void Tfr_ProsesTutupHari::startRun()
     m_runStart = Now().toSecsSinceEpoch();
     Timer2->start();
     for (const QString& name : fieldsZeroedAtStart())
-        field(name)->setValue(0);
+        field(name)->setValue(Decimal());
     m_findings.clear();
 
     const EodInputs in = inputs();
@@ -136,7 +148,7 @@ void Tfr_ProsesTutupHari::bt_batalClick()
 
 // ---------------------------------------------------------------- what the runner writes
 
-void Tfr_ProsesTutupHari::setAmount(const QString& name, double value)
+void Tfr_ProsesTutupHari::setAmount(const QString& name, const Decimal& value)
 {
     if (AmountField* f = field(name))
         f->setValue(value);
@@ -156,6 +168,8 @@ void Tfr_ProsesTutupHari::endRun(bool hideProgress)
     if (hideProgress)
         sGauge1->hide();
     chk_cara_cepat->setEnabled(true);
+    tgl_tutup_hari->setEnabled(m_dateWasEnabled);
+    cb_kantor->setEnabled(m_officeWasEnabled);
     bt_cek->setEnabled(true);
     bt_email_it->setEnabled(true);
     bt_batal->setEnabled(false);
@@ -175,11 +189,21 @@ void Tfr_ProsesTutupHari::runComputed(const EodRunResult& result)
     evaluate();
 }
 
-// "Batal" ends the run as declining the connection prompt does.
+// "Batal" ends the run as declining the connection prompt does. What the
+// run had computed so far (the zeroed fields, a pair half recomputed) would
+// read as results: the panel shows again what it showed before the run,
+// and says so.
 void Tfr_ProsesTutupHari::runStopped()
 {
     connectionDeclined();
+    for (auto it = m_beforeRun.cbegin(); it != m_beforeRun.cend(); ++it)
+        field(it.key())->setValue(it.value());
+    m_shown = m_shownBeforeRun;
+    m_findings.clear();
+    sGauge1->hide();
     endRun(false);
+    ShowNotice(NoticeInformation, QStringLiteral("Cek EOD dibatalkan...!\r\nAngka yang tampil adalah hasil sebelum "
+                                                 "Cek All dijalankan."));
 }
 
 // Any other server error ends the run where it happened; the screen says
@@ -195,7 +219,7 @@ QString Tfr_ProsesTutupHari::mustBeZeroFindings() const
 {
     QString out;
     for (const MustBeZero& m : kMustBeZero) {
-        if (field(QString::fromLatin1(m.field))->value() != 0)
+        if (!field(QString::fromLatin1(m.field))->value().isZero())
             out += QString::fromUtf8(m.finding) + kCrLf;
     }
     return out;
@@ -247,13 +271,15 @@ void Tfr_ProsesTutupHari::saveScreenshot()
     QWidget* front = QApplication::activeWindow();
     if (!front)
         front = window();
-    SaveWindowJpeg(front, Var().AppDir + QStringLiteral("cek_eod") + Now().toString(QStringLiteral("yyyyMMddHHmm")) +
+    SaveWindowJpeg(front, Var().AppDir + QStringLiteral("cek_eod") + ServerNow().toString(QStringLiteral("yyyyMMddHHmm")) +
                               QStringLiteral(".jpg"));
 }
 
+// The report names the date and office the amounts were computed for.
 void Tfr_ProsesTutupHari::sendReport(const QString& findings)
 {
-    SendEodReport({tgl_tutup_hari->date(), windowTitle(), cb_kantor->currentText(), findings, ApplicationTitle()});
+    const Shown shown = m_shown.tgl.isValid() ? m_shown : current();
+    SendEodReport({shown.tgl, windowTitle(), shown.kantorText, findings, ApplicationTitle()});
 }
 
 // The findings of the fields as they stand, reported on demand with the

@@ -69,7 +69,7 @@ void ThreadedRunView::later(std::function<void()> f)
         QMetaObject::invokeMethod(m_screen, std::move(f), Qt::QueuedConnection);
 }
 
-void ThreadedRunView::setAmount(const QString& field, double value)
+void ThreadedRunView::setAmount(const QString& field, const Decimal& value)
 {
     later([t = &m_target, field, value] { t->setAmount(field, value); });
 }

@@ -36,7 +36,7 @@ private:
 class ThreadedRunView : public EodRunView {
 public:
     ThreadedRunView(QObject* screen, EodRunView& target, const std::atomic<bool>& stop);
-    void setAmount(const QString& field, double value) override;
+    void setAmount(const QString& field, const Decimal& value) override;
     void advance() override;
     bool ask(const QString& question) override;
     void balanceSheetStarted() override;

@@ -3,6 +3,7 @@
 #include "HistoryRecord.h"
 
 #include "foundation/db/Connection.h"
+#include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
@@ -227,7 +228,7 @@ UndoPlan ComposeUndo(Connection& connection, const StoredChange& change)
     save.expected.rows = QList<qint64>(set.statements.size(), 1);
     save.images = set.images;
     save.undoOf = change.reference;
-    save.requestedAt = Now();
+    save.requestedAt = ServerNow();
     return plan;
 }
 

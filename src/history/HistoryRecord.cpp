@@ -3,9 +3,9 @@
 #include "support/ChangeHistoryHook.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Connection.h"
+#include "foundation/db/ServerClock.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/Dates.h"
-#include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 
 #include <QJsonDocument>
@@ -167,7 +167,7 @@ QVariant HistoryVariant(const ChangeField& field, const QJsonValue& value)
 QString NewChangeReference()
 {
     const quint32 r = QRandomGenerator::system()->bounded(0x10000u);
-    return QStringLiteral("CHG-") + Now().toString(u"yyyyMMdd-HHmmsszzz") + u'-' +
+    return QStringLiteral("CHG-") + ServerNow().toString(u"yyyyMMdd-HHmmsszzz") + u'-' +
            QStringLiteral("%1").arg(r, 4, 16, QLatin1Char('0'));
 }
 

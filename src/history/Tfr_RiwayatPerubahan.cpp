@@ -7,6 +7,7 @@
 #include "support/SupportSaveRun.h"
 #include "widgets/DataGrid.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
@@ -202,7 +203,7 @@ void Tfr_RiwayatPerubahan::printCertificate(const QList<StoredChange>& changes, 
     } catch (const DbError&) {
         header.office = v.UserOffice;
     }
-    header.printedAt = Now();
+    header.printedAt = ServerNow();
     header.printedBy = v.UserLogin;
     if (!WriteCertificatePdf(path, changes, header)) {
         ShowNotice(NoticeWarning, QStringLiteral("Sertifikat tidak dapat disimpan ke ") + path + QStringLiteral(" !"));

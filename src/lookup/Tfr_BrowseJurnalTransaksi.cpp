@@ -222,7 +222,7 @@ void Tfr_BrowseJurnalTransaksi::FormShow()
 
 bool Tfr_BrowseJurnalTransaksi::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut) {
+    if (IsControlExit(event)) {
         if (watched == kode_kantor)
             kode_kantorExit();
         else if (watched == kode_cost_center)

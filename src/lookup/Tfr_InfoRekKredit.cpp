@@ -168,7 +168,7 @@ void Tfr_InfoRekKredit::FormShow()
 
 bool Tfr_InfoRekKredit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == no_rekening && event->type() == QEvent::FocusOut)
+    if (watched == no_rekening && IsControlExit(event))
         no_rekeningExit();
     return Tfr_new_template::eventFilter(watched, event);
 }

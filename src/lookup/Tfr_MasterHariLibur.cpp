@@ -72,8 +72,9 @@ Tfr_MasterHariLibur::Tfr_MasterHariLibur(QWidget* parent)
     bt_close = PlainButton(QStringLiteral("bt_close"), QStringLiteral("Batal"));
     cxGroupEdit = AddEditBox(PanelContent, form, bt_save, bt_close);
 
-    // The description is kept in upper case as it is typed.
-    connect(keterangan, &QLineEdit::textEdited, this, [this](const QString& text) {
+    // The description is kept in upper case whichever way it comes: typed,
+    // pasted, or read from a row for "Koreksi".
+    connect(keterangan, &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
             const int at = keterangan->cursorPosition();

@@ -51,7 +51,9 @@ QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServ
     QList<ReplicaNeed> result;
     for (int i = 1; i <= MaslaveMonitorIni::kSlots; ++i) {
         const ReplicationSlot slot = list.read(i);
-        if (!slot.used() || !slot.monitorAktif || !slot.monitorSlave)
+        // A slot the replication monitor switched off after one failed
+        // connection is still a replica of the list: it is asked too.
+        if (!slot.used() || !slot.monitorSlave)
             continue;
         try {
             Connection c;

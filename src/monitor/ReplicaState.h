@@ -36,10 +36,10 @@ struct ReplicaNeed {
 QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
                                            const QList<ReplicaNeed>& replicas);
 
-// The replicas of the replication list (used, active, monitored as slave)
-// that replicate from the server with masterServerId, each with the oldest
-// log it needs. A replica that cannot be reached is left out and named in
-// unreachable.
+// The replicas of the replication list (used and monitored as slave,
+// switched off or not) that replicate from the server with masterServerId,
+// each with the oldest log it needs. A replica that cannot be reached is
+// named in unreachable: what it needs is unknown.
 QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId,
                               QStringList* unreachable = nullptr);
 

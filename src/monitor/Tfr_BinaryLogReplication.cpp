@@ -102,6 +102,7 @@ void Tfr_BinaryLogReplication::QueryOpened()
 void Tfr_BinaryLogReplication::CheckReplicas()
 {
     NeededLogs.clear();
+    UnreachableReplicas.clear();
     QStringList logs;
     for (int r = 0; r < MyQBinLog.rowCount() || MyQBinLog.canFetchMore(); ++r) {
         if (r >= MyQBinLog.rowCount())
@@ -109,13 +110,12 @@ void Tfr_BinaryLogReplication::CheckReplicas()
         if (r < MyQBinLog.rowCount())
             logs << MyQBinLog.text(r, MyQBinLog.fieldIndex(QStringLiteral("Log_name")));
     }
-    QStringList unreachable;
     QList<ReplicaNeed> replicas;
     try {
         const unsigned serverId = CreateDataModule().MyCon2.scalar(QStringLiteral("SELECT @@server_id")).toUInt();
-        replicas = ReplicasOf(MaslaveMonitorIni(LocalFileIni), serverId, &unreachable);
+        replicas = ReplicasOf(MaslaveMonitorIni(LocalFileIni), serverId, &UnreachableReplicas);
     } catch (const DbError& e) {
-        unreachable << e.message();
+        UnreachableReplicas << e.message();
     }
     NeededLogs = LogsStillNeeded(logs, replicas);
     QStringList lines;
@@ -124,12 +124,12 @@ void Tfr_BinaryLogReplication::CheckReplicas()
     QString text;
     if (!lines.isEmpty())
         text = QStringLiteral("Masih dibutuhkan replika: ") + lines.join(QStringLiteral("; "));
-    if (!unreachable.isEmpty())
+    if (!UnreachableReplicas.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral("\n")) +
-                QStringLiteral("Replika tidak dapat dihubungi: ") + unreachable.join(QStringLiteral(", "));
+                QStringLiteral("Replika tidak dapat dihubungi: ") + UnreachableReplicas.join(QStringLiteral(", "));
     lbl_needed->setText(text);
     lbl_needed->setVisible(!text.isEmpty());
-    lbl_needed->setStyleSheet(lines.isEmpty() ? QString() : QStringLiteral("color: #a00000; font-weight: bold;"));
+    lbl_needed->setStyleSheet(text.isEmpty() ? QString() : QStringLiteral("color: #a00000; font-weight: bold;"));
 }
 
 void Tfr_BinaryLogReplication::bt_flush_tablesClick()
@@ -140,13 +140,20 @@ void Tfr_BinaryLogReplication::bt_flush_tablesClick()
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin akan menjalan proses ini ?")))
         return;
     // The purge may take logs a replica has not read or applied yet: name
-    // them and go on only on a second, explicit Yes.
+    // them, and the replicas that could not be asked, and go on only on a
+    // second, explicit Yes.
     CheckReplicas();
-    if (!NeededLogs.isEmpty() &&
-        !ShowNotice(NoticeQuestion, QStringLiteral("Binary log berikut masih dibutuhkan replika:\n") +
-                                        lbl_needed->text() +
-                                        QStringLiteral("\nPurge dapat memutus replikasi. Tetap lanjutkan ?")))
-        return;
+    if (!NeededLogs.isEmpty() || !UnreachableReplicas.isEmpty()) {
+        QString question;
+        if (!NeededLogs.isEmpty())
+            question = QStringLiteral("Binary log berikut masih dibutuhkan replika:\n");
+        if (!UnreachableReplicas.isEmpty())
+            question += QStringLiteral("Binary log yang masih dibutuhkan replika yang tidak dapat dihubungi tidak "
+                                       "diketahui:\n");
+        if (!ShowNotice(NoticeQuestion, question + lbl_needed->text() +
+                                            QStringLiteral("\nPurge dapat memutus replikasi. Tetap lanjutkan ?")))
+            return;
+    }
     const QString name = cAksi + u' ' + bt_flush_tables->text() + u' ' + n + QStringLiteral(" hari");
     const QString sql = QStringLiteral("SET GLOBAL expire_logs_days = ") + n +
                         QStringLiteral(";PURGE BINARY LOGS BEFORE DATE(NOW() - INTERVAL ") + n +

@@ -28,7 +28,8 @@ protected:
 // The core server's binary logs and its retention in days; "Apply" sets a
 // new retention and purges the older logs after approval. Logs that a
 // replica of the replication list still needs are named below the grid,
-// and a purge that could take them asks a second time.
+// and a purge that could take them, or that could take what a replica out
+// of reach still needs, asks a second time.
 class Tfr_BinaryLogReplication : public GridScreen {
     Q_OBJECT
 public:
@@ -41,6 +42,9 @@ public:
     QLabel* lbl_needed;           // the logs replicas still need
     // Log name -> replicas that still need it (the last check).
     QMap<QString, QStringList> NeededLogs;
+    // Replicas of the list that could not be asked (the last check): what
+    // they still need is unknown.
+    QStringList UnreachableReplicas;
     QString LocalFileIni; // the replication list
 
 public slots:

@@ -44,6 +44,9 @@ GridScreenDefinition definition()
                  {.field = "Info", .title = "Info", .width = 192}};
     d.frozenFirstColumn = true;
     d.searchPanel = true;
+    // A refresh keeps the current row on the same session: "Kill Process"
+    // asks nothing, so the row must still be the session the user chose.
+    d.keyField = QStringLiteral("Id");
     // Timer1 ticks every 60 seconds from the start; the spin box (showing
     // 30) takes over only from its first change.
     d.refreshSeconds = 60;
@@ -112,11 +115,27 @@ Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
 
 void Tfr_ProcessList::PrepareQuery()
 {
+    m_chosenId = CurrentSessionId();
     MyQProc.setMacro(QStringLiteral("PROCESSLIST"),
                      chk_hide_sleep->isChecked() ? kActiveSessions : kShowProcessList);
 }
 
-void Tfr_ProcessList::QueryOpened() { ShowFullStatement(); }
+// A chosen session that is gone (ended, or hidden by "Hide Sleep") leaves
+// no row current rather than the one that moved into its place.
+void Tfr_ProcessList::QueryOpened()
+{
+    if (!m_chosenId.isEmpty() && CurrentSessionId() != m_chosenId)
+        Grid->setCurrentSourceRow(-1);
+    ShowFullStatement();
+}
+
+QString Tfr_ProcessList::CurrentSessionId() const
+{
+    const int row = Grid->currentSourceRow();
+    if (row < 0 || !MyQProc.isActive())
+        return QString();
+    return MyQProc.text(row, MyQProc.fieldIndex(QStringLiteral("Id")));
+}
 
 void Tfr_ProcessList::cxSpinEdit1PropertiesChange(int value)
 {
@@ -131,7 +150,7 @@ void Tfr_ProcessList::cxSpinEdit1PropertiesChange(int value)
 
 void Tfr_ProcessList::ShowFullStatement()
 {
-    const QString id = MyQProc.isActive() ? MyQProc.fieldText(QStringLiteral("Id")) : QString();
+    const QString id = CurrentSessionId();
     if (id.isEmpty()) {
         mem_info->clear();
         return;
@@ -147,9 +166,9 @@ void Tfr_ProcessList::ShowFullStatement()
 
 bool Tfr_ProcessList::pickSession(QString& id)
 {
-    id = MyQProc.isActive() ? MyQProc.fieldText(QStringLiteral("Id")) : QString();
+    id = CurrentSessionId();
     if (id.isEmpty())
-        return true; // an empty list: the bare KILL is sent and rejected by the server
+        return true; // no session chosen: the bare KILL is sent and rejected by the server
     id = QString::number(id.toULongLong());
     // Ending the program's own session would cut the screen off from the
     // server: say so before doing it.

@@ -31,6 +31,9 @@ public:
     QCheckBox* chk_hide_sleep;
     QPlainTextEdit* mem_info;   // the current row's whole statement
 
+    // The session id of the grid's current row; empty when no row is current.
+    QString CurrentSessionId() const;
+
 public slots:
     void cxSpinEdit1PropertiesChange(int value);
     void btlb_tools1Click();
@@ -49,6 +52,8 @@ private:
     // The current row's session id, after a question when it is the
     // program's own connection; empty when the user declines.
     bool pickSession(QString& id);
+
+    QString m_chosenId; // the current row's session before a refresh
 };
 
 } // namespace tvx

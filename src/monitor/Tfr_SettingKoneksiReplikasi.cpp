@@ -17,6 +17,10 @@
 namespace tvx {
 namespace {
 
+// The captions of the dialog's own alert window.
+const QString kInfo = QStringLiteral("Info");
+const QString kError = QStringLiteral("Error");
+
 QLineEdit* edit(const QString& name, const QString& hint)
 {
     auto* e = new QLineEdit;
@@ -179,26 +183,27 @@ void Tfr_SettingKoneksiReplikasi::bt_testClick()
 {
     QString host;
     if (connectTest(host))
-        ShowNotice(NoticeInformation, QStringLiteral("Koneksi berhasil..."));
+        ShowCaptionedNotice(NoticeInformation, kInfo, QStringLiteral("Koneksi berhasil..."));
     else
-        ShowNotice(NoticeWarning, QStringLiteral("Koneksi gagal, harap periksa kembali...!"));
+        ShowCaptionedNotice(NoticeWarning, kError, QStringLiteral("Koneksi gagal, harap periksa kembali...!"));
 }
 
 void Tfr_SettingKoneksiReplikasi::bt_saveClick()
 {
     if (con_name->currentText().trimmed().isEmpty() || db_host->text().trimmed().isEmpty() ||
         db_port->text().trimmed().isEmpty()) {
-        ShowNotice(NoticeWarning, QStringLiteral("Semua field harap di isi dengan benar...!"));
+        ShowCaptionedNotice(NoticeWarning, kError, QStringLiteral("Semua field harap di isi dengan benar...!"));
         return;
     }
     if (chk_test_koneksi->isChecked()) {
         QString host;
         if (!connectTest(host)) {
-            ShowNotice(NoticeWarning, QStringLiteral("Koneksi ke Host : ") + host +
-                                          QStringLiteral(" gagal...!, Silahkan dicoba beberapa saat lagi..."));
+            ShowCaptionedNotice(NoticeWarning, kError,
+                                QStringLiteral("Koneksi ke Host : ") + host +
+                                    QStringLiteral(" gagal...!, Silahkan dicoba beberapa saat lagi..."));
             return;
         }
-        ShowNotice(NoticeInformation, QStringLiteral("Koneksi ke Host : ") + host + QStringLiteral(" berhasil..."));
+        ShowCaptionedNotice(NoticeInformation, kInfo, QStringLiteral("Koneksi ke Host : ") + host + QStringLiteral(" berhasil..."));
     }
     EditMark = 2;
     ReplicationSlot s;

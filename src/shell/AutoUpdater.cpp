@@ -80,9 +80,32 @@ QString AutoUpdater::NoHashText()
     return QStringLiteral("Update dibatalkan, file update tidak memiliki SHA-256...!");
 }
 
+QString AutoUpdater::NoSignatureText()
+{
+    return QStringLiteral("Update dibatalkan, file update tidak ditandatangani oleh bank atau tanda tangannya tidak "
+                          "sah...!");
+}
+
+QString AutoUpdater::NoPublicKeyText()
+{
+    return QStringLiteral("Update dibatalkan, kunci publik update (UpdatePublicKey) belum diatur pada instalasi ini...!");
+}
+
 QString AutoUpdater::UnverifiedText()
 {
-    return QStringLiteral("File update tidak terverifikasi (tanpa SHA-256)");
+    return QStringLiteral("File update tidak terverifikasi (tanpa tanda tangan bank yang sah, hanya untuk lab uji)");
+}
+
+QString AutoUpdater::OlderVersionText(const QString& offered, const QString& installed)
+{
+    return QStringLiteral("Versi pada server (") + offered + QStringLiteral(") lebih lama dari versi terpasang (") +
+           installed + QStringLiteral("), update tidak dilakukan...!");
+}
+
+QString AutoUpdater::ForcedOlderVersionQuestion(const QString& offered, const QString& installed)
+{
+    return QStringLiteral("Bank menetapkan Versi ") + offered + QStringLiteral(" (lebih lama dari versi terpasang ") +
+           installed + QStringLiteral("), Download Update sekarang ?");
 }
 
 QString AutoUpdater::SetupNotStartedText(const QString& setup)
@@ -108,8 +131,14 @@ QNetworkReply* AutoUpdater::get(const QString& url)
 
 void AutoUpdater::TimerUpdaterTimer()
 {
-    if (m_busy)
+    // A "Check Update" during a check switched the timer on again: the
+    // check under way answers it, so the timer goes off rather than start
+    // a second one when this ends.
+    if (m_busy) {
+        m_timer->stop();
+        m_timer->setInterval(kIntervalAfterCheckMs);
         return;
+    }
     if (!IsOnline()) {
         warn(QStringLiteral("Error Connection, Anda tidak terhubung ke internet...!"));
         return;
@@ -119,24 +148,53 @@ void AutoUpdater::TimerUpdaterTimer()
     ClearUrlCache();
     m_busy = true;
     m_dir = QDir(Var().AppDir).absolutePath() + u'/';
-    QNetworkReply* reply = get(QStringLiteral("http://") + host() + QStringLiteral("/upload/updater/update") +
-                               programBaseName + QStringLiteral(".ini"));
+    QNetworkReply* reply = get(descriptorUrl());
     connect(reply, &QNetworkReply::finished, this, [this, reply] { descriptorFetched(reply); });
 }
 
+QString AutoUpdater::descriptorUrl() const
+{
+    return UpdateBaseUrl(host()) + QStringLiteral("/upload/updater/update") + programBaseName + QStringLiteral(".ini");
+}
+
+namespace {
+
+bool complete(QNetworkReply* reply)
+{
+    return reply->error() == QNetworkReply::NoError &&
+           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+bool saveFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+} // namespace
+
+// Only a complete answer replaces the stored descriptor; otherwise the copy
+// of an earlier check (with its signature) stays in use.
 void AutoUpdater::descriptorFetched(QNetworkReply* reply)
 {
     reply->deleteLater();
-    // Only a complete answer replaces the stored descriptor; otherwise the
-    // copy of an earlier check stays in use.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && status == 200) {
-        QSaveFile file(m_dir + QStringLiteral("update.ini"));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(reply->readAll());
-            file.commit();
-        }
-    }
+    if (!complete(reply))
+        return decide();
+    const QByteArray descriptor = reply->readAll();
+    QNetworkReply* signature = get(descriptorUrl() + QStringLiteral(".sig"));
+    connect(signature, &QNetworkReply::finished, this,
+            [this, signature, descriptor] { signatureFetched(signature, descriptor); });
+}
+
+// The new descriptor goes with its own signature or with none: an earlier
+// signature never stays beside a descriptor it was not made for.
+void AutoUpdater::signatureFetched(QNetworkReply* reply, const QByteArray& descriptor)
+{
+    reply->deleteLater();
+    const QString sig = m_dir + QStringLiteral("update.ini.sig");
+    QFile::remove(sig);
+    if (saveFile(m_dir + QStringLiteral("update.ini"), descriptor) && complete(reply))
+        saveFile(sig, reply->readAll());
     decide();
 }
 
@@ -151,9 +209,38 @@ void AutoUpdater::decide()
     m_version = hasDescriptor ? descriptor.version : v0;
     Var().CurrentVersion = v0;
 
+    // An older version is offered only where the descriptor forces it, at
+    // the login's check too (a descriptor the bank did not sign is refused
+    // below, its mark with it, except in a lab).
     const int order = CompareVersions(v0, m_version);
-    if (!m_requested && order >= 0) {
+    const bool forcedOlder = order > 0 && descriptor.force;
+    if (!m_requested && order >= 0 && !forcedOlder) {
         inform(QStringLiteral("Anda sudah menggunakan Versi Terbaru (") + v0 + u')');
+        return done();
+    }
+
+    // Trusted is what the bank signed: the descriptor's signature under the
+    // installation's key. Only then are its package hashes trusted.
+    const QString ini = Var().IniFileName;
+    const bool lab = InstallValue(ini, QStringLiteral("AllowUnverifiedUpdate")) == u"1";
+    const QString publicKey = InstallValue(ini, QStringLiteral("UpdatePublicKey")).trimmed();
+    bool verified = false;
+    if (hasDescriptor && !publicKey.isEmpty()) {
+        QFile file(descriptorFile);
+        QFile sig(descriptorFile + QStringLiteral(".sig"));
+        verified = file.open(QIODevice::ReadOnly) && sig.open(QIODevice::ReadOnly) &&
+                   UpdateSignatureValid(file.readAll(), sig.readAll(), publicKey);
+    }
+    if (!verified && !lab) {
+        warn(hasDescriptor && publicKey.isEmpty() ? NoPublicKeyText() : NoSignatureText());
+        return done();
+    }
+    if (verified && !descriptor.allHashed()) {
+        warn(NoHashText());
+        return done();
+    }
+    if (order > 0 && !forcedOlder) {
+        warn(OlderVersionText(m_version, v0));
         return done();
     }
 
@@ -175,14 +262,8 @@ void AutoUpdater::decide()
             return done();
         }
     }
-    const bool verified = hasDescriptor && descriptor.allHashed();
-    // A package without a published hash could be anything the server (or
-    // whoever answers in its place) hands out: it is taken only where the
-    // installation allows unverified updates, and the user is told.
-    if (!verified && InstallValue(Var().IniFileName, QStringLiteral("AllowUnverifiedUpdate")) != u"1") {
-        warn(NoHashText());
-        return done();
-    }
+    // In a lab an unsigned descriptor's hashes still catch a damaged
+    // download; they prove nothing about who made the package.
     const QString note = verified ? QString() : QStringLiteral("\r\n") + UnverifiedText();
 
     m_requested = true;
@@ -194,9 +275,8 @@ void AutoUpdater::decide()
     } else if (order < 0) {
         if (!ShowNotice(NoticeQuestion, QStringLiteral("Versi Terbaru telah tersedia, Download Update sekarang ?") + note))
             return done();
-    } else if (!verified) {
-        if (!ShowNotice(NoticeQuestion, UnverifiedText() + QStringLiteral(", Lanjutkan ?")))
-            return done();
+    } else if (!ShowNotice(NoticeQuestion, ForcedOlderVersionQuestion(m_version, v0) + note)) {
+        return done();
     }
 
     QDir().mkpath(updateDir());
@@ -272,8 +352,17 @@ void AutoUpdater::downloadNext()
         m_progress->setRange(0, 0);
         m_progress->setValue(0);
     }
-    m_reply = get(QStringLiteral("http://") + host() + QStringLiteral("/upload/updater/") + name);
-    connect(m_reply, &QNetworkReply::readyRead, this, [this] { m_target->write(m_reply->readAll()); });
+    m_writeFailed = false;
+    m_reply = get(UpdateBaseUrl(host()) + QStringLiteral("/upload/updater/") + name);
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        // A write that fails (a full disk) fails the package: the rest is
+        // not fetched into a file that would be cut short.
+        const QByteArray chunk = m_reply->readAll();
+        if (!m_writeFailed && m_target->write(chunk) != chunk.size()) {
+            m_writeFailed = true;
+            m_reply->abort();
+        }
+    });
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (m_progress && total > 0) {
             m_progress->setRange(0, 1000);
@@ -290,9 +379,10 @@ void AutoUpdater::packageFetched()
     reply->deleteLater();
     const QString name = NormalisePackageName(m_packages[m_next]);
     const QString path = m_target->fileName();
-    m_target->write(reply->readAll());
-    const bool written = m_target->flush();
+    const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray(); // an aborted reply is closed
+    bool written = !m_writeFailed && m_target->write(rest) == rest.size() && m_target->flush();
     m_target->close();
+    written = written && m_target->error() == QFileDevice::NoError;
     delete m_target;
     m_target = nullptr;
 

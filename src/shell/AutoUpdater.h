@@ -19,11 +19,18 @@ class QWidget;
 namespace tvx {
 
 // The auto-updater behind the main window's TimerUpdater. One tick fetches
-// the update descriptor, compares versions, asks, downloads the packages
-// one after the other beside the event loop (a progress dialog shows each
-// and can stop it), checks each package's SHA-256, unpacks the last one
-// and starts the setup program in it, ending the program once the system
-// reports the start.
+// the update descriptor and its signature, compares versions, asks,
+// downloads the packages one after the other beside the event loop (a
+// progress dialog shows each and can stop it), checks each package's
+// SHA-256, unpacks the last one and starts the setup program in it, ending
+// the program once the system reports the start.
+//
+// What runs is only what the bank signed: the descriptor must carry a valid
+// Ed25519 signature under the installation's public key (UpdatePublicKey),
+// and only such a descriptor's SHA-256 values are trusted for the packages.
+// A version older than the installed one is refused unless the signed
+// descriptor forces it. AllowUnverifiedUpdate=1 (for test labs) lets an
+// unsigned descriptor through, and every question then says so.
 //
 // Files go to AppDir, the folder the program writes to (beside the program,
 // or the user's data folder when the program folder is read-only): the
@@ -52,7 +59,11 @@ public:
     // Texts of the checks this program adds.
     static QString HashMismatchText(const QString& name);
     static QString NoHashText();
+    static QString NoSignatureText();
+    static QString NoPublicKeyText();
     static QString UnverifiedText();
+    static QString OlderVersionText(const QString& offered, const QString& installed);
+    static QString ForcedOlderVersionQuestion(const QString& offered, const QString& installed);
     static QString SetupNotStartedText(const QString& setup);
 
 signals:
@@ -61,7 +72,9 @@ signals:
 private:
     QString updateDir() const;
     QString host() const;
+    QString descriptorUrl() const;
     void descriptorFetched(QNetworkReply* reply);
+    void signatureFetched(QNetworkReply* reply, const QByteArray& descriptor);
     void decide();
     void downloadNext();
     void packageFetched();
@@ -85,6 +98,7 @@ private:
     bool m_cancelled = false;
     QNetworkReply* m_reply = nullptr;
     QFile* m_target = nullptr;
+    bool m_writeFailed = false; // a write of the package in progress failed
 };
 
 // Starts a program the platform's way (the "open" verb on Windows);

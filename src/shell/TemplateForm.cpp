@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -174,6 +175,20 @@ int TemplateForm::ControlTag(const QObject* control)
 void TemplateForm::SetControlTag(QWidget* control, int tag)
 {
     control->setProperty(kTagProperty, tag);
+}
+
+bool TemplateForm::IsControlExit(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    switch (static_cast<const QFocusEvent*>(event)->reason()) {
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+    case Qt::MenuBarFocusReason:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void TemplateForm::SetRequired(QWidget* control, const QString& hint)

@@ -40,6 +40,10 @@ public:
     static int ControlTag(const QObject* control);
     static void SetControlTag(QWidget* control, int tag);
     static void SetRequired(QWidget* control, const QString& hint);
+    // A control's "exit": the event is its focus leaving for another control
+    // of the window, not the window losing the focus (another window, a
+    // pop-up or menu of its own, a notice sliding in).
+    static bool IsControlExit(const QEvent* event);
 
     // The required-field check: every control with Tag 1, in creation
     // order; failing controls turn yellow and the last one takes the focus;

@@ -154,11 +154,16 @@ QStringList AppGrantHeads()
 
 QStringList ReadOnlyGrantHeads() { return {QStringLiteral("GRANT EXECUTE, SELECT ON `rwn_online`.* TO ")}; }
 
+// The statements are made by the server: the schema and table names go in
+// backticks with their own backticks doubled, and the account goes in as a
+// literal of this query holding the GRANT's own quoted account, so no name
+// can end a literal early.
 QString CrmGrantQuerySql(const QString& crmAccount)
 {
-    return QStringLiteral("SELECT CONCAT_WS(\"\", \"GRANT SELECT ON `\",table_schema,\"`.`\",table_name,\"` TO '") +
-           crmAccount +
-           QStringLiteral("'@'%';\") AS script\nFROM `backup_list_table`\nWHERE `ASSIGN_CRM`=1\nORDER BY table_schema");
+    return QStringLiteral("SELECT CONCAT_WS(\"\", \"GRANT SELECT ON `\",REPLACE(table_schema,'`','``'),\"`.`\","
+                          "REPLACE(table_name,'`','``'),\"` TO \",") +
+           QuotedStr(QuotedStr(crmAccount) + QStringLiteral("@'%';")) +
+           QStringLiteral(") AS script\nFROM `backup_list_table`\nWHERE `ASSIGN_CRM`=1\nORDER BY table_schema");
 }
 
 QStringList FinalStatements(const TestAccessSettings& s, const QString& coreDatabase)

@@ -70,8 +70,10 @@ bool RunTestingBatch(Connection& connection, Command& command, const QStringList
         message = e.message();
     }
     const QDateTime now = Now();
-    // The batch may create accounts: their passwords never reach the file.
-    AppendToFile(SqlErrorFile(), QStringLiteral("/* ") + Var().UserLogin + QStringLiteral(" :: ") + message +
+    // The batch may create accounts: their passwords never reach the file,
+    // neither in the batch nor in the server's message quoting it.
+    AppendToFile(SqlErrorFile(), QStringLiteral("/* ") + Var().UserLogin + QStringLiteral(" :: ") +
+                                     MaskMessage(message, text) +
                                      LongDateId(now) + u' ' + now.toString(QStringLiteral("HH:mm:ss")) +
                                      QStringLiteral(" */") + QStringLiteral("\r\n") + MaskSecrets(text));
     try {

@@ -1,6 +1,7 @@
 #include "UpdateLogic.h"
 
 #include "foundation/config/IniFile.h"
+#include "foundation/util/Ed25519.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -10,7 +11,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace tvx {
 
@@ -41,6 +44,7 @@ UpdateDescriptor ReadUpdateDescriptor(const QString& iniFile, const QString& sec
 {
     UpdateDescriptor d;
     d.version = ReadIni(iniFile, section, QStringLiteral("Version"), QStringLiteral("1.0.0.0"));
+    d.force = ReadIni(iniFile, section, QStringLiteral("Force"), QStringLiteral("0")).trimmed() == u"1";
     const int n = ReadIni(iniFile, section, QStringLiteral("JumlahFiles"), QStringLiteral("1")).toInt();
     for (int k = 1; k <= n; ++k) {
         d.packages << ReadIni(iniFile, section, QString::number(k), QStringLiteral("0"));
@@ -49,6 +53,25 @@ UpdateDescriptor ReadUpdateDescriptor(const QString& iniFile, const QString& sec
                         .toLower();
     }
     return d;
+}
+
+bool UpdateSignatureValid(const QByteArray& descriptor, const QByteArray& signatureText, const QString& publicKey,
+                          QString* why)
+{
+    const QByteArray signature =
+        QByteArray::fromBase64(signatureText.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    return VerifyEd25519(descriptor, signature, publicKey, why);
+}
+
+QString UpdateBaseUrl(const QString& linkUpdate)
+{
+    QString link = linkUpdate.trimmed();
+    while (link.endsWith(u'/'))
+        link.chop(1);
+    if (link.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
+        link.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
+        return link;
+    return QStringLiteral("http://") + link;
 }
 
 QString NormalisePackageName(const QString& name)
@@ -111,6 +134,82 @@ struct ZipFileCloser {
     void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+quint64 little(const QByteArray& b, qsizetype at, int bytes)
+{
+    quint64 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+// The entry names exactly as the archive's central directory stores them:
+// libzip hands names out as C strings, which end at a NUL byte. None when
+// the directory cannot be read.
+std::optional<QList<QByteArray>> centralDirectoryNames(const QString& archive)
+{
+    QFile file(archive);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    const qint64 tailSize = std::min<qint64>(size, 22 + 65535);
+    if (tailSize < 22 || !file.seek(size - tailSize))
+        return std::nullopt;
+    const QByteArray tail = file.read(tailSize);
+    qsizetype end = -1; // the end record: its signature, and its comment reaching the file's end
+    for (qsizetype i = tail.size() - 22; i >= 0 && end < 0; --i) {
+        if (little(tail, i, 4) == 0x06054b50 && i + 22 + qsizetype(little(tail, i + 20, 2)) == tail.size())
+            end = i;
+    }
+    if (end < 0)
+        return std::nullopt;
+    quint64 count = little(tail, end + 10, 2);
+    quint64 directorySize = little(tail, end + 12, 4);
+    quint64 directoryAt = little(tail, end + 16, 4);
+    if (count == 0xFFFF || directorySize == 0xFFFFFFFF || directoryAt == 0xFFFFFFFF) {
+        // ZIP64: the locator just before the end record names the ZIP64 end record.
+        const qint64 locatorAt = size - tailSize + end - 20;
+        if (locatorAt < 0 || !file.seek(locatorAt))
+            return std::nullopt;
+        const QByteArray locator = file.read(20);
+        if (locator.size() != 20 || little(locator, 0, 4) != 0x07064b50 || !file.seek(qint64(little(locator, 8, 8))))
+            return std::nullopt;
+        const QByteArray end64 = file.read(56);
+        if (end64.size() != 56 || little(end64, 0, 4) != 0x06064b50)
+            return std::nullopt;
+        count = little(end64, 32, 8);
+        directorySize = little(end64, 40, 8);
+        directoryAt = little(end64, 48, 8);
+    }
+    if (directoryAt > quint64(size) || directorySize > quint64(size) - directoryAt || !file.seek(qint64(directoryAt)))
+        return std::nullopt;
+    const QByteArray directory = file.read(qint64(directorySize));
+    QList<QByteArray> names;
+    qsizetype at = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        if (at + 46 > directory.size() || little(directory, at, 4) != 0x02014b50)
+            return std::nullopt;
+        const qsizetype nameSize = qsizetype(little(directory, at + 28, 2));
+        const qsizetype extraSize = qsizetype(little(directory, at + 30, 2));
+        const qsizetype commentSize = qsizetype(little(directory, at + 32, 2));
+        if (at + 46 + nameSize > directory.size())
+            return std::nullopt;
+        names << directory.mid(at + 46, nameSize);
+        at += 46 + nameSize + extraSize + commentSize;
+    }
+    return names;
+}
+
+// The UTF-8 name an entry may carry beside its own (the Info-ZIP Unicode
+// path field, which libzip takes instead): empty when there is none.
+QByteArray unicodePathName(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint16_t size = 0;
+    const zip_uint8_t* field = zip_file_extra_field_get_by_id(archive, index, 0x7075, 0, &size, ZIP_FL_CENTRAL);
+    if (!field || size <= 5)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char*>(field) + 5, size - 5);
+}
+
 bool isLink(zip_t* archive, zip_uint64_t index)
 {
     zip_uint8_t opsys = 0;
@@ -135,11 +234,19 @@ ExtractResult ExtractZipSafely(const QString& archive, const QString& folder)
         return result;
     }
     const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const std::optional<QList<QByteArray>> stored = centralDirectoryNames(archive);
+    if (!stored || stored->size() != count) {
+        result.error = QStringLiteral("the archive's directory cannot be read");
+        return result;
+    }
     QStringList names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
-        if (!IsSafeRelativePath(name) || isLink(zip.get(), zip_uint64_t(i))) {
+        const char* rawStored = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        const bool cutAtNul = stored->at(i).contains('\0') || unicodePathName(zip.get(), zip_uint64_t(i)).contains('\0') ||
+                              !rawStored || QByteArray(rawStored) != stored->at(i);
+        if (cutAtNul || !IsSafeRelativePath(name) || isLink(zip.get(), zip_uint64_t(i))) {
             result.error = QStringLiteral("unsafe entry: ") + name;
             return result;
         }

@@ -64,10 +64,25 @@ RfmConditions RfmListConditions(const RfmView& v)
     return c;
 }
 
-RfmConditions RfmSummaryConditions(const RfmView& view)
+// The tiles count on conditions of their own, not the list's: the staff
+// view counts every type-2 ticket assigned to the PIC in the month,
+// approved or not, and the head's view with "Show Status = Done" unticked
+// counts the incoming tickets still waiting to be received. A tile may
+// therefore show a ticket that its list does not.
+RfmConditions RfmSummaryConditions(const RfmView& v)
 {
-    RfmConditions c = RfmListConditions(view);
-    c.having.clear();
+    const RfmConditions list = RfmListConditions(v);
+    RfmConditions c;
+    c.where2 = list.where2;
+    if (!v.head) {
+        c.where = QStringLiteral("WHERE  rfm.request_type=2 ");
+    } else if (v.showDone) {
+        c.where = list.where;
+    } else {
+        c.where = QStringLiteral("WHERE (rfm.request_type = 2  AND (LOCATE(") + QuotedStr(v.pic) +
+                  QStringLiteral(", rfm.`receive_by`) > 0)  AND rfm.receive_date IS NULL  AND rfm.reject_date IS NULL  AND ") +
+                  kPositions + QStringLiteral(") ");
+    }
     return c;
 }
 

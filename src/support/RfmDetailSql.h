@@ -33,8 +33,8 @@ QString RfmRequesterList(const QString& setting);
 
 // Conditions of the ticket list (MyQRFM).
 RfmConditions RfmListConditions(const RfmView& view);
-// Conditions of the counts (MyQSummary): the list's conditions without the
-// status, so that every tile counts exactly what it lists.
+// Conditions of the counts (MyQSummary), without a status condition: each
+// tile counts every status of the selected tickets.
 RfmConditions RfmSummaryConditions(const RfmView& view);
 
 // HAVING of a tile ("Assigned", "Done (Need Confirm)", ...); empty for "Total".

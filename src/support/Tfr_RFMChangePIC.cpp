@@ -73,17 +73,30 @@ void Tfr_RFMChangePIC::bt_saveClick()
 {
     if (cb_userPIC->currentIndex() < 0)
         return; // nobody chosen: there is nothing to write
+    const QString oldId = LeftStr(pic_lama->text(), PosOf(QStringLiteral("-"), pic_lama->text()) - 1).trimmed();
+    // A ticket without a PIC has none to change: assigning it is the
+    // ticketing application's step (the condition below would match no
+    // ticket, and the outcome would read as someone else's reassignment).
+    if (oldId.isEmpty()) {
+        ShowNotice(NoticeWarning, NoPicText(no_rfm->text()));
+        return;
+    }
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin merubah PIC RFM (") + no_rfm->text() +
                                         QStringLiteral(") ke ") + cb_userPIC->currentText() + QStringLiteral(" ?")))
         return;
-    const QString oldId = LeftStr(pic_lama->text(), PosOf(QStringLiteral("-"), pic_lama->text()) - 1).trimmed();
     const QString newId = cb_userPIC->currentData().toString();
     const QString sql = QStringLiteral("UPDATE ticket_support.rfm_new_detail SET `assign_to`=") + QuotedStr(newId) +
                         QStringLiteral(",   `assign_date`=NOW() WHERE `no_rfm`=") + QuotedStr(no_rfm->text()) +
                         QStringLiteral("  AND `assign_to`=") + QuotedStr(oldId);
-    if (!ExecSQLSurrounding(sql))
-        return; // logged; the dialog stays open
-    if (CreateDataModule().MyCommandSurrounding.rowsAffected() == 0) {
+    SqlOutcome outcome;
+    if (!ExecSQLSurrounding(sql, &outcome)) {
+        // Logged by ExecSQLSurrounding; the officer is told too, and the
+        // dialog stays open to try again or cancel.
+        ShowNotice(NoticeWarning, QStringLiteral("Maaf, PIC RFM (") + no_rfm->text() +
+                                      QStringLiteral(") gagal dirubah...!\r\n") + outcome.error);
+        return;
+    }
+    if (outcome.rowsAffected == 0) {
         // No row changed: the ticket no longer has the old PIC (someone else
         // reassigned it, or it had none), unless the same PIC was chosen again
         // within the same second.
@@ -106,6 +119,11 @@ void Tfr_RFMChangePIC::bt_saveClick()
     }
     setTag(2);
     close();
+}
+
+QString Tfr_RFMChangePIC::NoPicText(const QString& noRfm)
+{
+    return QStringLiteral("RFM (") + noRfm + QStringLiteral(") belum memiliki PIC, PIC tidak dapat dirubah...!");
 }
 
 bool Tfr_RFMChangePIC::FormCloseQuery()

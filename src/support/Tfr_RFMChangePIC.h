@@ -26,6 +26,8 @@ public:
 
     // Selects the PIC by user_id (the caller's current assign_to).
     void SelectPic(const QString& userId);
+    // Said of a ticket that has no PIC to change.
+    static QString NoPicText(const QString& noRfm);
 
 public slots:
     void FormShow() override;

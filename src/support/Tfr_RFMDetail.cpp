@@ -14,6 +14,7 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
+#include "foundation/util/Text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,6 +308,10 @@ void Tfr_RFMDetail::bt_change_picClick()
     if (MyQRFM.currentRow() < 0)
         return; // no ticket under the cursor
     const QString assignTo = MyQRFM.fieldText(QStringLiteral("assign_to"));
+    if (IsBlank(assignTo)) {
+        ShowNotice(NoticeWarning, Tfr_RFMChangePIC::NoPicText(MyQRFM.fieldText(QStringLiteral("no_rfm"))));
+        return;
+    }
     QString fullName;
     try {
         fullName = GetUserFullName(assignTo);

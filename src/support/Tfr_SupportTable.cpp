@@ -11,13 +11,13 @@
 #include "widgets/GridTableView.h"
 #include "widgets/MessageBox.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
 #include "foundation/db/SqlText.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
-#include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
 
@@ -360,12 +360,17 @@ void Tfr_SupportTable::MyQSupportTableAfterOpen()
     SetupSupportColumns(*cxGridDBTableView1, KeyList);
 }
 
+// Leaving a row posts it. After "Tambah" (or a delete) grid editing ends
+// there; while "Koreksi" is on the grid stays editable, so that any row of
+// the shown set can be corrected, each changed row joining the pending
+// changes.
 void Tfr_SupportTable::MyQSupportTableAfterScroll()
 {
     if (MyQSupportTable.updatesPending() || MyQSupportTable.editState() != Query::EditState::Browse) {
         for (QPushButton* b : {bt_insert, bt_edit, bt_delete})
             b->setEnabled(true);
-        setGridEditing(false);
+        if (!m_correcting)
+            setGridEditing(false);
     }
 }
 
@@ -384,6 +389,7 @@ void Tfr_SupportTable::bt_insertClick()
         b->setEnabled(true);
     bt_edit->setEnabled(false);
     bt_delete->setEnabled(false);
+    m_correcting = false;
     MyQSupportTable.append();
     setGridEditing(true);
     cxGridDBTableView1->view()->setFocus();
@@ -397,6 +403,7 @@ void Tfr_SupportTable::bt_editClick()
         b->setEnabled(true);
     bt_insert->setEnabled(false);
     bt_delete->setEnabled(false);
+    m_correcting = true;
     setGridEditing(true);
     MyQSupportTable.edit();
     cxGridDBTableView1->view()->setFocus();
@@ -509,7 +516,7 @@ void Tfr_SupportTable::bt_saveClick()
         save.expected.rows = QList<qint64>(Pending.statements.size(), 1);
         save.images = Pending.images;
     }
-    save.requestedAt = Now();
+    save.requestedAt = ServerNow();
     if (!IsBlank(save.script) && !PrepareSupportSave(save, *MyQSupportTable.connection()))
         return; // nothing was sent; the change stays pending
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
@@ -541,6 +548,7 @@ void Tfr_SupportTable::bt_saveClick()
 
 void Tfr_SupportTable::backToBrowsing()
 {
+    m_correcting = false;
     setGridEditing(false);
     bt_rollback->setEnabled(false);
     bt_save->setEnabled(false);

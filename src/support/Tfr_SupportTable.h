@@ -75,6 +75,7 @@ private:
     void setGridEditing(bool on);
 
     SupportConnectionList m_connections;
+    bool m_correcting = false; // "Koreksi" is on: every shown row takes edits
     QString m_keyError; // why the key list could not be read, until the next open
 };
 

@@ -8,11 +8,14 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tvx {
@@ -67,8 +70,7 @@ Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent) : Tfr_new_templa
     footer->addWidget(btlb_Pilih);
     btlb_Cancel->hide();
     btlb_Pilih->hide();
-    // Pilih is no default button: Enter in the search box moves to the
-    // list, Enter in the list chooses its current row.
+    // Pilih is no default button: Enter is handled in FormKeyPress.
 
     connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_TemplateMasterData::btlb_RefreshClick);
     connect(btlb_Pilih, &QPushButton::clicked, this, &Tfr_TemplateMasterData::btlb_PilihClick);
@@ -158,31 +160,67 @@ void Tfr_TemplateMasterData::setColumns()
 
 void Tfr_TemplateMasterData::btlb_RefreshClick() { openOrRefresh(); }
 
+// Enter chooses: in the search box or a filter field it first applies what
+// was typed (without waiting for the pause in typing); with one row left it
+// takes that row, with several the list takes the focus on its first row.
+// In the list it takes the current row.
 bool Tfr_TemplateMasterData::FormKeyPress(QKeyEvent* event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && DBGridEhKredit->searchEdit()->hasFocus()) {
-        QAbstractItemView* view = DBGridEhKredit->view();
-        view->setFocus();
-        if (!view->currentIndex().isValid() && DBGridEhKredit->rowCount() > 0)
-            view->setCurrentIndex(DBGridEhKredit->filterModel()->index(0, 0));
+    if (!enter)
+        return Tfr_new_template::FormKeyPress(event);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == DBGridEhKredit->searchEdit()) {
+        DBGridEhKredit->setSearchText(DBGridEhKredit->searchEdit()->text());
+        chooseOrGoToList();
         return true;
     }
-    if (enter && DBGridEhKredit->view()->hasFocus()) {
+    if (inFilterRow(focus)) {
+        // The filter field applies its filter on Enter itself; then the same.
+        QTimer::singleShot(0, this, &Tfr_TemplateMasterData::chooseOrGoToList);
+        return false;
+    }
+    if (focus == DBGridEhKredit->view()) {
         btlb_PilihClick();
         return true;
     }
     return Tfr_new_template::FormKeyPress(event);
 }
 
-// The row under the list's cursor among the rows the filters show; -1 when
-// none is.
+bool Tfr_TemplateMasterData::inFilterRow(const QWidget* focus) const
+{
+    if (!qobject_cast<const QLineEdit*>(focus) || !DBGridEhKredit->isAncestorOf(focus))
+        return false;
+    for (const QWidget* w = focus->parentWidget(); w && w != DBGridEhKredit; w = w->parentWidget()) {
+        if (qobject_cast<const QHeaderView*>(w))
+            return true;
+    }
+    return false;
+}
+
+void Tfr_TemplateMasterData::chooseOrGoToList()
+{
+    if (DBGridEhKredit->rowCount() == 1) {
+        btlb_PilihClick();
+        return;
+    }
+    QAbstractItemView* view = DBGridEhKredit->view();
+    view->setFocus();
+    if (!view->currentIndex().isValid() && DBGridEhKredit->rowCount() > 0)
+        view->setCurrentIndex(DBGridEhKredit->filterModel()->index(0, 0));
+}
+
+// The row under the list's cursor among the rows the filters show; the only
+// row shown when none is under the cursor (filtering may have taken the
+// cursor's row away); -1 otherwise.
 int Tfr_TemplateMasterData::chosenRow() const
 {
     const QModelIndex current = DBGridEhKredit->view()->currentIndex();
-    if (!current.isValid() || DBGridEhKredit->rowCount() == 0)
+    if (DBGridEhKredit->rowCount() == 0)
         return -1;
-    return DBGridEhKredit->sourceRow(current.row());
+    if (current.isValid())
+        return DBGridEhKredit->sourceRow(current.row());
+    return DBGridEhKredit->rowCount() == 1 ? DBGridEhKredit->sourceRow(0) : -1;
 }
 
 void Tfr_TemplateMasterData::btlb_PilihClick()

@@ -58,6 +58,9 @@ private:
     void openOrRefresh();
     void setColumns();
     int chosenRow() const;
+    // The focus is in a field of the grid's filter row.
+    bool inFilterRow(const QWidget* focus) const;
+    void chooseOrGoToList();
 
     bool m_activatedSinceShow = false;
 };

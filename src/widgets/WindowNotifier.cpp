@@ -37,6 +37,12 @@ void WindowNotifier::replaceNotice(const QString& key, int kind, const QString& 
     m_windows->show(warning ? QStringLiteral("Warning") : QStringLiteral("Information"), text, key);
 }
 
+void WindowNotifier::showCaptioned(int kind, const QString& caption, const QString& text)
+{
+    MessageBeep(kind == NoticeWarning ? BeepKind::Error : BeepKind::Warning);
+    m_windows->show(caption, text, QString());
+}
+
 bool WindowNotifier::inputDialog(const QString& caption, const QString& prompt, QString& value)
 {
     return InputDialogWindow::ask(caption, prompt, value);

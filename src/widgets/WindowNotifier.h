@@ -19,6 +19,7 @@ public:
     bool showNotice(int kind, const QString& text) override;
     bool inputDialog(const QString& caption, const QString& prompt, QString& value) override;
     void replaceNotice(const QString& key, int kind, const QString& text) override;
+    void showCaptioned(int kind, const QString& caption, const QString& text) override;
 
     NoticeWindowManager& windows() { return *m_windows; }
 

@@ -19,6 +19,12 @@ FileHttpServer::FileHttpServer()
         auto* buffer = new QByteArray;
         connect(s, &QTcpSocket::readyRead, this, [this, s, buffer] {
             *buffer += s->readAll();
+            if (!buffer->isEmpty() && !(buffer->at(0) >= 'A' && buffer->at(0) <= 'Z')) {
+                notHttp << *buffer;
+                buffer->clear();
+                s->disconnectFromHost();
+                return;
+            }
             if (buffer->indexOf("\r\n\r\n") < 0)
                 return;
             const QList<QByteArray> line = buffer->left(buffer->indexOf("\r\n")).split(' ');

@@ -16,6 +16,9 @@ public:
     QHash<QString, QByteArray> files; // "/upload/updater/a.zip" -> content
     QStringList requested;
     QStringList held; // paths that get no answer (a download in progress)
+    // The first bytes of every connection that did not speak HTTP (a TLS
+    // handshake); such a connection is closed at once.
+    QList<QByteArray> notHttp;
     // "127.0.0.1:<port>"
     QString hostAndPort() const;
     void stop() { m_server.close(); }

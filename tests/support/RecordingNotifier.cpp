@@ -25,6 +25,11 @@ void RecordingNotifier::replaceNotice(const QString& key, int kind, const QStrin
     notices.append({kind, text, key});
 }
 
+void RecordingNotifier::showCaptioned(int kind, const QString& caption, const QString& text)
+{
+    notices.append({kind, text, QString(), caption});
+}
+
 bool RecordingNotifier::inputDialog(const QString&, const QString& prompt, QString& value)
 {
     prompts << prompt;

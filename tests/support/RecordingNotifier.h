@@ -19,10 +19,12 @@ public:
         int kind;
         QString text;
         QString key = {}; // the key of a notice that replaces its predecessor
+        QString caption = {}; // a caption of its own (ShowCaptionedNotice)
     };
 
     bool showNotice(int kind, const QString& text) override;
     void replaceNotice(const QString& key, int kind, const QString& text) override;
+    void showCaptioned(int kind, const QString& caption, const QString& text) override;
     bool inputDialog(const QString& caption, const QString& prompt, QString& value) override;
 
     void answerNext(bool yes) { m_answers.push_back(yes); }

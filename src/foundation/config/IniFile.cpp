@@ -301,8 +301,12 @@ bool WriteIni(const QString& file, const QString& section, const QString& key,
     const int i = findKey(text->lines, r, key);
     if (i >= 0) {
         // Only the value changes; the key keeps its spelling in the file.
+        // Windows writes the line anew, with its line break: a last line
+        // without one gets it.
         QString& line = text->lines[i].text;
         line = line.left(entryOf(line)->valueAt) + value;
+        if (text->lines[i].eol.isEmpty())
+            text->lines[i].eol = text->eol;
         return save(file, *text);
     }
     // New key: after the section's last non-blank line.

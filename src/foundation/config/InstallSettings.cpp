@@ -18,7 +18,11 @@ struct Setting {
 constexpr Setting kSettings[] = {
     {"CipherPassPhrase", "tolvex", false},
     {"UpdateHost", "localhost", false},
-    // "1" lets the updater take packages whose descriptor carries no SHA-256.
+    // The bank's Ed25519 public key (base64, as scripts/sign-update prints
+    // it): the updater takes only a descriptor signed with its private key.
+    {"UpdatePublicKey", "", false},
+    // "1" (test labs only) lets the updater take a descriptor that is not
+    // signed, or whose signature does not verify; every question says so.
     {"AllowUnverifiedUpdate", "0", false},
     {"TicketHost", "localhost", false},
     {"TicketPort", "3404", false},

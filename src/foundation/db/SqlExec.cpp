@@ -343,7 +343,7 @@ bool ExecSQLBPR(BprLink& link, const QString& sql, SqlOutcome* outcome)
     return execLogged(link.MyCommandBPR, sql, db, db, true, outcome);
 }
 
-bool ExecSQLSurrounding(const QString& sql)
+bool ExecSQLSurrounding(const QString& sql, SqlOutcome* outcome)
 {
     Tdm_bpr1* d = dm_bpr1();
     if (!d)
@@ -351,7 +351,7 @@ bool ExecSQLSurrounding(const QString& sql)
     // The ticket server's log row takes its date from the installation's
     // BPR database (no link needs to be open for that).
     const QString dateDb = InstallValue(Var().IniFileName, QStringLiteral("BprDatabase"));
-    return execLogged(d->MyCommandSurrounding, sql, QStringLiteral("sync_cbs"), dateDb, true);
+    return execLogged(d->MyCommandSurrounding, sql, QStringLiteral("sync_cbs"), dateDb, true, outcome);
 }
 
 ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption,

@@ -82,7 +82,7 @@ bool ExecSQLCore(const QString& sql, SqlOutcome* outcome = nullptr);
 bool ExecSQLBPR(BprLink& link, const QString& sql, SqlOutcome* outcome = nullptr);
 // Ticket connection: on failure the file entry and, when online, the row
 // in sync_cbs.vasko_logbin (its date from the installation's BPR database).
-bool ExecSQLSurrounding(const QString& sql);
+bool ExecSQLSurrounding(const QString& sql, SqlOutcome* outcome = nullptr);
 
 // A script (the lines, each ended by CR LF) in one transaction on the core
 // connection or a link, sent one statement at a time; after each the server

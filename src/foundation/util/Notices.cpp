@@ -15,6 +15,8 @@ std::unique_ptr<Notifier>& slot()
 
 void Notifier::replaceNotice(const QString&, int kind, const QString& text) { showNotice(kind, text); }
 
+void Notifier::showCaptioned(int kind, const QString&, const QString& text) { showNotice(kind, text); }
+
 bool ConsoleNotifier::showNotice(int kind, const QString& text)
 {
     const char* caption = kind == NoticeWarning ? "Warning"
@@ -54,6 +56,11 @@ bool InputDialog(const QString& caption, const QString& prompt, QString& value)
 void ReplaceNotice(const QString& key, int kind, const QString& text)
 {
     CurrentNotifier().replaceNotice(key, kind, text);
+}
+
+void ShowCaptionedNotice(int kind, const QString& caption, const QString& text)
+{
+    CurrentNotifier().showCaptioned(kind, caption, text);
 }
 
 } // namespace tvx

@@ -24,6 +24,10 @@ public:
     // under the same key, for reminders a timer repeats; a plain notice
     // where notices do not stay on screen.
     virtual void replaceNotice(const QString& key, int kind, const QString& text);
+    // A notice (kind 1 or 2) under a caption of its own ("Info", "Error")
+    // where the screen names its messages so; a plain notice where notices
+    // carry no caption.
+    virtual void showCaptioned(int kind, const QString& caption, const QString& text);
 };
 
 // Writes notices to standard error and answers every question with No.
@@ -40,5 +44,6 @@ void SetNotifier(std::unique_ptr<Notifier> notifier);
 bool ShowNotice(int kind, const QString& text);
 bool InputDialog(const QString& caption, const QString& prompt, QString& value);
 void ReplaceNotice(const QString& key, int kind, const QString& text);
+void ShowCaptionedNotice(int kind, const QString& caption, const QString& text);
 
 } // namespace tvx

@@ -28,16 +28,16 @@ protected:
 };
 
 // Every amount of one key and mode, by the names of the re-statement.
-QMap<QString, QPair<double, double>> amounts(EodChecks& e)
+QMap<QString, QPair<Decimal, Decimal>> amounts(EodChecks& e)
 {
-    QMap<QString, QPair<double, double>> m;
+    QMap<QString, QPair<Decimal, Decimal>> m;
     for (const EodItemInfo& info : EodItems())
         m.insert(info.key, {e.Nominatif(info.item), e.Neraca(info.item)});
     const EodChecks::PasivaParts p = e.Pasiva();
     m.insert("neraca", {e.Aktiva(), p.pasiva});
-    m.insert("kas_kecil", {0, e.KasKecil()});
-    m.insert("kas_teller", {0, e.KasTeller()});
-    m.insert("rab", {0, e.Rab()});
+    m.insert("kas_kecil", {Decimal(), e.KasKecil()});
+    m.insert("kas_teller", {Decimal(), e.KasTeller()});
+    m.insert("rab", {Decimal(), e.Rab()});
     return m;
 }
 
@@ -54,16 +54,17 @@ TEST_F(DemoBankTest, EveryPairBalancesForEveryKeyInBothModes)
             EodChecks e({d, key, quick}, m_host);
             const auto m = amounts(e);
             for (auto it = m.cbegin(); it != m.cend(); ++it) {
-                EXPECT_EQ(it->first, it->second) << it.key().toStdString();
+                EXPECT_EQ(it->first, it->second) << it.key().toStdString() << ": " << it->first.toString().toStdString()
+                                                  << " against " << it->second.toString().toStdString();
             }
             if (!quick) {
-                EXPECT_EQ(e.RunnerDeposits().value_or(-1), m["dep"].first);
+                EXPECT_EQ(e.RunnerDeposits().value_or(Decimal(-1)), m["dep"].first);
             }
             for (const demo::CheckRow& r : reference) {
                 if (r.mode != (quick ? "quick" : "full") || !m.contains(r.item))
                     continue;
-                EXPECT_NEAR(m[r.item].first, r.nominatif, 0.005) << r.item.toStdString();
-                EXPECT_NEAR(m[r.item].second, r.neraca, 0.005) << r.item.toStdString();
+                EXPECT_NEAR(m[r.item].first.toDouble(), r.nominatif, 0.005) << r.item.toStdString();
+                EXPECT_NEAR(m[r.item].second.toDouble(), r.neraca, 0.005) << r.item.toStdString();
             }
         }
     }

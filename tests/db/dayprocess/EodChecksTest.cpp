@@ -19,6 +19,8 @@ protected:
 
 const QDate kD(2024, 3, 28);
 
+Decimal Dec(const char* text) { return Decimal::fromText(QString::fromLatin1(text)).value(); }
+
 } // namespace
 
 // EOD_NO_SALDO_MINUS "YA" leaves placements, assets and offices with a
@@ -49,9 +51,9 @@ TEST_F(EodChecksTest, NoNegativeBalancesSettingFiltersAbaAtiAndHak)
         SCOPED_TRACE(c.setting);
         books().setParam("EOD_NO_SALDO_MINUS", c.setting);
         EodChecks e = checks(kD, "002", false);
-        EXPECT_EQ(e.Nominatif(EodItem::Aba), c.aba);
-        EXPECT_EQ(e.Nominatif(EodItem::Ati), c.ati);
-        EXPECT_EQ(e.Nominatif(EodItem::Hak), c.hak);
+        EXPECT_EQ(e.Nominatif(EodItem::Aba).toDouble(), c.aba);
+        EXPECT_EQ(e.Nominatif(EodItem::Ati).toDouble(), c.ati);
+        EXPECT_EQ(e.Nominatif(EodItem::Hak).toDouble(), c.hak);
     }
 }
 
@@ -71,8 +73,8 @@ TEST_F(EodChecksTest, InterOfficeItemCoversEveryOfficeOfTheBranch)
                                      {"001", false, 0}}) {
         SCOPED_TRACE(std::string(c.key) + (c.quick ? " quick" : " full"));
         EodChecks e = checks(kD, c.key, c.quick);
-        EXPECT_EQ(e.Nominatif(EodItem::Hak), c.both);
-        EXPECT_EQ(e.Neraca(EodItem::Hak), c.both);
+        EXPECT_EQ(e.Nominatif(EodItem::Hak).toDouble(), c.both);
+        EXPECT_EQ(e.Neraca(EodItem::Hak).toDouble(), c.both);
     }
 }
 
@@ -90,13 +92,13 @@ TEST_F(EodChecksTest, PasivaWithALossLargerThanLiabilities)
     for (const Case& c : QList<Case>{{true, 350}, {false, -350}}) {
         SCOPED_TRACE(c.quick ? "quick" : "full");
         EodChecks e = checks(kD, "002", c.quick);
-        EXPECT_EQ(e.Aktiva(), 350);
+        EXPECT_EQ(e.Aktiva().toDouble(), 350);
         const EodChecks::PasivaParts p = e.Pasiva();
-        EXPECT_EQ(p.pendapatan, 50);
-        EXPECT_EQ(p.biaya, 500);
-        EXPECT_EQ(p.pasiva, c.pasiva);
-        EXPECT_EQ(e.Pendapatan(), 50);
-        EXPECT_EQ(e.Biaya(), 500);
+        EXPECT_EQ(p.pendapatan.toDouble(), 50);
+        EXPECT_EQ(p.biaya.toDouble(), 500);
+        EXPECT_EQ(p.pasiva.toDouble(), c.pasiva);
+        EXPECT_EQ(e.Pendapatan().toDouble(), 50);
+        EXPECT_EQ(e.Biaya().toDouble(), 500);
     }
 }
 
@@ -127,9 +129,9 @@ TEST_F(EodChecksTest, InterBankInterestAtTheEndOfTheMonth)
         SCOPED_TRACE(c.what);
         books().setParam("SYS_TRANSAKSI_SABTU", c.saturdayOff ? "TIDAK" : "YA");
         for (const char* key : {"001", "*"}) {
-            EXPECT_EQ(checks(c.d, key, false).Nominatif(EodItem::BmhdAbp), c.expected) << key;
+            EXPECT_EQ(checks(c.d, key, false).Nominatif(EodItem::BmhdAbp).toDouble(), c.expected) << key;
         }
-        EXPECT_EQ(checks(c.d, "002", false).Nominatif(EodItem::BmhdAbp), 0);
+        EXPECT_EQ(checks(c.d, "002", false).Nominatif(EodItem::BmhdAbp).toDouble(), 0);
     }
 }
 
@@ -169,13 +171,13 @@ TEST_F(EodChecksTest, RatiosOfTheMonthOrZero)
     books().exec("INSERT INTO kpi_kode_group3 (kode_kantor, bulan, tahun, kode_group3, pembayaran, tunggakan, tagihan) VALUES "
                  "('002',3,2024,'A',2,1,2)");
     EodChecks branch = checks(kD, "002", true);
-    EXPECT_EQ(branch.Npl(), 10);
-    EXPECT_EQ(branch.Fid(), 7.5);
-    EXPECT_EQ(branch.Cr(), 66.67);
-    EXPECT_EQ(checks(kD, "*", true).Npl(), 55);
-    EXPECT_EQ(checks(kD.addMonths(1), "002", true).Npl(), 0) << "no base: NULL counts 0";
+    EXPECT_EQ(branch.Npl(), Dec("10"));
+    EXPECT_EQ(branch.Fid(), Dec("7.5"));
+    EXPECT_EQ(branch.Cr(), Dec("66.67"));
+    EXPECT_EQ(checks(kD, "*", true).Npl(), Dec("55"));
+    EXPECT_TRUE(checks(kD.addMonths(1), "002", true).Npl().isZero()) << "no base: NULL counts 0";
     books().setParam("SETTING_STATUS_NPL", "TIDAK");
-    EXPECT_EQ(branch.Npl(), 0);
+    EXPECT_TRUE(branch.Npl().isZero());
 }
 
 TEST_F(EodChecksTest, RunnerDepositAndAccrualQueries)
@@ -189,8 +191,8 @@ TEST_F(EodChecksTest, RunnerDepositAndAccrualQueries)
                  "('D1','2024-01-10','100',100,700), ('D1','2024-03-20','200',200,200), ('D2','2024-03-28','100',100,300), "
                  "('D3','2024-03-29','100',100,999), ('B1','2024-01-10','100',100,5000)");
     EodChecks e = checks(kD, "002", false);
-    EXPECT_EQ(e.RunnerDeposits().value_or(-1), 800);
-    EXPECT_EQ(e.Nominatif(EodItem::Dep), 800) << "the function agrees";
+    EXPECT_EQ(e.RunnerDeposits().value_or(Decimal(-1)).toDouble(), 800);
+    EXPECT_EQ(e.Nominatif(EodItem::Dep).toDouble(), 800) << "the function agrees";
 
     books().exec("INSERT INTO kredit (no_rekening, nasabah_id, kode_kantor, kode_produk, tgl_registrasi, tgl_realisasi, "
                  "tgl_jatuh_tempo, jangka_waktu, jml_pinjaman, suku_bunga_per_tahun) VALUES "
@@ -205,12 +207,12 @@ TEST_F(EodChecksTest, RunnerDepositAndAccrualQueries)
     // our product: counted, but its provision only above the threshold.
     const std::optional<EodChecks::Accruals> a = e.RunnerAccruals(EodChecks::ProvisionThreshold());
     ASSERT_TRUE(a);
-    EXPECT_EQ(a->provisi, 70);
-    EXPECT_EQ(a->adm, 35 + 7);
-    EXPECT_EQ(a->biaya, 20 + 3);
-    const std::optional<EodChecks::Accruals> low = e.RunnerAccruals(500000);
+    EXPECT_EQ(a->provisi.toDouble(), 70);
+    EXPECT_EQ(a->adm.toDouble(), 35 + 7);
+    EXPECT_EQ(a->biaya.toDouble(), 20 + 3);
+    const std::optional<EodChecks::Accruals> low = e.RunnerAccruals(Decimal(500000));
     ASSERT_TRUE(low);
-    EXPECT_EQ(low->provisi, 70 + 30 + 10);
+    EXPECT_EQ(low->provisi.toDouble(), 70 + 30 + 10);
     EXPECT_EQ(admin().scalar("SELECT `value` FROM tvx_eod_tiny.parameter WHERE id='KRE_BATAS_TU_PROVISI_MASUK_PENDAPATAN_BI'"),
               "5000000");
 }

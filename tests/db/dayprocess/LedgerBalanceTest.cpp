@@ -14,11 +14,15 @@ const QDate kD(2024, 3, 28); // a Thursday
 
 class LedgerBalanceTest : public TinyBooksSession {
 protected:
-    double saldo(const QString& codes, const QString& key, bool quick, bool grouped = true)
+    Decimal exactSaldo(const QString& codes, const QString& key, bool quick, bool grouped = true)
     {
         LedgerBalance ledger({kD, key, quick}, m_host);
         ledger.setGroupedReads(grouped);
         return ledger.GetSaldoNeraca(codes);
+    }
+    double saldo(const QString& codes, const QString& key, bool quick, bool grouped = true)
+    {
+        return exactSaldo(codes, key, quick, grouped).toDouble();
     }
 
     // Savings, income and costs of branch 002 (offices 002 and 005) and a
@@ -91,15 +95,15 @@ TEST_F(LedgerBalanceTest, ClosingJournalAddsDebitOfIncomeAccountsAndCreditOfOthe
     for (const bool grouped : {true, false}) {
         LedgerBalance ledger({kD, "002", false}, m_host);
         ledger.setGroupedReads(grouped);
-        EXPECT_EQ(ledger.GetMutasiCLS("40101", QString("002")), 800);
-        EXPECT_EQ(ledger.GetMutasiCLS("3101", QString("002")), 800);
-        EXPECT_EQ(ledger.GetMutasiCLS("50101", std::nullopt), 300);
-        EXPECT_EQ(ledger.GetMutasiCLS("10101", QString("002")), 0);
-        EXPECT_EQ(ledger.GetMutasiCLS("40101", QString("001")), 0);
+        EXPECT_EQ(ledger.GetMutasiCLS("40101", QString("002")).toDouble(), 800);
+        EXPECT_EQ(ledger.GetMutasiCLS("3101", QString("002")).toDouble(), 800);
+        EXPECT_EQ(ledger.GetMutasiCLS("50101", std::nullopt).toDouble(), 300);
+        EXPECT_EQ(ledger.GetMutasiCLS("10101", QString("002")).toDouble(), 0);
+        EXPECT_EQ(ledger.GetMutasiCLS("40101", QString("001")).toDouble(), 0);
     }
     // The day before has no closing journal.
     LedgerBalance before({kD.addDays(-1), "002", false}, m_host);
-    EXPECT_EQ(before.GetMutasiCLS("40101", QString("002")), 0);
+    EXPECT_EQ(before.GetMutasiCLS("40101", QString("002")).toDouble(), 0);
 }
 
 // Quick mode starts from the stored reports: the report of the day alone,
@@ -138,15 +142,16 @@ TEST_F(LedgerBalanceTest, QuickModeFollowsTheReportDates)
     }
 }
 
-TEST_F(LedgerBalanceTest, SumsInTheOrderOfTheLoopAsDoubles)
+// Amounts are added up exactly, as the server sends them: 0.10 + 0.20 is
+// 0.30, so a nominative of 0.30 balances (in doubles it would differ by
+// less than a cent and be flagged).
+TEST_F(LedgerBalanceTest, SumsExactly)
 {
-    // 0.1 + 0.2 is not 0.3 in binary: the balance is the double sum, so a
-    // nominative of 0.30 differs from it by less than a cent.
     books().post(kD, "002", {{"10101", 0.3, 0}, {"20201", 0, 0.1}, {"20202", 0, 0.2}});
-    const double ledger = saldo("20201;20202", "002", false);
-    EXPECT_EQ(ledger, 0.1 + 0.2);
-    EXPECT_NE(ledger, 0.3);
-    EXPECT_LT(ledger - 0.3, 0.005);
+    for (const bool grouped : {true, false}) {
+        EXPECT_EQ(exactSaldo("20201;20202", "002", false, grouped), Decimal::fromText(u"0.30").value());
+        EXPECT_EQ(exactSaldo("10101;20201;20202", "002", false, grouped), Decimal::fromText(u"0.60").value());
+    }
 }
 
 TEST_F(LedgerBalanceTest, DecliningTheConnectionPromptCountsTheAccountAsZeroAndGoesOn)
@@ -163,7 +168,7 @@ TEST_F(LedgerBalanceTest, DecliningTheConnectionPromptCountsTheAccountAsZeroAndG
         bool retryAfterConnectionError() override { return answers.value(asked++); }
         void connectionDeclined() override { ++declined; }
     } host;
-    double balance = -1;
+    Decimal balance(-1);
     try {
         LedgerBalance ledger({kD, "002", true}, host);
         balance = ledger.GetSaldoNeraca("10101;20201");
@@ -173,5 +178,5 @@ TEST_F(LedgerBalanceTest, DecliningTheConnectionPromptCountsTheAccountAsZeroAndG
     books().exec(routine);
     EXPECT_EQ(host.asked, 3) << "Yes tries the same query again";
     EXPECT_EQ(host.declined, 2);
-    EXPECT_EQ(balance, 0) << "both accounts count 0, the computation went on";
+    EXPECT_TRUE(balance.isZero()) << "both accounts count 0, the computation went on";
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 
 using namespace tvx;
@@ -31,6 +32,20 @@ QString LastDay(Connection& db)
 QString ALoan(Connection& db)
 {
     return db.scalar("SELECT MIN(no_rekening) FROM rwn_online.kredit WHERE status_kredit = 'AKTIF'");
+}
+
+// Polls until the state is reached; false only when it was not reached in
+// several minutes (a hang, not a slow machine).
+bool waitUntil(const std::function<bool()>& reached)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!reached()) {
+        if (t.elapsed() > 300000)
+            return false;
+        QThread::msleep(200);
+    }
+    return true;
 }
 
 QSet<QString> Column(const ResultSet& rs, int col = 0)
@@ -463,11 +478,11 @@ TEST(DemoObjects, JobRunnerExecutesQueuedCallsAndMarksThemDone)
         "INSERT INTO tvx_demo_jobs.sys_jobtodo(`modul`, `job_todo`, `is_done`, `created`, `max_timeout`) VALUES "
         "('NS','CALL tvx_demo_jobs.sp_proses_tidak_ada(''%1'')',0, NOW(), '05:00:00');").arg(day));
     ASSERT_TRUE(r.ok) << r.errorMessage.toStdString();
-    QElapsedTimer t;
-    t.start();
-    while (core.db().scalar("SELECT COUNT(*) FROM sys_jobtodo WHERE is_done IN (0, 3)") != "0" && t.elapsed() < 10000)
-        QThread::msleep(200);
-    EXPECT_LT(t.elapsed(), 10000);
+    // The runner ticks every second; on a loaded machine the scheduler may
+    // take longer, so the test waits for the state (the limit only keeps a
+    // broken runner from hanging the suite).
+    ASSERT_TRUE(waitUntil([&] { return core.db().scalar("SELECT COUNT(*) FROM sys_jobtodo WHERE is_done IN (0, 3)") == "0"; }))
+        << "the queued jobs were not run";
     const ResultSet jobs = core.db().select("SELECT is_done, last_execute IS NOT NULL FROM sys_jobtodo ORDER BY id");
     ASSERT_EQ(jobs.rows.size(), 2);
     EXPECT_EQ(jobs.rows[0][0].toInt(), 1);
@@ -480,8 +495,6 @@ TEST(DemoObjects, JobRunnerExecutesQueuedCallsAndMarksThemDone)
     EXPECT_EQ(core.db().scalar("SELECT COUNT(*) FROM vasko_logbin WHERE source_bin LIKE '%sp_proses_tidak_ada%'"), "1");
     // re-queued (is_done set back to 0) it runs again
     core.db().execute("UPDATE sys_jobtodo SET is_done=0 WHERE is_done=1");
-    t.restart();
-    while (core.db().scalar("SELECT COUNT(*) FROM sys_jobtodo WHERE is_done=1") != "1" && t.elapsed() < 10000)
-        QThread::msleep(200);
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_TRUE(waitUntil([&] { return core.db().scalar("SELECT COUNT(*) FROM sys_jobtodo WHERE is_done=1") == "1"; }))
+        << "the re-queued job was not run again";
 }

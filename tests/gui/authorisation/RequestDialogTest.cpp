@@ -4,9 +4,11 @@
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -56,6 +58,28 @@ protected:
         d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText(name));
     }
 };
+
+// The footer reads the same on the core form and on the form of another
+// installation: "Refresh", "Otorisasi", "Kirim", "Batal".
+TEST_F(RequestDialog, BothFormsKeepTheirButtonsInOnePlace)
+{
+    auto order = [](Tfr_OtorisasiCetak& d) {
+        QStringList shown;
+        QLayout* footer = d.PanelFooter->layout();
+        for (int i = 0; i < footer->count(); ++i) {
+            auto* b = qobject_cast<QPushButton*>(footer->itemAt(i)->widget());
+            if (b && !b->isHidden())
+                shown << b->text();
+        }
+        return shown;
+    };
+    const QStringList expected = {"Refresh", "Otorisasi", "Kirim", "Batal"};
+    Tfr_OtorisasiCetak core;
+    EXPECT_EQ(order(core), expected);
+    BprLink link;
+    Tfr_OtorisasiCetakBPR other(link);
+    EXPECT_EQ(order(other), expected);
+}
 
 TEST_F(RequestDialog, ListsOnlyUsableAuthorisersAndWarnsAtEveryShow)
 {

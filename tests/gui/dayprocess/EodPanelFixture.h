@@ -31,7 +31,10 @@ protected:
     // Clicks a single-amount button and waits for its amount.
     bool clickAmount(const QString& button, int timeoutMs = 120000);
 
-    double value(const QString& field) { return m_panel->field(field)->value(); }
+    double value(const QString& field) { return m_panel->field(field)->value().toDouble(); }
+    const Decimal& amount(const QString& field) { return m_panel->field(field)->value(); }
+    // An exact amount written as the server writes it ("0.30").
+    static Decimal Dec(const char* text) { return Decimal::fromText(QString::fromLatin1(text)).value(); }
     // Names of the amount fields shown in bold.
     QStringList boldFields();
     // The screenshots written into the program's folder.

@@ -2,6 +2,7 @@
 // of the fields, the single-amount buttons, the timers, the chart.
 
 #include "EodPanelFixture.h"
+#include "dayprocess/EodNumbers.h"
 
 #include "dayprocess/DayProcessScreens.h"
 #include "dayprocess/EodRatioChart.h"
@@ -76,22 +77,23 @@ TEST_F(EodPanel, WhatTheUserMayChooseFollowsLevelAndGroup)
     EXPECT_EQ(scalar("SELECT `value` FROM rwn_online.parameter WHERE id='SYS_AKTIF_EOM_OTOMATIS'"), "TIDAK");
 }
 
-// Exact comparison of doubles: 0.1 + 0.2 against 0.3 differs by less than
-// a cent, shows 0.00 and is still a difference.
+// Exact comparison of the amounts: 0.30 against 0.301 differs by less
+// than a cent, shows 0.00 and is still a difference; 0.30 against 0.3 is
+// the same amount.
 TEST_F(EodPanel, ChangeRulesFlagEveryDifferenceExactly)
 {
     openPanel();
-    m_panel->setAmount("jml_nominatif_tab", 0.3);
-    m_panel->setAmount("jml_neraca_tab", 0.1 + 0.2);
+    m_panel->setAmount("jml_nominatif_tab", Dec("0.30"));
+    m_panel->setAmount("jml_neraca_tab", Dec("0.301"));
     EXPECT_EQ(m_panel->field("jml_nominatif_tab")->flag(), 1);
     EXPECT_EQ(m_panel->field("jml_neraca_tab")->flag(), 1);
     EXPECT_EQ(m_panel->field("jml_selisih_tab")->text(), "0.00");
-    EXPECT_GT(value("jml_selisih_tab"), 0);
-    m_panel->setAmount("jml_neraca_tab", 0.3);
+    EXPECT_EQ(amount("jml_selisih_tab"), Dec("0.001"));
+    m_panel->setAmount("jml_neraca_tab", Dec("0.3"));
     EXPECT_EQ(m_panel->field("jml_nominatif_tab")->flag(), 0);
-    EXPECT_EQ(value("jml_selisih_tab"), 0);
+    EXPECT_TRUE(amount("jml_selisih_tab").isZero());
 
-    m_panel->setAmount("jml_neraca_ppka", 1234567.5);
+    m_panel->setAmount("jml_neraca_ppka", Dec("1234567.5"));
     EXPECT_EQ(m_panel->field("jml_nominatif_ppka")->flag(), 1);
     EXPECT_EQ(m_panel->field("jml_selisih_ppka")->text(), "1,234,567.50");
 
@@ -100,7 +102,7 @@ TEST_F(EodPanel, ChangeRulesFlagEveryDifferenceExactly)
     EXPECT_EQ(value("jml_selisih_neraca"), 150);
     EXPECT_EQ(m_panel->field("jml_neraca_pasiva")->flag(), 1);
 
-    m_panel->setAmount("jml_kas_kecil", 0.01);
+    m_panel->setAmount("jml_kas_kecil", Dec("0.01"));
     EXPECT_EQ(m_panel->field("jml_kas_kecil")->flag(), 1);
     m_panel->setAmount("jml_kas_kecil", 0);
     EXPECT_EQ(m_panel->field("jml_kas_kecil")->flag(), 0);
@@ -136,7 +138,7 @@ TEST_F(EodPanel, AmountButtonsComputeOneAmountEach)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(clickAmount(c.button));
-        EXPECT_EQ(value(c.field), scalar(c.sql).toDouble());
+        EXPECT_EQ(amount(c.field), EodNumber(scalar(c.sql))); // NULL counts 0
     }
 
     // Pasiva writes income, costs and pasiva; Timer1 runs only meanwhile.
@@ -144,15 +146,15 @@ TEST_F(EodPanel, AmountButtonsComputeOneAmountEach)
     EXPECT_FALSE(m_panel->Timer1->isActive());
     EXPECT_GT(value("jml_pendapatan"), 0);
     EXPECT_GT(value("jml_biaya"), 0);
-    EXPECT_EQ(value("jml_laba_rugi"), value("jml_pendapatan") - value("jml_biaya"));
+    EXPECT_EQ(amount("jml_laba_rugi"), amount("jml_pendapatan") - amount("jml_biaya"));
     ASSERT_TRUE(clickAmount("bt_aktiva"));
-    EXPECT_EQ(value("jml_neraca_aktiva"), value("jml_neraca_pasiva"));
+    EXPECT_EQ(amount("jml_neraca_aktiva"), amount("jml_neraca_pasiva"));
 
     // Full mode: the same amount from the journal.
-    const double quickTab = value("jml_nominatif_tab");
+    const Decimal quickTab = amount("jml_nominatif_tab");
     setQuick(false);
     ASSERT_TRUE(clickAmount("bt_ner_tab"));
-    EXPECT_EQ(value("jml_neraca_tab"), quickTab);
+    EXPECT_EQ(amount("jml_neraca_tab"), quickTab);
 
     EXPECT_TRUE(m_panel->sGauge1->isHidden());
     EXPECT_EQ(m_panel->sGauge1->value(), m_panel->sGauge1->minimum() - 1) << "the bar never moved";

@@ -9,6 +9,7 @@
 #include "dayprocess/DailyReprocess.h"
 #include "dayprocess/Tfr_ProsesSystemHarian.h"
 
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -120,6 +121,17 @@ TEST_F(ProsesSystemHarian, ListsTheDailyProcessesOfTheChosenDateAndBranch)
     EXPECT_EQ(screen->cxSpinEdit1->value(), 60);
     EXPECT_TRUE(screen->Timer1->isActive());
     EXPECT_EQ(screen->Timer1->interval(), 60000);
+    // The inputs stand under "Filter Data", the list under "Daftar Proses".
+    auto groupOf = [](QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* g = qobject_cast<QGroupBox*>(p))
+                return g->title();
+        }
+        return QString();
+    };
+    EXPECT_EQ(groupOf(screen->cb_kantor), "Filter Data");
+    EXPECT_EQ(groupOf(screen->per_tgl), "Filter Data");
+    EXPECT_EQ(groupOf(screen->Grid), "Daftar Proses");
 
     struct Case {
         const char* kantor;

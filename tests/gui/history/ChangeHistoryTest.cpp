@@ -14,6 +14,7 @@
 #include "history/HistoryStore.h"
 #include "foundation/util/Cipher.h"
 
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -301,6 +302,39 @@ TEST_F(ChangeHistory, UndoNeedsAVerifiedRecordAWhitelistedTableAndTheOfficersOpe
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.flg_otorisasi").toInt(), requests);
     EXPECT_EQ(rowsOf(kTable), changed);
+}
+
+// A PC whose clock runs five hours ahead: the change's request time, its
+// reference and its certificate's printing time still come from the
+// server's clock, like its execution time, so they read in order.
+TEST_F(ChangeHistory, EveryTimeOfAChangeComesFromTheServersClock)
+{
+    m_pc->clock = QDateTime::currentDateTime().addSecs(5 * 3600);
+    const QString ref = changeThreeRows();
+    ASSERT_FALSE(ref.isEmpty());
+    const auto serverTime = [this](const QString& sql) {
+        return QDateTime::fromString(scalar(sql), "yyyy-MM-dd HH:mm:ss");
+    };
+    const QDateTime executed = serverTime("SELECT executed_at FROM rwn_online.tvx_change");
+    const QDateTime requested = serverTime("SELECT requested_at FROM rwn_online.tvx_change");
+    ASSERT_TRUE(executed.isValid());
+    ASSERT_TRUE(requested.isValid());
+    EXPECT_LE(requested, executed);
+    EXPECT_LT(requested.secsTo(executed), 600);
+    const QDateTime referenced = QDateTime::fromString(ref.mid(4, 15), "yyyyMMdd-HHmmss");
+    ASSERT_TRUE(referenced.isValid()) << ref.toStdString();
+    EXPECT_LE(referenced, executed.addSecs(1));
+    EXPECT_LT(referenced.secsTo(executed), 600);
+
+    Tfr_RiwayatPerubahan& screen = history();
+    selectChange(ref);
+    screen.bt_cetak->click();
+    const QRegularExpressionMatch printed =
+        QRegularExpression("Dicetak (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)").match(pdfText(screen.LastCertificate));
+    ASSERT_TRUE(printed.hasMatch());
+    const QDateTime printedAt = QDateTime::fromString(printed.captured(1), "dd/MM/yyyy HH:mm:ss");
+    EXPECT_GE(printedAt, executed);
+    EXPECT_LT(executed.secsTo(printedAt), 600);
 }
 
 TEST_F(ChangeHistory, UndoRestoresTheExactBeforeImageThroughItsOwnApproval)

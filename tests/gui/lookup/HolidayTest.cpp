@@ -106,6 +106,25 @@ TEST_F(HolidayMaster, AddingCorrectingAndDeletingChangeWhichDaysAreHolidays)
                                ", keterangan=LIBUR PENGGANTI"}));
 }
 
+// A description stored in lower case (written by another program) comes
+// into "Koreksi" in upper case, and so it is saved.
+TEST_F(HolidayMaster, TheDescriptionIsUpperCaseHoweverItComes)
+{
+    run("INSERT INTO rwn_online.hari_libur (tgl, keterangan) VALUES ('2026-12-16', 'libur daerah')");
+    const QString id = scalar("SELECT MAX(id) FROM rwn_online.hari_libur");
+    m_form->btlb_Refresh->click();
+    m_form->Grid->setCurrentSourceRow(rowOf(id));
+    m_form->btlb_Edit->click();
+    EXPECT_EQ(m_form->keterangan->text(), "LIBUR DAERAH");
+    m_form->keterangan->setText("cuti bersama");
+    EXPECT_EQ(m_form->keterangan->text(), "CUTI BERSAMA");
+    m_form->keterangan->setText("libur daerah");
+    m_form->tgl_libur->setDate(kThursday);
+    m_form->bt_save->click();
+    EXPECT_EQ(scalar("SELECT CONCAT(tgl,'|',keterangan) FROM rwn_online.hari_libur WHERE id=" + id),
+              "2026-12-17|LIBUR DAERAH");
+}
+
 TEST_F(HolidayMaster, DeletesEverySelectedRowWithTheProgressBar)
 {
     run("INSERT INTO rwn_online.hari_libur (tgl, keterangan) VALUES ('2026-12-16','A'),('2026-12-17','B'),"

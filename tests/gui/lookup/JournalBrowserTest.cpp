@@ -7,6 +7,8 @@
 #include "lookup/Tfr_BrowseJurnalTransaksi.h"
 #include "lookup/Tfr_MasterReff.h"
 
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -186,6 +188,21 @@ TEST_F(JournalBrowser, CodeChecksOfOfficeAndCostCentre)
     m_form->kode_cost_center->setText("999");
     m_form->kode_cost_centerExit();
     EXPECT_EQ(m_notifier->texts(2).last(), "Kode Cost Center tersebut tidak ada");
+
+    // Leaving a field for another control checks it; the window losing the
+    // focus (another window, a menu, a notice) does not.
+    m_notifier->notices.clear();
+    m_form->kode_kantor->setText("*");
+    for (QLineEdit* field : {m_form->kode_kantor, m_form->kode_cost_center}) {
+        for (const Qt::FocusReason away : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+            QFocusEvent out(QEvent::FocusOut, away);
+            QCoreApplication::sendEvent(field, &out);
+        }
+    }
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(m_form->kode_kantor, &tab);
+    EXPECT_EQ(m_notifier->texts(2), QStringList{"Kode Kantor tersebut tidak ada"});
 }
 
 TEST_F(JournalBrowser, KonsolidasiRunsTheFilterAtOnce)

@@ -207,6 +207,13 @@ TEST_F(LoanInfo, LeavingTheFieldRepeatsTheLookupEvenWhenUnchanged)
     lookUp("00130000001");
     m_form->nama_nasabah->setText("stale");
     m_form->ValueListKre->setLines({});
+    // The window losing the focus (another window, a menu, a notice) is no
+    // leaving of the field: nothing is looked up.
+    for (const Qt::FocusReason notLeaving : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+        QFocusEvent away(QEvent::FocusOut, notLeaving);
+        QCoreApplication::sendEvent(m_form->no_rekening, &away);
+        EXPECT_EQ(m_form->nama_nasabah->text(), "stale") << notLeaving;
+    }
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(m_form->no_rekening, &leave);
     EXPECT_NE(m_form->nama_nasabah->text(), "stale");

@@ -1,10 +1,13 @@
 #include "shell/MaintenanceActions.h"
 #include "ScreenFixture.h"
 #include "shell/ScreenRegistry.h"
+#include "shell/TestAccessStatements.h"
+#include "shell/TestDbRefresh.h"
 #include "shell/Tfr_TVXSupport.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/SqlQuote.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -21,8 +24,8 @@ const QString kCrmPassword = "Crm#Rahasia9";
 // The test server of this suite: a server of its own (the refresh rewrites
 // the account tables), started fresh with the demo databases.
 QString testingDir() { return qEnvironmentVariable("TVX_TEST_DB_DIR") + "-testing"; }
-// Four above the shared test server's port: the ports just above it are
-// left to the replication tests' servers.
+// Four above the shared test server's port: an even distance, so the
+// sanitizer suite's own (one port up) never meets it.
 unsigned testingPort() { return qEnvironmentVariable("TVX_TEST_DB_PORT").toUInt() + 4; }
 QString script(const char* name) { return qEnvironmentVariable("TVX_SOURCE_DIR") + "/scripts/" + name; }
 
@@ -197,6 +200,39 @@ TEST_F(TestDbRefresh, FailingBatchLeavesTheMarkerUnset)
     EXPECT_TRUE(logged.contains("no_such_table"));
     EXPECT_FALSE(logged.contains(kCrmPassword));
     EXPECT_FALSE(logged.contains("Ro#4"));
+}
+
+// The server's message may quote the failing statement, password and all:
+// the error file gets it masked too.
+TEST_F(TestDbRefresh, AFailingBatchsMessageReachesTheErrorFileMasked)
+{
+    Tdm_bpr1& dm = RequireDataModule();
+    qint64 rows = 0;
+    EXPECT_FALSE(RunTestingBatch(dm.MyConTesting, dm.MyCommandTesting,
+                                 {"#officer\r\n ", "CREATE USER 'tvx_bad'@'%' @ IDENTIFIED BY 'S3cret#Pw';"}, rows));
+    const QString logged = errorFile();
+    EXPECT_TRUE(logged.contains("near")) << logged.toStdString(); // the server's message is there
+    EXPECT_FALSE(logged.contains("S3cret#Pw")) << logged.toStdString();
+}
+
+// Account and table names the server puts into the CRM grants stay inside
+// their quotes, whatever they hold.
+TEST_F(TestDbRefresh, CrmGrantsQuoteTheAccountAndTheTables)
+{
+    const QString hostile = "crm'@'%'; DROP USER 'root'@'localhost'; -- \\\"";
+    exec("CREATE TABLE rwn_online.`odd``name` (id INT)");
+    exec("INSERT INTO rwn_online.backup_list_table (table_schema, table_name, ASSIGN_CRM) "
+         "VALUES ('rwn_online', 'odd`name', 1)");
+    const ResultSet rs = testing->select(CrmGrantQuerySql(hostile));
+    exec("DELETE FROM rwn_online.backup_list_table WHERE table_name='odd`name'");
+    exec("DROP TABLE rwn_online.`odd``name`");
+    ASSERT_FALSE(rs.rows.isEmpty());
+    for (const QVariantList& row : rs.rows)
+        EXPECT_TRUE(row.value(0).toString().endsWith(" TO " + QuotedStr(hostile) + "@'%';")) << row.value(0).toString().toStdString();
+    bool odd = false;
+    for (const QVariantList& row : rs.rows)
+        odd = odd || row.value(0).toString().startsWith("GRANT SELECT ON `rwn_online`.`odd``name` TO ");
+    EXPECT_TRUE(odd);
 }
 
 // Without a reachable test server only the message box comes.

@@ -150,16 +150,102 @@ TEST_F(ProcessList, TheTimerStartsAtSixtySecondsAndTheSpinBoxGovernsItFromItsFir
     EXPECT_EQ(m_screen->Timer1->interval(), 12000);
 }
 
-TEST_F(ProcessList, KillIdleProceduresAreCalledWithoutRefreshingTheList)
+// "Kill 1000" and "Kill 3000" each call their procedure of the core
+// database, once and in that order (here a core database whose procedures
+// record that they were called), and leave the shown list as it is: a
+// session that ended meanwhile is still listed until the next refresh.
+TEST_F(ProcessList, KillIdleProceduresCallTheirProcedureWithoutRefreshingTheList)
 {
-    auto idle = OpenServer();
-    ASSERT_TRUE(select(idle->threadId()));
+    run("DROP DATABASE IF EXISTS tvx_kill_calls");
+    run("CREATE DATABASE tvx_kill_calls");
+    run("CREATE TABLE tvx_kill_calls.called (n INT AUTO_INCREMENT PRIMARY KEY, proc VARCHAR(20))");
+    run("CREATE PROCEDURE tvx_kill_calls.sp_kill1000() INSERT INTO tvx_kill_calls.called (proc) VALUES ('sp_kill1000')");
+    run("CREATE PROCEDURE tvx_kill_calls.sp_kill3000() INSERT INTO tvx_kill_calls.called (proc) VALUES ('sp_kill3000')");
+    auto gone = OpenServer();
+    const unsigned long goneId = gone->threadId();
+    ASSERT_TRUE(select(goneId));
     const int before = m_screen->MyQProc.rowCount();
+    gone.reset();
+    QThread::msleep(300); // the server lets the session go
+
+    const QString core = Var().CoreDatabase;
+    Var().CoreDatabase = "tvx_kill_calls";
     m_screen->bt_kill1000->click();
     m_screen->bt_kill3000->click();
-    EXPECT_EQ(m_screen->MyQProc.rowCount(), before);
-    EXPECT_TRUE(listed(idle->threadId()));
+    Var().CoreDatabase = core;
+    EXPECT_EQ(admin().select("SELECT proc FROM tvx_kill_calls.called ORDER BY n").rows.size(), 2);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(proc ORDER BY n) FROM tvx_kill_calls.called"), "sp_kill1000,sp_kill3000");
+    run("DROP DATABASE tvx_kill_calls");
+    EXPECT_EQ(m_screen->MyQProc.rowCount(), before) << "the list is not refreshed";
+    EXPECT_TRUE(listed(goneId)) << "an ended session stays listed until the next refresh";
     EXPECT_TRUE(newRows("rwn_online", "vasko_logbin", "id").isEmpty()); // both calls succeeded
+}
+
+// "Kill Process" asks nothing, so after the timer's refresh the current row
+// must still be the session the user chose, wherever it moved; a chosen
+// session that ended leaves no row current, and the kill ends nobody.
+TEST_F(ProcessList, ARefreshKeepsTheChosenSessionSoKillProcessNeverEndsAnother)
+{
+    auto a = OpenServer();
+    auto b = OpenServer();
+    auto c = OpenServer();
+    const QString idB = QString::number(b->threadId());
+    ASSERT_TRUE(select(b->threadId()));
+    // One of a and c is listed above b (the list is in thread order):
+    // ending it moves b up by one row.
+    const int rowB = rowWith(m_screen->MyQProc, "Id", idB);
+    const bool aAbove = rowWith(m_screen->MyQProc, "Id", QString::number(a->threadId())) < rowB;
+    std::unique_ptr<Connection>& above = aAbove ? a : c;
+    std::unique_ptr<Connection>& other = aAbove ? c : a;
+    ASSERT_LT(rowWith(m_screen->MyQProc, "Id", QString::number(above->threadId())), rowB);
+    const unsigned long aboveId = above->threadId();
+    above.reset();
+    for (int i = 0; i < 50 && listed(aboveId); ++i) {
+        QThread::msleep(100);
+        m_screen->RefreshTimerTimer();
+    }
+    ASSERT_FALSE(listed(aboveId));
+    EXPECT_EQ(m_screen->CurrentSessionId(), idB);
+    EXPECT_EQ(m_screen->MyQProc.fieldText("Id"), idB);
+
+    // The chosen session ends by itself: the next refresh leaves no row
+    // current, and "Kill Process" ends nobody.
+    const QString rowsBefore = QString::number(m_screen->MyQProc.rowCount());
+    b.reset();
+    for (int i = 0; i < 50 && listed(idB.toULong()); ++i) {
+        QThread::msleep(100);
+        m_screen->RefreshTimerTimer();
+    }
+    ASSERT_FALSE(listed(idB.toULong()));
+    EXPECT_TRUE(m_screen->CurrentSessionId().isEmpty());
+    m_screen->btlb_tools1->click();
+    EXPECT_TRUE(other->execute("SELECT 1").ok) << "the session listed after the ended one lives on";
+    EXPECT_EQ(CreateDataModule().MyCon2.scalar("SELECT 1"), "1");
+    EXPECT_TRUE(m_notifier->questions.isEmpty());
+}
+
+// "Hide Sleep" changes the rows; the chosen running session stays current.
+TEST_F(ProcessList, HideSleepKeepsTheChosenRunningSession)
+{
+    auto sleeper = OpenServer();
+    auto busy = OpenServer();
+    const QByteArray sleep = "SELECT SLEEP(30)";
+    ASSERT_EQ(mysql_send_query(busy->handle(), sleep.constData(), sleep.size()), 0);
+    const QString id = QString::number(busy->threadId());
+    for (int i = 0; i < 50 && m_screen->MyQProc.fieldText("Command") != "Query"; ++i) {
+        QThread::msleep(100);
+        ASSERT_TRUE(select(busy->threadId()));
+    }
+    const int shownRow = m_screen->Grid->currentSourceRow();
+    m_screen->chk_hide_sleep->setChecked(true);
+    ASSERT_NE(m_screen->Grid->currentSourceRow(), shownRow) << "idle sessions above it are hidden";
+    EXPECT_EQ(m_screen->CurrentSessionId(), id);
+    m_screen->bt_kill_query->click();
+    mysql_read_query_result(busy->handle());
+    if (MYSQL_RES* res = mysql_store_result(busy->handle()))
+        mysql_free_result(res);
+    EXPECT_TRUE(sleeper->execute("SELECT 1").ok);
+    EXPECT_EQ(busy->scalar("SELECT 7"), "7");
 }
 
 TEST_F(ProcessList, FlushTableRunsOnlyAfterTheQuestionAndTheApproval)

@@ -39,7 +39,7 @@ unsigned ReplicationServers::PrimaryPort()
     return qEnvironmentVariable("TVX_TEST_DB_PORT", QStringLiteral("33061")).toUInt() + 20;
 }
 
-unsigned ReplicationServers::ReplicaPort() { return PrimaryPort() + 1; }
+unsigned ReplicationServers::ReplicaPort() { return PrimaryPort() + 2; }
 
 ConnectionSettings ReplicationServers::Settings(unsigned port)
 {

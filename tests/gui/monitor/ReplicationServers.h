@@ -11,8 +11,11 @@ namespace tvx::test {
 // Two throwaway MariaDB servers on loopback, started with the project's
 // script: a primary and a replica reading from it.
 struct ReplicationServers {
-    // The test server's port + 20 and + 21 (33081 and 33082 by default), so
-    // checkouts testing on their own ports do not meet here either.
+    // The test server's port + 20 and + 22 (33081 and 33083 by default), so
+    // checkouts testing on their own ports do not meet here either. Every
+    // server of the suites sits at an even distance from the test server's
+    // port (+ 0, + 4, + 20, + 22), so the sanitizer suite, one port above
+    // the plain one, never meets the plain suite's servers.
     static unsigned PrimaryPort();
     static unsigned ReplicaPort();
     static constexpr unsigned kPrimaryId = 81;

@@ -38,9 +38,10 @@ protected:
         slot(1, "PUSAT", Servers::PrimaryPort(), true, false);
         slot(2, "REPLIKA", Servers::ReplicaPort(), true, true);
     }
-    void slot(int n, const QString& name, unsigned port, bool master, bool slave)
+    void slot(int n, const QString& name, unsigned port, bool master, bool slave, bool aktif = true)
     {
         ReplicationSlot s;
+        s.monitorAktif = aktif;
         s.number = n;
         s.name = name;
         s.host = "127.0.0.1";
@@ -187,6 +188,10 @@ TEST_F(Replication, TheListDialogAddsTestsAndSavesASlotWithEncipheredCredentials
     dialog.db_port->clear();
     dialog.bt_saveClick();
     EXPECT_EQ(m_notifier->texts(NoticeWarning).last(), "Semua field harap di isi dengan benar...!");
+    // The dialog's own alerts are captioned "Info" and "Error".
+    for (const auto& n : m_notifier->notices)
+        EXPECT_EQ(n.caption, n.kind == NoticeWarning ? "Error" : "Info") << n.text.toStdString();
+    EXPECT_EQ(m_notifier->notices.size(), 4);
 }
 
 class BinaryLogs : public Replication {};
@@ -250,6 +255,45 @@ TEST_F(BinaryLogs, APurgeThatWouldTakeALogTheReplicaNeedsIsFlaggedAndAsksTwice)
     screen->btlb_Refresh->click();
     EXPECT_TRUE(screen->NeededLogs.isEmpty());
     EXPECT_FALSE(screen->lbl_needed->isVisible());
+}
+
+// The monitor switches a slot off after one failed connection; the replica
+// is still there and still needs its logs. A replica that cannot be asked
+// may need any of them. Both stop the purge for the second question.
+TEST_F(BinaryLogs, ASwitchedOffOrUnreachableReplicaStillStopsThePurgeForASecondQuestion)
+{
+    cleanUpNewRows("rwn_online", "flg_otorisasi");
+    CreateDataModule().MyCon2.open(Servers::Settings(Servers::PrimaryPort()));
+    slot(2, "REPLIKA", Servers::ReplicaPort(), true, true, false);
+    ASSERT_TRUE(Servers::Replica()->execute("STOP SLAVE").ok);
+    const QString needed = Servers::SlaveValue("Relay_Master_Log_File");
+    ASSERT_TRUE(Servers::Primary()->execute("FLUSH BINARY LOGS").ok);
+    ASSERT_TRUE(Servers::Primary()->execute("FLUSH BINARY LOGS").ok);
+
+    auto screen = openScreen<Tfr_BinaryLogReplication>("Status Binary / Log Replication");
+    EXPECT_EQ(screen->NeededLogs.value(needed), QStringList{"REPLIKA"});
+    m_notifier->answerNext(true);
+    m_notifier->answerNext(false);
+    screen->bt_flush_tables->click();
+    ASSERT_EQ(m_notifier->questions.size(), 2);
+    EXPECT_TRUE(m_notifier->questions[1].contains(needed + " (REPLIKA)"));
+    EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
+    Servers::EnsureReplicating();
+
+    // A third slot nobody answers at (a closed port): nothing is known to
+    // be needed, and still the purge asks again, naming it.
+    slot(3, "CABANG JAUH", 1, false, true);
+    screen->btlb_Refresh->click();
+    EXPECT_TRUE(screen->NeededLogs.isEmpty());
+    EXPECT_EQ(screen->UnreachableReplicas, QStringList{"CABANG JAUH"});
+    EXPECT_TRUE(screen->lbl_needed->isVisible());
+    m_notifier->questions.clear();
+    m_notifier->answerNext(true);
+    m_notifier->answerNext(false);
+    screen->bt_flush_tables->click();
+    ASSERT_EQ(m_notifier->questions.size(), 2);
+    EXPECT_TRUE(m_notifier->questions[1].contains("CABANG JAUH"));
+    EXPECT_TRUE(newRows("rwn_online", "flg_otorisasi", "id").isEmpty());
 }
 
 } // namespace

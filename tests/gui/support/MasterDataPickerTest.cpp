@@ -2,6 +2,7 @@
 #include "ScriptedModalRunner.h"
 
 #include "widgets/DataGrid.h"
+#include "widgets/FilterHeader.h"
 #include "widgets/GridTableView.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tvx;
 using namespace tvx::test;
@@ -129,30 +132,77 @@ TEST_F(MasterDataPicker, SearchNarrowsTheWhitelistAndPilihTakesTheCurrentRow)
     EXPECT_EQ(choice.kode + "." + choice.nama, "rwn_online.hari_libur");
 }
 
-TEST_F(MasterDataPicker, EnterAfterATypedFilterPicksTheFilteredRow)
+// One Enter picks the only row left, however it was narrowed down: typed
+// into the search box (even before the pause after which the box filters),
+// typed into the filter row, or shown in the list without being current.
+TEST_F(MasterDataPicker, OneEnterPicksTheOnlyRowLeft)
 {
     QStringList footer;
+    const QList<std::function<void(Tfr_TemplateMasterData&)>> ways = {
+        [&](Tfr_TemplateMasterData& p) {
+            for (QPushButton* b : p.PanelFooter->findChildren<QPushButton*>()) {
+                if (b->isVisibleTo(&p))
+                    footer << b->text();
+            }
+            QLineEdit* search = p.DBGridEhKredit->searchEdit();
+            search->setFocus();
+            QTest::keyClicks(search, "hari");
+            QTest::keyClick(search, Qt::Key_Return);
+        },
+        [](Tfr_TemplateMasterData& p) {
+            // The name column's filter field.
+            QLineEdit* filter = static_cast<FilterHeader*>(p.DBGridEhKredit->view()->horizontalHeader())->filterEdit(1);
+            ASSERT_NE(filter, nullptr);
+            filter->setFocus();
+            QTest::keyClicks(filter, "hari_lib");
+            QTest::keyClick(filter, Qt::Key_Return);
+            // The field applies its filter first; the choice follows.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !p.isVisible(); }, 3000));
+        },
+        [](Tfr_TemplateMasterData& p) {
+            p.DBGridEhKredit->setSearchText("hari");
+            ASSERT_EQ(p.DBGridEhKredit->rowCount(), 1);
+            p.DBGridEhKredit->view()->setCurrentIndex(QModelIndex());
+            p.DBGridEhKredit->view()->setFocus();
+            QTest::keyClick(p.DBGridEhKredit->view(), Qt::Key_Return);
+        },
+    };
+    for (int i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        m_modal->onNext([&](QDialog& d) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d)); // keys go where the focus is
+            ways[i](static_cast<Tfr_TemplateMasterData&>(d));
+        });
+        const MasterDataChoice choice = PickMasterData(whitelistRequest());
+        ASSERT_TRUE(choice.chosen);
+        EXPECT_EQ(choice.kode + "." + choice.nama, "rwn_online.hari_libur");
+    }
+    // Left to right, what the picker shows in its footer.
+    EXPECT_EQ(footer, (QStringList{"Refresh", "Keluar", "Pilih"}));
+    EXPECT_TRUE(m_notifier->notices.isEmpty());
+}
+
+// With several rows Enter in the search box moves to the list, on its first
+// row, and Enter there takes that row.
+TEST_F(MasterDataPicker, EnterWithSeveralRowsGoesToTheListFirst)
+{
+    QString first;
     m_modal->onNext([&](QDialog& d) {
         auto& p = static_cast<Tfr_TemplateMasterData&>(d);
-        for (QPushButton* b : p.PanelFooter->findChildren<QPushButton*>()) {
-            if (b->isVisibleTo(&p))
-                footer << b->text();
-        }
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&p));
         QLineEdit* search = p.DBGridEhKredit->searchEdit();
         search->setFocus();
-        QTest::keyClicks(search, "hari");
-        // The search panel filters after a short pause in typing.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.DBGridEhKredit->rowCount() == 1; }, 3000));
-        QTest::keyClick(search, Qt::Key_Return); // to the list
+        QTest::keyClicks(search, "a");
+        QTest::keyClick(search, Qt::Key_Return);
+        ASSERT_GT(p.DBGridEhKredit->rowCount(), 1);
         EXPECT_TRUE(p.isVisible());
         EXPECT_TRUE(p.DBGridEhKredit->view()->hasFocus());
-        QTest::keyClick(p.DBGridEhKredit->view(), Qt::Key_Return); // chooses
+        first = p.DBGridEhKredit->filterModel()->index(0, 1).data().toString();
+        QTest::keyClick(p.DBGridEhKredit->view(), Qt::Key_Return);
     });
     const MasterDataChoice choice = PickMasterData(whitelistRequest());
     ASSERT_TRUE(choice.chosen);
-    EXPECT_EQ(choice.kode + "." + choice.nama, "rwn_online.hari_libur");
-    // Left to right, what the picker shows in its footer.
-    EXPECT_EQ(footer, (QStringList{"Refresh", "Keluar", "Pilih"}));
+    EXPECT_EQ(choice.nama, first);
 }
 
 TEST_F(MasterDataPicker, AFilterThatShowsNothingPicksNothing)

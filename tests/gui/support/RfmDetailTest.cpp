@@ -47,10 +47,23 @@ TEST(RfmDetailConditions, StaffAndHeadViewsOfAMonthEndingOnItsLastSecond)
                         "'2023-02-28 23:59:59' AND rfm.assign_to='2')");
     EXPECT_EQ(c.having, "HAVING request_status IN (\"REJECT\",\"CONFIRMED\",\"DONE\")");
 
-    // The counts take the list's conditions without the status.
-    const RfmConditions s = RfmSummaryConditions(head);
+    // The counts have conditions of their own: with "Show Status = Done"
+    // the head's count takes the list's; unticked, the tickets received by
+    // the head and still waiting; the staff count every type-2 ticket
+    // assigned in the month, approved or not.
+    RfmConditions s = RfmSummaryConditions(head);
     EXPECT_EQ(s.where, c.where);
     EXPECT_EQ(s.where2, c.where2);
+    EXPECT_TRUE(s.having.isEmpty());
+    head.showDone = false;
+    s = RfmSummaryConditions(head);
+    EXPECT_EQ(s.where, "WHERE (rfm.request_type = 2  AND (LOCATE('2', rfm.`receive_by`) > 0)  AND rfm.receive_date IS "
+                       "NULL  AND rfm.reject_date IS NULL  AND " +
+                           kPositions + ") ");
+    EXPECT_EQ(s.where2, c.where2);
+    s = RfmSummaryConditions(staff);
+    EXPECT_EQ(s.where, "WHERE  rfm.request_type=2 ");
+    EXPECT_EQ(s.where2, RfmListConditions(staff).where2);
     EXPECT_TRUE(s.having.isEmpty());
 
     EXPECT_EQ(RfmPeriodTo(2024, 12), "'2024-12-31 23:59:59'");
@@ -109,6 +122,28 @@ protected:
         const ResultSet rs = admin().select(
             "SELECT rfm.request_status, rfm.id FROM ticket_support.rfm_new_detail rfm LEFT JOIN "
             "ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " + where + " ORDER BY rfm.id DESC");
+        return byStatus(rs);
+    }
+    // Ticket ids per status as the tiles count them (their own conditions).
+    QMap<QString, QStringList> directSummary(const QString& pic, bool head, bool showDone, const QDate& month)
+    {
+        if (head && showDone)
+            return directCount(pic, head, month);
+        const QString from = month.toString("yyyy-MM-01 00:00:00");
+        const QString to = QDate(month.year(), month.month(), month.daysInMonth()).toString("yyyy-MM-dd") +
+                           " 23:59:59";
+        const QString assigned = "(rfm.request_type=2 AND rfm.assign_date BETWEEN '" + from + "' AND '" + to +
+                                 "' AND rfm.assign_to='" + pic + "')";
+        const QString where = head ? "(rfm.request_type=2 AND LOCATE('" + pic + "', rfm.receive_by) > 0 AND "
+                                     "rfm.receive_date IS NULL AND rfm.reject_date IS NULL AND " + kPositions +
+                                         ") OR " + assigned
+                                   : assigned;
+        return byStatus(admin().select("SELECT rfm.request_status, rfm.id FROM ticket_support.rfm_new_detail rfm LEFT "
+                                       "JOIN ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " + where +
+                                       " ORDER BY rfm.id DESC"));
+    }
+    static QMap<QString, QStringList> byStatus(const ResultSet& rs)
+    {
         QMap<QString, QStringList> ids;
         for (const auto& row : rs.rows) {
             ids[row[0].toString().trimmed()] << row[1].toString();
@@ -119,7 +154,11 @@ protected:
     QDate m_month;
 };
 
-TEST_F(RfmDetail, TilesCountAndListExactlyTheTicketsOfThePicAndMonth)
+// The tiles count by their own conditions and a click lists by the list's:
+// an officer's tile counts an assigned ticket not yet approved, the head's
+// (with "Show Status = Done" unticked) the incoming tickets waiting to be
+// received, which the lists leave out.
+TEST_F(RfmDetail, TilesCountTheirDefinedTicketsAndAClickListsThePicsTickets)
 {
     struct Case {
         const char* login;
@@ -146,8 +185,15 @@ TEST_F(RfmDetail, TilesCountAndListExactlyTheTicketsOfThePicAndMonth)
         EXPECT_EQ(screen->View().head, c.head);
 
         const QMap<QString, QStringList> expected = directCount(c.pic, c.head, month);
+        const QMap<QString, QStringList> counted = directSummary(c.pic, c.head, false, month);
         if (c.monthsAhead == 0) {
             EXPECT_FALSE(expected.value("Total").isEmpty());
+            // The demo's unapproved ticket of the officer and the head's
+            // waiting ticket: counted, not listed.
+            bool countedOnly = false;
+            for (const QString& id : counted.value("Total"))
+                countedOnly = countedOnly || !expected.value("Total").contains(id);
+            EXPECT_TRUE(countedOnly);
         }
         for (const auto& [title, status] : tiles) {
             RfmTile* tile = screen->findChild<RfmTile*>(
@@ -155,7 +201,7 @@ TEST_F(RfmDetail, TilesCountAndListExactlyTheTicketsOfThePicAndMonth)
                 : title == "Reject" ? "dxRFMReject" : title.startsWith("Done") ? "dxRFMDone" : "dxRFMSolved");
             ASSERT_NE(tile, nullptr);
             EXPECT_EQ(tile->title(), title);
-            EXPECT_EQ(tile->count(), QString::number(expected.value(status).size())) << title.toStdString();
+            EXPECT_EQ(tile->count(), QString::number(counted.value(status).size())) << title.toStdString();
             tile->click();
             QStringList listed;
             for (int r = 0; r < screen->MyQRFM.rowCount(); ++r)
@@ -246,6 +292,66 @@ TEST_F(RfmDetail, ChangePicReassignsOnceAndAStaleChangeWritesNothing)
         for (int r = 0; r < screen->MyQRFM.rowCount(); ++r)
             EXPECT_NE(screen->MyQRFM.text(r, screen->MyQRFM.fieldIndex("no_rfm")), c.no);
     }
+}
+
+// A ticket without a PIC has none to change: said so, no dialog, nothing
+// written (it used to be reported as reassigned by someone else). An update
+// the ticket server refuses is said too, and the dialog stays open.
+TEST_F(RfmDetail, ChangePicSaysWhyNothingChanged)
+{
+    auto screen = openAs("kadivit"); // the head's list holds received tickets without a PIC
+    const QString unassigned = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to IS NULL AND "
+                                      "request_status='ASSIGNED' AND receive_date IS NOT NULL ORDER BY id LIMIT 1");
+    auto selectTicket = [&](const QString& no) {
+        for (int r = 0; r < screen->MyQRFM.rowCount(); ++r) {
+            if (screen->MyQRFM.text(r, screen->MyQRFM.fieldIndex("no_rfm")) == no)
+                screen->DBGridEhKredit->setCurrentSourceRow(r);
+        }
+        return screen->MyQRFM.fieldText("no_rfm") == no;
+    };
+    ASSERT_TRUE(selectTicket(unassigned));
+    screen->bt_change_picClick(); // an unscripted dialog would fail the test
+    EXPECT_EQ(m_notifier->texts(2), QStringList{Tfr_RFMChangePIC::NoPicText(unassigned)});
+    EXPECT_EQ(scalar("SELECT IFNULL(assign_to, 'NULL') FROM ticket_support.rfm_new_detail WHERE no_rfm='" + unassigned + "'"),
+              "NULL");
+
+    // The dialog itself, given a ticket without a PIC, sends nothing either.
+    {
+        Tfr_RFMChangePIC dialog;
+        dialog.no_rfm->setText(unassigned);
+        dialog.pic_lama->setText(" - ");
+        dialog.FormShow();
+        dialog.cb_userPIC->setCurrentIndex(dialog.cb_userPIC->findData("6"));
+        dialog.bt_saveClick();
+        EXPECT_EQ(m_notifier->texts(2).last(), Tfr_RFMChangePIC::NoPicText(unassigned));
+        EXPECT_EQ(dialog.Tag(), 1);
+    }
+
+    // The ticket server refuses the update.
+    m_notifier->notices.clear();
+    choosePic(*screen, "3");
+    const QString ticket = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
+                                  "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id LIMIT 1");
+    run("CREATE TRIGGER ticket_support.tvx_test_refuse BEFORE UPDATE ON ticket_support.rfm_new_detail FOR EACH ROW "
+        "BEGIN IF OLD.no_rfm = '" + ticket + "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ditolak server tiket'; "
+        "END IF; END");
+    ASSERT_TRUE(selectTicket(ticket));
+    m_modal->onNext([&](QDialog& d) {
+        auto& dialog = static_cast<Tfr_RFMChangePIC&>(d);
+        dialog.cb_userPIC->setCurrentIndex(dialog.cb_userPIC->findData("6"));
+        m_notifier->answerNext(true);
+        dialog.bt_save->click();
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(dialog.Tag(), 1);
+        m_notifier->answerNext(true);
+        dialog.btlb_Cancel->click();
+    });
+    screen->bt_change_picClick();
+    run("DROP TRIGGER ticket_support.tvx_test_refuse");
+    ASSERT_EQ(m_notifier->texts(2).size(), 1);
+    EXPECT_TRUE(m_notifier->texts(2).first().startsWith("Maaf, PIC RFM (" + ticket + ") gagal dirubah...!\r\n"));
+    EXPECT_TRUE(m_notifier->texts(2).first().contains("ditolak server tiket"));
+    EXPECT_EQ(scalar("SELECT assign_to FROM ticket_support.rfm_new_detail WHERE no_rfm='" + ticket + "'"), "3");
 }
 
 } // namespace

@@ -214,8 +214,8 @@ TEST_F(SupportTable, ChangesAreCountedAndRolledBackWithoutWriting)
     EXPECT_EQ(footerState(), "-K-RS");
     EXPECT_TRUE(gridEditing());
     typeIntoCell(0, "keterangan", "TAHUN BARU");
-    selectRow(1); // scrolling off the row posts it and ends grid editing
-    EXPECT_FALSE(gridEditing());
+    selectRow(1); // scrolling off the row posts it; Koreksi stays on for the next
+    EXPECT_TRUE(gridEditing());
     EXPECT_EQ(footerState(), "TKHRS");
     EXPECT_EQ(m_form->Pending.nJmlCache, 1);
     EXPECT_EQ(m_form->bt_save->text(), "Simpan (1 Pending)");
@@ -245,6 +245,33 @@ TEST_F(SupportTable, ChangesAreCountedAndRolledBackWithoutWriting)
     EXPECT_EQ(m_form->bt_save->text(), "Simpan");
     EXPECT_EQ(footerState(), "TKH--");
     EXPECT_TRUE(markedCells().isEmpty());
+    EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
+}
+
+// While Koreksi is on, any row of the shown set takes edits: a change on
+// one row, then on others (typed into or double-clicked, without pressing
+// Koreksi again), each joins the pending changes.
+TEST_F(SupportTable, KoreksiTakesEditsOnEveryShownRow)
+{
+    keepTable("rwn_online", "hari_libur");
+    const QStringList before = rowsOf("rwn_online.hari_libur");
+    executeTable("hari_libur", "id IN (1,2,3)");
+    ASSERT_EQ(m_form->MyQSupportTable.rowCount(), 3);
+    m_form->bt_edit->click();
+    typeIntoCell(0, "keterangan", "TAHUN BARU");
+    typeIntoCell(2, "keterangan", "HARI KETIGA");
+    typeIntoCell(1, "keterangan", "HARI KEDUA");
+    selectRow(0);
+    EXPECT_TRUE(gridEditing());
+    EXPECT_EQ(m_form->Pending.nJmlCache, 3);
+    EXPECT_EQ(m_form->bt_save->text(), "Simpan (3 Pending)");
+    EXPECT_EQ(markedCells(), (QStringList{"0:keterangan", "1:keterangan", "2:keterangan"}));
+    EXPECT_EQ(m_form->Pending.cScriptSQL.count("UPDATE `rwn_online`.`hari_libur`"), 3);
+
+    // Rollback ends Koreksi: the grid is read-only again.
+    m_notifier->answerNext(true);
+    m_form->bt_rollback->click();
+    EXPECT_FALSE(gridEditing());
     EXPECT_EQ(rowsOf("rwn_online.hari_libur"), before);
 }
 

@@ -77,8 +77,9 @@ TEST(TestAccessStatements, AccountsAndFinalBatch)
     EXPECT_EQ(AccountStatements({"crm", "x"}, true, {}), QStringList());
     EXPECT_EQ(AccountStatements({"", "x"}, false, CrmGrantHeads()), QStringList());
     EXPECT_EQ(CrmGrantQuerySql("crm"),
-              "SELECT CONCAT_WS(\"\", \"GRANT SELECT ON `\",table_schema,\"`.`\",table_name,\"` TO 'crm'@'%';\") AS "
-              "script\nFROM `backup_list_table`\nWHERE `ASSIGN_CRM`=1\nORDER BY table_schema");
+              R"(SELECT CONCAT_WS("", "GRANT SELECT ON `",REPLACE(table_schema,'`','``'),"`.`",)"
+              R"(REPLACE(table_name,'`','``'),"` TO ",'''crm''@''%'';') AS script)"
+              "\nFROM `backup_list_table`\nWHERE `ASSIGN_CRM`=1\nORDER BY table_schema");
 
     const QStringList f = FinalStatements(settings(), "rwn_online");
     ASSERT_EQ(f.size(), 9);

@@ -132,3 +132,29 @@ TEST(UpdateLogic, ExtractionRefusesEntriesThatLeaveTheFolder)
         EXPECT_EQ(files, QStringList({"p.zip"})) << entries[1].name.toStdString();
     }
 }
+
+// An entry whose stored name holds a NUL byte ("TVXSupportSetup\0x.txt")
+// would be written under the name cut at the NUL, the setup program's:
+// the archive is refused whole.
+TEST(UpdateLogic, ExtractionRefusesANameWithANulByte)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("p.zip");
+    ASSERT_TRUE(WriteZip(zip, {{"readme.txt", "ok"}, {"TVXSupportSetupXx.txt", "#!/bin/sh\necho evil\n"}}));
+    QFile file(zip);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // In the local header and in the central directory alike.
+    ASSERT_EQ(bytes.count("TVXSupportSetupXx.txt"), 2);
+    bytes.replace("TVXSupportSetupXx.txt", QByteArray("TVXSupportSetup\0x.txt", 21));
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    const QString target = dir.filePath("update");
+    QDir().mkpath(target);
+    const ExtractResult r = ExtractZipSafely(zip, target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("unsafe entry")) << r.error.toStdString();
+    EXPECT_TRUE(QDir(target).isEmpty());
+}
