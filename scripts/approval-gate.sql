@@ -657,10 +657,13 @@ BEGIN
 
   CALL tvx_gate_whoami(v_db_user, v_uid);
   -- The caller's session settings could change what an approved statement
-  -- does (its clock and zone, forced ids, checks switched off, precision,
-  -- collation, isolation): the run takes the server's defaults and the
-  -- gate's zone, whatever the caller set.
-  SET SESSION timestamp = DEFAULT, insert_id = DEFAULT, foreign_key_checks = DEFAULT,
+  -- does (its clock and zone, forced ids, the last generated id, the random
+  -- seed, checks switched off, precision, collation, isolation): the run
+  -- takes the server's defaults and the gate's zone, whatever the caller set.
+  SET SESSION timestamp = DEFAULT, insert_id = DEFAULT, last_insert_id = 0,
+      rand_seed1 = CAST(CONV(LEFT(SHA2(CONCAT(UUID(), SYSDATE(6)), 256), 8), 16, 10) AS UNSIGNED),
+      rand_seed2 = CAST(CONV(LEFT(SHA2(CONCAT(SYSDATE(6), UUID()), 256), 8), 16, 10) AS UNSIGNED),
+      foreign_key_checks = DEFAULT,
       unique_checks = DEFAULT, check_constraint_checks = DEFAULT, auto_increment_increment = DEFAULT,
       auto_increment_offset = DEFAULT, div_precision_increment = DEFAULT,
       collation_connection = 'utf8mb4_general_ci', sql_auto_is_null = DEFAULT, lc_time_names = DEFAULT,

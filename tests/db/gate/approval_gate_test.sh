@@ -400,18 +400,25 @@ expect_eq "the change ran once" "c0+0" "$(admin -e "SELECT value FROM parameter 
 expect_eq "one log row" "1" "$(log_rows RFM-GATE-C)"
 
 # --- the caller's session settings do not change what runs ------------------
-# A moved clock (SET timestamp) and a forced id (SET insert_id) of the
-# officer's session are not what the approved statements see.
-admin -e "INSERT INTO parameter (id, value) VALUES ('SESI_Y', '')"
+# A moved clock (SET timestamp), a forced id (SET insert_id), a last
+# generated id (LAST_INSERT_ID(n)) and a random seed of the officer's
+# session are not what the approved statements see.
+admin -e "INSERT INTO parameter (id, value) VALUES ('SESI_Y', ''), ('SESI_L', ''), ('SESI_R', '')"
 stamp="UPDATE parameter SET value=YEAR(NOW()) WHERE id='SESI_Y'"
+last="UPDATE parameter SET value=LAST_INSERT_ID() WHERE id='SESI_L'"
+random="UPDATE parameter SET value=RAND() WHERE id='SESI_R'"
 added="INSERT INTO hari_libur SET tgl='2026-12-30', keterangan='SESI'"
-id=$(request officer 2 RFM-GATE-Y "$stamp" 1 "$added" 1) || fail "filing"
+id=$(request officer 2 RFM-GATE-Y "$stamp" 1 "$last" 1 "$random" 1 "$added" 1) || fail "filing"
 approve kadiv "$id" || fail "approving $id"
-officer -e "SET timestamp=UNIX_TIMESTAMP('2001-02-03'), insert_id=777777; CALL tvx_run_approved($id)" \
-  >/dev/null || fail "running $id"
+seeded=$(officer -e "SET rand_seed1=5, rand_seed2=7; SELECT RAND()")
+officer -e "SET timestamp=UNIX_TIMESTAMP('2001-02-03'), insert_id=777777; SELECT LAST_INSERT_ID(424242);
+            SET rand_seed1=5, rand_seed2=7; CALL tvx_run_approved($id)" >/dev/null || fail "running $id"
 expect_eq "the run's clock" "$(admin -e "SELECT YEAR(SYSDATE())")" \
   "$(admin -e "SELECT value FROM parameter WHERE id='SESI_Y'")"
 expect_eq "the run's generated id" "0" "$(admin -e "SELECT COUNT(*) FROM hari_libur WHERE id=777777")"
+expect_eq "the run's last generated id" "0" "$(admin -e "SELECT value FROM parameter WHERE id='SESI_L'")"
+[ "$(admin -e "SELECT value FROM parameter WHERE id='SESI_R'")" != "$seeded" ] ||
+  fail "the run's random numbers follow the officer's seed"
 
 # --- self-approval and counts --------------------------------------------------
 before=$(values)
