@@ -1,6 +1,6 @@
 #include "AmountField.h"
 
-#include "widgets/DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "shell/TemplateForm.h"
 
 namespace tvx {

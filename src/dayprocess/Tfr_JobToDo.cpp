@@ -1,7 +1,7 @@
 #include "Tfr_JobToDo.h"
 
 #include "widgets/DataGrid.h"
-#include "widgets/DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "widgets/GridTableView.h"
 #include "shell/TimerPause.h"
 #include "foundation/config/Session.h"

@@ -3,7 +3,7 @@
 #include "DailyReprocess.h"
 
 #include "widgets/DataGrid.h"
-#include "widgets/DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "shell/TimerPause.h"
 #include "authorisation/AuthorisedExecution.h"
 #include "foundation/config/Session.h"

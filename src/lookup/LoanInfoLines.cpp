@@ -1,6 +1,6 @@
 #include "LoanInfoLines.h"
 
-#include "widgets/DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "foundation/db/Query.h"
 #include "foundation/util/Text.h"
 

@@ -1,6 +1,6 @@
 #include "DataGrid.h"
 
-#include "DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "FilterHeader.h"
 #include "GridExportActions.h"
 #include "GridFooter.h"

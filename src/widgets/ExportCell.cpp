@@ -1,6 +1,6 @@
 #include "ExportSink.h"
 
-#include "DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "foundation/db/Field.h"
 
 #include <QDateTime>

@@ -287,10 +287,10 @@ ResultSet Connection::selectOnce(const QByteArray& bytes)
     if (res) {
         const unsigned n = mysql_num_fields(res);
         MYSQL_FIELD* fields = mysql_fetch_fields(res);
-        QList<FieldKind> kinds;
+        QList<FieldInfo> infos;
         for (unsigned i = 0; i < n; ++i) {
             rs.columns << QString::fromUtf8(fields[i].name);
-            kinds << MakeFieldInfo(fields[i]).kind;
+            infos << MakeFieldInfo(fields[i]);
         }
         rs.rows.reserve(qsizetype(mysql_num_rows(res)));
         while (MYSQL_ROW row = mysql_fetch_row(res)) {
@@ -298,7 +298,7 @@ ResultSet Connection::selectOnce(const QByteArray& bytes)
             QVariantList values;
             values.reserve(n);
             for (unsigned i = 0; i < n; ++i)
-                values << ConvertCell(kinds[i], row[i], lengths[i]);
+                values << ConvertCell(infos[i], row[i], lengths[i]);
             rs.rows << values;
         }
         mysql_free_result(res);
@@ -468,122 +468,6 @@ FieldKind FieldKindOf(int mysqlType, unsigned flags)
     default:
         return FieldKind::Text;
     }
-}
-
-namespace {
-
-// The value of n decimal digits at p; -1 when one is not a digit. Dates and
-// times come in fixed positions, so reading them directly is much quicker
-// than a format parser (grids read hundreds of thousands of them).
-int wireNumber(const char* p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return -1;
-        v = v * 10 + (p[i] - '0');
-    }
-    return v;
-}
-
-// "yyyy-mm-dd"; invalid (the zero date included) gives a null date.
-QDate wireDate(const char* p)
-{
-    if (p[4] != '-' || p[7] != '-')
-        return QDate();
-    const int y = wireNumber(p, 4), m = wireNumber(p + 5, 2), d = wireNumber(p + 8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return QDate();
-    return QDate(y, m, d);
-}
-
-// The milliseconds of a fraction ".ddd..." at p (n characters, none: 0);
-// false when it is no fraction or holds more than milliseconds.
-bool wireMillis(const char* p, unsigned long n, int* ms)
-{
-    *ms = 0;
-    if (n == 0)
-        return true;
-    if (p[0] != '.')
-        return false;
-    for (unsigned long i = 1; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9' || (i > 3 && p[i] != '0'))
-            return false;
-        if (i <= 3)
-            *ms += (p[i] - '0') * (i == 1 ? 100 : i == 2 ? 10 : 1);
-    }
-    return true;
-}
-
-// "hh:mm:ss"; hours beyond 23 give a null time.
-QTime wireTime(const char* p)
-{
-    if (p[2] != ':' || p[5] != ':')
-        return QTime();
-    const int h = wireNumber(p, 2), m = wireNumber(p + 3, 2), s = wireNumber(p + 6, 2);
-    if (h < 0 || m < 0 || s < 0)
-        return QTime();
-    return QTime(h, m, s);
-}
-
-} // namespace
-
-QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length)
-{
-    if (!data)
-        return QVariant();
-    const QByteArray raw = QByteArray::fromRawData(data, qsizetype(length));
-    switch (kind) {
-    case FieldKind::Integer: {
-        bool ok = false;
-        const qlonglong v = raw.toLongLong(&ok);
-        if (ok)
-            return QVariant::fromValue(qint64(v));
-        const qulonglong u = raw.toULongLong(&ok);
-        if (ok)
-            return QVariant::fromValue(quint64(u));
-        // BIT columns come as big-endian bytes.
-        quint64 bits = 0;
-        for (char c : raw)
-            bits = (bits << 8) | quint8(c);
-        return QVariant::fromValue(bits);
-    }
-    case FieldKind::Float:
-        return QVariant(raw.toDouble());
-    // What the client cannot hold as it is (the zero date, a date with a
-    // zero month, fractions beyond milliseconds, durations beyond a day)
-    // stays the server's text, never NULL: a change must find it again.
-    case FieldKind::Date: {
-        const QDate d = length == 10 ? wireDate(data) : QDate();
-        return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(raw));
-    }
-    case FieldKind::DateTime: {
-        const QDate d = length >= 19 ? wireDate(data) : QDate();
-        const QTime t = length >= 19 ? wireTime(data + 11) : QTime();
-        int ms = 0;
-        if (!d.isValid() || !t.isValid() || !wireMillis(data + 19, length - 19, &ms))
-            return QVariant(QString::fromLatin1(raw));
-        return QVariant(QDateTime(d, t).addMSecs(ms));
-    }
-    case FieldKind::Time: {
-        const QTime t = length >= 8 ? wireTime(data) : QTime();
-        int ms = 0;
-        if (!t.isValid() || !wireMillis(data + 8, length - 8, &ms))
-            return QVariant(QString::fromLatin1(raw));
-        return QVariant(t.addMSecs(ms));
-    }
-    case FieldKind::Bytes:
-        return QVariant(QByteArray(data, qsizetype(length)));
-    case FieldKind::Decimal: // exact digits, formatted by the grid
-    case FieldKind::Text:
-        break;
-    }
-    return QVariant(QString::fromUtf8(raw));
-}
-
-QVariant ConvertField(int mysqlType, unsigned fieldFlags, const char* data, unsigned long length)
-{
-    return ConvertCell(FieldKindOf(mysqlType, fieldFlags), data, length);
 }
 
 } // namespace tvx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Field.h"
+#include "WireValue.h"
 
 #include <QList>
 #include <QString>
@@ -179,10 +180,6 @@ private:
     std::function<void()> m_pendingReader;
 };
 
-// Converts one text cell of the wire protocol to its QVariant by MySQL type.
-QVariant ConvertField(int mysqlType, unsigned fieldFlags, const char* data, unsigned long length);
-// The same by field class.
-QVariant ConvertCell(FieldKind kind, const char* data, unsigned long length);
 FieldInfo MakeFieldInfo(const MYSQL_FIELD& field);
 
 } // namespace tvx

@@ -6,12 +6,16 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <mysql.h>
+
 namespace tvx {
 
 bool FieldInfo::isNumeric() const
 {
     return kind == FieldKind::Integer || kind == FieldKind::Decimal || kind == FieldKind::Float;
 }
+
+bool FieldInfo::isBit() const { return mysqlType == MYSQL_TYPE_BIT; }
 
 QString FieldText(const QVariant& value)
 {

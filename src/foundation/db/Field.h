@@ -24,6 +24,8 @@ struct FieldInfo {
     bool readOnly = false;  // set by the screen; edits to it are refused
 
     bool isNumeric() const;
+    // A BIT column: its cells are bytes, not digits.
+    bool isBit() const;
 };
 
 FieldKind FieldKindOf(int mysqlType, unsigned flags);

@@ -3,74 +3,13 @@
 #include "Connection.h"
 #include "ResultStream.h"
 #include "RowStore.h"
+#include "SqlText.h"
 
 #include <QTimer>
 
 #include <numeric>
 
 namespace tvx {
-namespace {
-
-bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
-
-// Length of the quoted literal or quoted name starting at i (the quote
-// included), honouring doubled quotes and backslash escapes.
-qsizetype quotedLength(const QString& s, qsizetype i)
-{
-    const QChar quote = s.at(i);
-    qsizetype j = i + 1;
-    while (j < s.size()) {
-        const QChar c = s.at(j);
-        if (c == u'\\' && quote != u'`') {
-            j += 2;
-            continue;
-        }
-        if (c == quote) {
-            if (j + 1 < s.size() && s.at(j + 1) == quote) {
-                j += 2;
-                continue;
-            }
-            return j + 1 - i;
-        }
-        ++j;
-    }
-    return s.size() - i;
-}
-
-} // namespace
-
-// The program's templates never put a macro inside a quoted literal or
-// name, so text between quotes is copied as it stands: a value such as
-// 'A&B' in a condition is not mistaken for a macro. A macro name starts
-// with a letter or underscore, so "x&1" and "&&" stay operators.
-QString ExpandMacros(const QString& sqlTemplate, const QHash<QString, QString>& values)
-{
-    QString out;
-    out.reserve(sqlTemplate.size());
-    qsizetype i = 0;
-    while (i < sqlTemplate.size()) {
-        const QChar c = sqlTemplate.at(i);
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            const qsizetype n = quotedLength(sqlTemplate, i);
-            out += QStringView(sqlTemplate).mid(i, n);
-            i += n;
-            continue;
-        }
-        if (c == u'&' && i + 1 < sqlTemplate.size() && isNameStart(sqlTemplate.at(i + 1))) {
-            qsizetype j = i + 1;
-            while (j < sqlTemplate.size() && isNameChar(sqlTemplate.at(j)))
-                ++j;
-            out += values.value(sqlTemplate.mid(i + 1, j - i - 1).toUpper());
-            i = j;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
-
 Query::Query(QObject* parent) : QObject(parent) {}
 
 Query::Query(Connection* connection, const QString& sql, QObject* parent)
@@ -302,7 +241,7 @@ QVariant Query::storedValue(int id, int column) const
     const char* data = nullptr;
     unsigned long length = 0;
     m_store->cell(id, column, &data, &length);
-    return ConvertCell(m_fields.at(column).kind, data, length);
+    return ConvertCell(m_fields.at(column), data, length);
 }
 
 QVariant Query::value(int row, int column) const
@@ -324,7 +263,7 @@ QVariant Query::oldValue(int row, int column) const
     const char* data = nullptr;
     unsigned long length = 0;
     m_store->cell(id, column, &data, &length);
-    return ConvertCell(m_fields.at(column).kind, data, length);
+    return ConvertCell(m_fields.at(column), data, length);
 }
 
 bool Query::storedCell(int row, int column, const char** data, unsigned long* length) const

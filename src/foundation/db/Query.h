@@ -259,8 +259,4 @@ private:
     RowHook m_beforeDelete;
 };
 
-// Expands &NAME references of a template with the given values (keys in
-// upper case). Unknown and empty macros expand to nothing.
-QString ExpandMacros(const QString& sqlTemplate, const QHash<QString, QString>& upperCaseValues);
-
 } // namespace tvx

@@ -119,4 +119,37 @@ void QueryModel::fetchMore(const QModelIndex& parent)
         m_query->fetchMore();
 }
 
+// --- the rows as the grid reads them ------------------------------------------
+
+const FieldInfo* QueryModel::sourceField(int column) const
+{
+    return m_query && column >= 0 && column < m_query->fieldCount() ? &m_query->field(column) : nullptr;
+}
+
+QVariant QueryModel::cellValue(int row, int column) const
+{
+    return m_query ? m_query->value(row, column) : QVariant();
+}
+
+QString QueryModel::cellText(int, int, const QVariant& value) const { return FieldText(value); }
+
+// Its value differs from the one the server gave (a new row's from NULL).
+bool QueryModel::cellChanged(int row, int column) const
+{
+    return m_query && m_query->value(row, column) != m_query->oldValue(row, column);
+}
+
+bool QueryModel::storedCell(int row, int column, const char** data, unsigned long* length) const
+{
+    return m_query && m_query->storedCell(row, column, data, length);
+}
+
+bool QueryModel::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes,
+                           size_t* size) const
+{
+    return m_query && m_query->storedRow(row, data, lengths, bytes, size);
+}
+
+const RowStore* QueryModel::plainRows() const { return m_query ? m_query->plainRows() : nullptr; }
+
 } // namespace tvx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowSource.h"
+
 #include <QAbstractTableModel>
 
 namespace tvx {
@@ -21,7 +23,11 @@ class Query;
 // the typed value (null QVariant for NULL), OldValueRole the value as the
 // server read it, RowStateRole the Query::RowState as int, FieldKindRole
 // the FieldKind as int, TextAlignmentRole right for numbers.
-class QueryModel : public QAbstractTableModel {
+//
+// The grid reads the rows through RowSource: the query's values and, for
+// rows without a cached change, the cells as the server sent them. Its
+// changes are the model's own signals.
+class QueryModel : public QAbstractTableModel, public RowSource {
     Q_OBJECT
 
 public:
@@ -48,6 +54,18 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+
+    int sourceRowCount() const override { return rowCount(); }
+    int sourceColumnCount() const override { return columnCount(); }
+    const FieldInfo* sourceField(int column) const override;
+    QVariant cellValue(int row, int column) const override;
+    // FieldText of the value, as the display role gives it.
+    QString cellText(int row, int column, const QVariant& value) const override;
+    bool cellChanged(int row, int column) const override;
+    bool storedCell(int row, int column, const char** data, unsigned long* length) const override;
+    bool storedRow(int row, const char** data, unsigned long* lengths, const char** bytes = nullptr,
+                   size_t* size = nullptr) const override;
+    const RowStore* plainRows() const override;
 
 private:
     void releaseQuery();

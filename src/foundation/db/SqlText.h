@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-// Texts around the SQL the helpers send: the session tag and the masking
-// of passwords before a statement reaches a log.
+// Texts around the SQL the helpers send: query templates' macros, the
+// session tag and the masking of passwords before a statement reaches a
+// log.
 namespace tvx {
+
+// Expands &NAME references of a template with the given values (keys in
+// upper case). Unknown and empty macros expand to nothing.
+QString ExpandMacros(const QString& sqlTemplate, const QHash<QString, QString>& upperCaseValues);
 
 // "#" + login + CR LF + " " + sql: the first line is a comment that shows
 // the program user in the server's process list and logs. Line breaks in

@@ -2,7 +2,7 @@
 // cells' wire text; these tests hold it to what the values themselves
 // give (shown text of each cell, order of the values, their sum).
 #include "widgets/DataGrid.h"
-#include "widgets/DisplayFormat.h"
+#include "grid/DisplayFormat.h"
 #include "DemoSession.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/Tdm_bpr1.h"

@@ -10,7 +10,7 @@
 
 namespace tvx {
 
-class Query;
+class RowSource;
 
 // Runs work(item, scratch) for items 0 .. count - 1 spread over the
 // processor's cores, each core with a scratch of its own from make().
@@ -41,16 +41,14 @@ struct ColumnTest {
     TextMatcher matcher;
 };
 
-// A column whose footer sums the shown rows (bits: a BIT column, read by
-// its value).
+// A column whose footer sums the shown rows.
 struct SumColumn {
     int col;
-    FieldKind kind;
-    bool bits;
+    CellType type;
 };
 
 // The sums of the rows that passed in one part of the rows; cells whose
-// number needs the value are left to the model's thread.
+// number needs the value are left to the caller (one thread).
 struct SumPart {
     std::vector<long double> sums;            // per sum column
     std::vector<std::pair<int, int>> byValue; // row, sum column
@@ -59,9 +57,9 @@ struct SumPart {
 // Decides which rows pass the filters and the search (null: none) from
 // their wire text alone, on every core: pass[row] becomes Yes, No, or
 // Undecided where a cell needs its value or the row holds a change (the
-// model's thread then decides). The sums of the rows that pass are made
+// caller then decides). The sums of the rows that pass are made
 // on the way, one part per piece of the rows, in source order.
-void DecideRowsByWire(const Query* query, const std::vector<ColumnTest>& filters,
+void DecideRowsByWire(const RowSource& source, const std::vector<ColumnTest>& filters,
                       const std::vector<ColumnPlan>& plans, const TextMatcher* search,
                       const std::vector<SumColumn>& sums, std::vector<char>& pass,
                       std::vector<SumPart>& parts);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TextMatcher.h"
 #include "foundation/db/Field.h"
 
 #include <QString>
@@ -27,7 +28,8 @@ struct ColumnPlan {
     bool wireDigits = false;
 };
 
-ColumnPlan PlanColumn(const FieldInfo& field, const GridColumn& settings);
+// field null: rows without wire text (every cell the slow way).
+ColumnPlan PlanColumn(const FieldInfo* field, const GridColumn& settings);
 
 // Whether a non-NULL wire cell shows as its own bytes (Raw form).
 bool WireIsShown(const ColumnPlan& plan, const char* data, unsigned long length);
@@ -49,39 +51,20 @@ bool ShownDigitsFromWire(const ColumnPlan& plan, const char* data, unsigned long
 // decimal number.
 bool FormatDecimalBytes(const char* s, size_t n, int decimals, bool grouped, std::string& out);
 
-// A shown text against a filter without case: a part of it, or the whole
-// of it. Works on UTF-8 bytes where that gives the same answer as the text
-// comparison, and says when it cannot decide.
-class TextMatcher {
-public:
-    TextMatcher(const QString& needle, bool whole);
-
-    enum Result { No, Yes, Undecided };
-    Result matchBytes(const char* data, size_t length) const;
-    // The needle is one or more ASCII digits (no case to fold).
-    bool digitsOnly() const { return m_digits; }
-    // Whether the bytes hold a digits-only needle anywhere (a quick look
-    // over many cells at once, their length headers included).
-    bool foundIn(const char* data, size_t length) const { return findIn(data, length) != nullptr; }
-    // Where a digits-only needle first is in the bytes; null when nowhere.
-    const char* findIn(const char* data, size_t length) const;
-    bool matchText(const QString& shown) const;
-    bool matches(const std::string& shown) const;
-
-private:
-    QString m_needle;
-    std::string m_lower; // ASCII needle in lower case
-    bool m_whole;
-    bool m_ascii = false;
-    bool m_letters = false;
-    bool m_digits = false;
-};
-
 // A wire cell (data null for NULL) against a filter, by its wire text
 // alone: Undecided when the shown text needs the value. buf is scratch.
 // Needs nothing but its arguments, so any thread may call it.
 TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher,
                                   const char* data, unsigned long length, std::string& buf);
+
+// How the wire text of a column's cells reads as a value: the field's
+// class, and whether its cells are a BIT column's bytes. Columns without a
+// field read as Bytes: by their value only.
+struct CellType {
+    FieldKind kind = FieldKind::Bytes;
+    bool bits = false;
+};
+CellType CellTypeOf(const FieldInfo* field);
 
 // Sort order of cell values: NULL first, then numbers, dates and times by
 // value, then text without case (by code point of the case-folded text).
@@ -92,11 +75,15 @@ struct SortKey {
     std::string text;   // rank 2: case-folded UTF-8
 };
 SortKey SortKeyOfValue(const QVariant& value);
-// From wire text; false when the cell needs the value (SortKeyOfValue).
-bool SortKeyOfWire(FieldKind kind, const char* data, unsigned long length, SortKey& key,
+// The key SortKeyOfValue gives the cell's value, from its wire text; false
+// when the cell needs the value.
+bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKey& key,
                    bool wantText);
 
-// A number in a cell for footer sums: the value's text read as a number.
-bool NumberOfWire(FieldKind kind, const char* data, unsigned long length, double& out);
+// A cell as a number for footer sums: its value's text read as a number,
+// 0 when that is no number.
+double NumberOfValue(const QVariant& value);
+// The same from the wire text; false when the cell needs the value.
+bool NumberOfWire(CellType type, const char* data, unsigned long length, double& out);
 
 } // namespace tvx

@@ -1,5 +1,5 @@
-#include "widgets/DisplayFormat.h"
-#include "widgets/GridCells.h"
+#include "grid/DisplayFormat.h"
+#include "grid/GridCells.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -55,7 +55,7 @@ TEST(WireNumbers, ReadAsTheStandardParserReadsThem)
     for (const char* text : texts) {
         const size_t n = std::strlen(text);
         double wire = 0;
-        ASSERT_TRUE(NumberOfWire(FieldKind::Decimal, text, n, wire)) << text;
+        ASSERT_TRUE(NumberOfWire(CellType{FieldKind::Decimal, false}, text, n, wire)) << text;
         // What the standard parser reads, spaces and a plus sign aside.
         std::string plain(text);
         plain.erase(std::remove(plain.begin(), plain.end(), ' '), plain.end());

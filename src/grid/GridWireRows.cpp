@@ -1,6 +1,6 @@
 #include "GridWireRows.h"
 
-#include "foundation/db/Query.h"
+#include "foundation/db/RowSource.h"
 #include "foundation/db/RowStore.h"
 
 namespace tvx {
@@ -8,11 +8,11 @@ namespace {
 
 // Decides which rows pass the filters and the search from their wire text
 // alone: per row Yes, No, or Undecided when a cell needs its value (or the
-// row holds a change). It reads the query's stored rows and nothing else,
+// row holds a change). It reads the source's stored rows and nothing else,
 // so the rows are split over the processor's cores.
 class WireRowTest {
 public:
-    const Query* query;
+    const RowSource& source;
     const std::vector<ColumnTest>& filters;
     const std::vector<ColumnPlan>& plans;
     const TextMatcher* search; // null: no search
@@ -66,7 +66,7 @@ private:
         for (size_t k = 0; k < sums.size(); ++k) {
             const SumColumn& c = sums[k];
             double d = 0;
-            if (!c.bits && NumberOfWire(c.kind, s.data[size_t(c.col)], s.lengths[size_t(c.col)], d))
+            if (NumberOfWire(c.type, s.data[size_t(c.col)], s.lengths[size_t(c.col)], d))
                 part.sums[k] += d;
             else
                 part.byValue.push_back({row, int(k)});
@@ -80,7 +80,7 @@ private:
     }
 
     // The search alone, a needle of digits, every searched column's shown
-    // digits from the wire, the query's rows as stored: rows can be found
+    // digits from the wire, the source's rows as stored: rows can be found
     // by their bytes.
     const RowStore* scanStore() const
     {
@@ -90,7 +90,7 @@ private:
             if (plan.form != ShownForm::Empty && !plan.wireDigits)
                 return nullptr;
         }
-        return query->plainRows();
+        return source.plainRows();
     }
 
     void scanBlock(const RowStore& store, int block, std::vector<char>& pass, SumPart& part,
@@ -127,7 +127,7 @@ private:
     {
         const char* bytes = nullptr;
         size_t size = 0;
-        if (!query->storedRow(row, s.data.data(), s.lengths.data(), &bytes, &size))
+        if (!source.storedRow(row, s.data.data(), s.lengths.data(), &bytes, &size))
             return TextMatcher::Undecided;
         bool open = false;
         for (const ColumnTest& f : filters) {
@@ -160,12 +160,12 @@ private:
 
 } // namespace
 
-void DecideRowsByWire(const Query* query, const std::vector<ColumnTest>& filters,
+void DecideRowsByWire(const RowSource& source, const std::vector<ColumnTest>& filters,
                       const std::vector<ColumnPlan>& plans, const TextMatcher* search,
                       const std::vector<SumColumn>& sums, std::vector<char>& pass,
                       std::vector<SumPart>& parts)
 {
-    const WireRowTest wire{query, filters, plans, search, sums};
+    const WireRowTest wire{source, filters, plans, search, sums};
     wire.run(pass, parts);
 }
 
