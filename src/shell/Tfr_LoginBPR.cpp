@@ -1,28 +1,20 @@
 #include "Tfr_LoginBPR.h"
 
 #include "ApplicationTitle.h"
-#include "widgets/MessageBox.h"
-#include "widgets/ModalRunner.h"
+#include "LoginFlow.h"
 #include "OpenConnectionSettings.h"
 #include "Skin.h"
 #include "Tfr_TVXSupport.h"
-#include "UpdateLogic.h"
 #include "foundation/config/Connections.h"
 #include "foundation/config/IniFile.h"
-#include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
-#include "foundation/db/GateSetting.h"
-#include "foundation/db/LockRegistry.h"
-#include "foundation/db/SqlExec.h"
-#include "foundation/db/SqlLookups.h"
 #include "foundation/db/Tdm_bpr1.h"
-#include "foundation/util/Cipher.h"
-#include "foundation/util/Dates.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
-#include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ModalRunner.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -47,14 +39,7 @@ void writeIni(const QString& section, const QString& key, const QString& value)
     WriteIni(Var().IniFileName, section, key, value);
 }
 
-QString osUserUpper() { return GetOsUserName().trimmed().toUpper(); }
-
 } // namespace
-
-bool VersionSortsBefore(const QString& version, const QString& other)
-{
-    return CompareVersions(version, other) < 0;
-}
 
 Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent) : Tfr_template(parent)
 {
@@ -167,304 +152,50 @@ void Tfr_LoginBPR::bt_okClick()
         !ShowNotice(NoticeQuestion, QStringLiteral("Password masih kosong, lanjutkan ?")))
         return;
     setCursor(Qt::WaitCursor);
-    try {
-        loginSteps();
-    } catch (const std::exception& e) {
-        // A server error inside a look-up ends the attempt with its message.
-        ShowMessageBox(QStringLiteral("Perhatian"), QString::fromUtf8(e.what()));
+    LoginFlow flow({cb_db->currentIndex(), log_server->text(), log_user->text(), log_password->text()});
+    const LoginResult result = flow.run();
+    if (!result.messageBox.isEmpty())
+        ShowMessageBox(QStringLiteral("Perhatian"), result.messageBox);
+    switch (result.outcome) {
+    case LoginOutcome::Stays:
+        break;
+    case LoginOutcome::WrongPassword:
+        log_user->clear();
+        log_password->clear();
+        log_password->setFocus();
+        break;
+    case LoginOutcome::UserBlocked:
+        log_user->clear();
+        log_password->clear();
+        endProgram();
+        break;
+    case LoginOutcome::ProgramEnds:
+        endProgram();
+        break;
+    case LoginOutcome::ReenterSetting:
+        OpenConnectionSettings(this, true);
+        break;
+    case LoginOutcome::LoggedIn:
+        showMainWindow();
+        break;
     }
     unsetCursor();
 }
 
-void Tfr_LoginBPR::loginSteps()
-{
-    VaskosoftVAR& var = Var();
-    const int i = cb_db->currentIndex();
-    const QString s = ConnectionSection(i + 1);
-    if (i >= 0) {
-        var.KoneksiIndex = i;
-        const QString database =
-            ini(s, QStringLiteral("DatabaseName"), QStringLiteral("rwn_online"));
-        var.CoreDatabase = database;
-        var.OtorisasiDatabase = database;
-        var.TempDatabase = ini(s, QStringLiteral("DatabaseTemp"), QStringLiteral("test"));
-    }
-    const QString db = var.CoreDatabase;
-
-    // An enciphered account value this program cannot read: say which one
-    // and let the user type it again in the connection editor.
-    if (const QString unreadable = UnreadableConnectionSetting(var.IniFileName, s); !unreadable.isEmpty()) {
-        ShowMessageBox(QStringLiteral("Perhatian"), UnreadableSettingMessage(s, unreadable));
-        OpenConnectionSettings(this, true);
-        return;
-    }
-
-    Tdm_bpr1& dm = CreateDataModule();
-    try {
-        dm.ConnectCore();
-        dm.ConnectSurrounding();
-    } catch (const DbError&) {
-        ShowMessageBox(QStringLiteral("Perhatian"),
-                       QStringLiteral("Maaf, tidak dapat terhubung ke database !\r\nPeriksa kembali "
-                                      "seting user dan password database anda !"));
-        return;
-    }
-    if (!dm.MyCon2.isOpen()) {
-        ShowMessageBox(QStringLiteral("Perhatian"),
-                       QStringLiteral("Maaf, tidak dapat terhubung ke database !"));
-        return;
-    }
-
-    var.UserLogin = log_user->text().trimmed();
-    const QString key = QStringLiteral("LOGIN_TVX_SUPPORT_") + var.UserLogin.toUpper().trimmed();
-    if (LockKey(key)) {
-        ShowNotice(NoticeWarning,
-                   QStringLiteral("Penggunaan Aplikasi melebihi jumlah yang ditetapkan (max ") +
-                       GetParam(QStringLiteral("MAX_LIMIT_PC"), QStringLiteral("2")) +
-                       QStringLiteral("/PC)...!"));
-        return;
-    }
-    // From here every refusal gives the lock row back; so does an error.
-    try {
-        if (ini(s, QStringLiteral("Online"), QStringLiteral("N")) == u"Y")
-            writeIni(s, QStringLiteral("Host"), log_server->text());
-        dm.MyCon2.selectDatabase(db);
-        writeIni(kConfiguration, QStringLiteral("User"), log_user->text());
-        writeIni(kConfiguration, QStringLiteral("Host"), log_server->text());
-        var.AppVersion = GetFileVersion();
-        writeIni(kConfiguration, QStringLiteral("Version"), var.AppVersion);
-        if (i >= 0) {
-            writeIni(kConfiguration, QStringLiteral("KoneksiDefault"), QString::number(i));
-            writeIni(s, QStringLiteral("User"), log_user->text());
-        }
-        var.UserLogin = log_user->text().trimmed();
-        const QString hash = Md5Hex(log_password->text().trimmed());
-        var.LocalIP = GetLocalIP();
-        // With the approval gate the account cannot read password digests;
-        // the gate's function compares them instead.
-        const bool gate = ApprovalGateOn(db, [](const QString& sql) { return GetValueCore(sql); });
-        const bool passwordOk =
-            GetValueCore(gate ? QStringLiteral("SELECT ") + db + QStringLiteral(".tvx_gate_login_ok(") +
-                                    QuotedStr(var.UserLogin) + u',' + QuotedStr(hash) + u')'
-                              : QStringLiteral("SELECT COUNT(*) AS hasil FROM ") + db +
-                                    QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin) +
-                                    QStringLiteral(" AND password=") + QuotedStr(hash)) == u"1";
-
-        Query& user = dm.MyQueryTemp;
-        user.setSql(QStringLiteral("SELECT user_id, ") + (gate ? QString() : QStringLiteral("password, ")) +
-                    QStringLiteral("nama, level, kd_cabang, flg_block, "
-                                   "tgl_expired,    user_id_induk, reg_id_gcm, email, "
-                                   "kode_perk_kas, kode_perk_kas_utama FROM ") +
-                    db + QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin));
-        user.open();
-        if (user.isEmpty()) {
-            user.close();
-            ShowNotice(NoticeWarning, QStringLiteral("Maaf User Name tidak ditemukan...!"));
-            UnlockKey(key);
-            endProgram();
-            return;
-        }
-        var.UserId = user.fieldText(QStringLiteral("user_id"));
-        var.UserOffice = user.fieldText(QStringLiteral("kd_cabang"));
-        var.UserEmail = user.fieldText(QStringLiteral("email"));
-        var.UserCashAccount = user.fieldText(QStringLiteral("kode_perk_kas"));
-        var.UserMainCashAccount = user.fieldText(QStringLiteral("kode_perk_kas_utama"));
-        const QString blocked = user.fieldText(QStringLiteral("flg_block"));
-        const QVariant expiry = user.fieldValue(QStringLiteral("tgl_expired"));
-        user.close();
-        var.UserBranch = GetValueCore(
-            QStringLiteral("SELECT kode_cabang FROM ") + db +
-            QStringLiteral(".app_kode_kantor WHERE kode_kantor=") + QuotedStr(var.UserOffice));
-
-        if (blocked == u"Y") {
-            ShowNotice(NoticeWarning,
-                       QStringLiteral("Maaf, User anda sudah di Blokir, \r\nanda tidak berhak "
-                                      "menggunakan Aplikasi ini...!"));
-            UnlockKey(key);
-            endProgram();
-            return;
-        }
-        // The installation's time zone (every connect sets it too).
-        ExecSQLCore(QStringLiteral("SET CHARACTER SET utf8mb4, NAMES utf8mb4, "
-                                   "collation_connection = 'utf8mb4_general_ci', lc_messages = "
-                                   "'en_US', time_zone = ") +
-                    QuotedStr(SessionTimeZone(var.IniFileName)) + u';');
-        var.SystemDate = GetDailyCloseDate(var.UserBranch).addDays(1);
-        // An empty expiry counts as the zero date, so such a user is refused.
-        const QDate expires = expiry.isNull() ? ZeroDate() : expiry.toDate();
-        if (var.SystemDate.date() >= expires) {
-            ShowNotice(NoticeWarning,
-                       QStringLiteral("Maaf, User anda telah expired, \r\nanda tidak berhak lagi "
-                                      "menggunakan Aplikasi ini...!"));
-            UnlockKey(key);
-            endProgram();
-            return;
-        }
-        var.ItUserId = GetValueCore(QStringLiteral("SELECT `user_id` FROM ") + db +
-                                    QStringLiteral(".`user`  WHERE user_code=\"3\" AND "
-                                                   "group_menu=\"IT\" LIMIT 1"));
-        var.OtorisasiAndroid = GetParam(QStringLiteral("OTORISASI_ANDROID"), QStringLiteral("TIDAK"));
-        if (!passwordOk)
-            failurePath(key);
-        else
-            successPath(key, db);
-    } catch (...) {
-        try {
-            UnlockKey(key);
-        } catch (...) {
-        }
-        throw;
-    }
-}
-
-// Wrong passwords are counted per user name: the failures this path has
-// logged for the name today since its last successful login, in any run of
-// the program on any PC, plus this one. Another user's typo never counts.
-int Tfr_LoginBPR::failureCount() const
+void Tfr_LoginBPR::showMainWindow()
 {
     const VaskosoftVAR& var = Var();
-    const QString db = var.CoreDatabase;
-    const QString user = QuotedStr(var.UserLogin);
-    return GetValueCore(
-               "SELECT COUNT(*) FROM " + db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" + user +
-               " AND waktu >= CURDATE() AND ket LIKE 'Login Failed, ke : %' AND waktu >= "
-               "COALESCE((SELECT MAX(waktu) FROM " + db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" +
-               user + " AND ket LIKE 'Login Sukses : %'), CURDATE())")
-               .toInt() +
-           1;
-}
-
-void Tfr_LoginBPR::failurePath(const QString& key)
-{
-    VaskosoftVAR& var = Var();
-    const int count = failureCount();
-    var.LoginFailCount = count;
-    log_user->clear();
-    log_password->clear();
-    QString m = QStringLiteral("Maaf, user dan password yang anda masukkan salah...!\r\nPeriksa "
-                               "kembali penulisan user dan password anda !\r\n");
-    if (count == 2)
-        m += QStringLiteral("Anda sudah melakukan kesalahan 2 kali...\r\nUntuk ke 3 kali User ID "
-                            "anda akan kami block...\r\nTerima kasih...");
-    const QString where = QStringLiteral(" Tanggal System : ") + LongDateId(var.SystemDate) +
-                          QStringLiteral(" IP : ") + GetLocalIP() + QStringLiteral(" OS User : ") +
-                          osUserUpper();
-    if (count < 3) {
-        WriteUserLog(QStringLiteral("fr_LoginBPR"), QStringLiteral("Login Failed, ke : ") +
-                                                        QString::number(count) +
-                                                        QStringLiteral(" : ") + var.UserLogin +
-                                                        where);
-    } else {
-        m = QStringLiteral("Maaf User ID anda kami block...!\r\nKejadian ini telah kami catat di "
-                           "log\r\nHarap hubungi Administrator\r\nTerima kasih...");
-        ExecSQLCore(QStringLiteral("UPDATE ") + var.CoreDatabase +
-                    QStringLiteral(".user SET flg_block = \"Y\" WHERE user=") +
-                    QuotedStr(var.UserLogin));
-        WriteUserLog(QStringLiteral("fr_LoginBPR"),
-                     QStringLiteral("Login Failed > 2, Block User : ") + var.UserLogin + where);
-    }
-    ShowNotice(NoticeWarning, m);
-    UnlockKey(key);
-    if (count < 3)
-        log_password->setFocus();
-    else
-        endProgram();
-}
-
-// The password's own expiry (user_password): a user without a row valid on
-// the session date is refused with a message, and the login form stays.
-bool Tfr_LoginBPR::passwordStillValid()
-{
-    const VaskosoftVAR& var = Var();
-    const QString valid = GetValueCore(
-        QStringLiteral("select tgl_expired from ") + var.CoreDatabase +
-        QStringLiteral(".user_password where user=") + QuotedStr(var.UserLogin) +
-        QStringLiteral(" and tgl_expired>=") + SqlDate(var.SystemDate));
-    return !IsBlank(valid);
-}
-
-void Tfr_LoginBPR::successPath(const QString& key, const QString& db)
-{
-    VaskosoftVAR& var = Var();
-    WriteUserLog(QStringLiteral("fr_LoginBPR"),
-                 QStringLiteral("Login Tgl System Sukses : ") + var.UserLogin +
-                     QStringLiteral(" Tgl System : ") + LongDateId(Now()) + QStringLiteral(" IP : ") +
-                     GetLocalIP() + QStringLiteral(" OS User : ") + GetOsUserName().toUpper());
-    var.SystemDate = QDateTime(Now().date(), QTime(0, 0));
-    if (!passwordStillValid()) {
-        ShowNotice(NoticeWarning, QStringLiteral("Maaf, Password anda sudah expired...!\r\nHarap "
-                                                 "ganti password anda terlebih dahulu...!"));
-        UnlockKey(key);
-        return;
-    }
-
-    if (GetParam(QStringLiteral("LOCK_SYSTEM"), QStringLiteral("TIDAK")) == u"YA") {
-        ShowNotice(NoticeWarning,
-                   QStringLiteral("Maaf, Untuk sementara system tidak dapat diakses...!\r\n") +
-                       GetParam(QStringLiteral("LOCK_SYSTEM_MESSAGE"),
-                                QStringLiteral("Sedang Proses Maintenance Database")));
-        if (!GetUserLevel(var.UserLogin)) {
-            UnlockKey(key);
-            return;
-        }
-        if (ShowNotice(NoticeQuestion, QStringLiteral("Non Aktifkan LOCK SYSTEM Sekarang ?")))
-            SetParam(QStringLiteral("LOCK_SYSTEM"), QStringLiteral("TIDAK"));
-    }
-
-    const QString fileVersion = GetFileVersion();
-    if (GetParam(QStringLiteral("CEK_LAST_VERSION_TVX_SUPPORT"), QStringLiteral("YA")) == u"YA") {
-        var.AppVersion = GetParam(QStringLiteral("LAST_VERSION_TVX_SUPPORT"),
-                                  QStringLiteral("1.0.0.0"));
-        if (VersionSortsBefore(fileVersion, var.AppVersion)) {
-            ShowNotice(NoticeWarning, QStringLiteral("Harap Update System ke Versi ") +
-                                          var.AppVersion + QStringLiteral("...!"));
-            UnlockKey(key);
-            return;
-        }
-    }
-    if (VersionSortsBefore(var.AppVersion, fileVersion))
-        SetParam(QStringLiteral("LAST_VERSION_TVX_SUPPORT"), fileVersion);
-
-    var.OtorisasiTick = 0;
-    GetParam(QStringLiteral("MAX_LIMIT_ROW"), QStringLiteral("25"));
-
-    const QString profileColumns = QStringLiteral(
-        "select concat_ws(\";\",user_id,nama,kd_cabang,penerimaan,pengeluaran,kode_perk_kas,"
-        "penerimaan_ob,pengeluaran_ob,ip_address) as hasil from ");
-    var.ApproverProfile =
-        GetValueCore(profileColumns + db + QStringLiteral(".user where user_code in (2,3) and user_id=") +
-                     QuotedStr(var.UserId));
-    if (var.UserId == u"2090")
-        var.ApproverProfile = GetValueCore(profileColumns + db + QStringLiteral(".user where user_id=") +
-                                           QuotedStr(var.UserId));
-    ExecSQLCore(QStringLiteral("update ") + db + QStringLiteral(".user set flag=1, ip_address=") +
-                QuotedStr(GetLocalIP()) + QStringLiteral(" where user_id=") + QuotedStr(var.UserId));
-
-    Query& bank = dm_bpr1()->MyQueryTemp;
-    bank.setSql(QStringLiteral("SELECT nama, alamat, kota,  CONCAT(if(telp=\"\",\"\",concat(\"Telp. "
-                               "\",telp)), if(fax=\"\",\"\",concat(\", Fax. \",fax))) AS telp_fax "
-                               "FROM ") +
-                db + QStringLiteral(".setup LIMIT 1"));
-    bank.open();
-    var.CompanyName = bank.fieldText(QStringLiteral("nama"));
-    bank.close();
-
     log_password->clear();
     hide();
-    WriteUserLog(QStringLiteral("fr_LoginBPR"),
-                 QStringLiteral("Login Sukses : ") + var.UserLogin +
-                     QStringLiteral(" Tanggal System : ") + LongDateId(var.SystemDate) +
-                     QStringLiteral(" IP : ") + GetLocalIP() + QStringLiteral(" OS User : ") +
-                     osUserUpper());
     PanelLogin->setEnabled(false);
     bt_ok->setEnabled(false);
     bt_cancel->setEnabled(false);
 
     Tfr_TVXSupport& main = mainWindow();
     // The user and the connection's name tell two running copies apart.
-    main.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + var.CompanyName +
-                        QStringLiteral(" (") + db + QStringLiteral(") - ") + var.UserLogin +
-                        QStringLiteral(" @ ") + cb_db->currentText());
+    main.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + var.CompanyName + QStringLiteral(" (") +
+                        var.CoreDatabase + QStringLiteral(") - ") + var.UserLogin + QStringLiteral(" @ ") +
+                        cb_db->currentText());
     ExecModal(main);
     delete m_main.data();
     Skin::Save(var.IniFileName);

@@ -14,10 +14,9 @@ namespace tvx {
 class Tfr_TVXSupport;
 
 // The login form, the program's first window: closing it ends the program.
-// It checks the user against the core system's user table (blocking after
-// the third wrong password, the per-PC session limit, expiry, maintenance
-// lock, minimum program version), fills the session and shows the main
-// window modally.
+// It gathers the connection, user and password, lets LoginFlow check them
+// and fill the session, and shows the main window modally after a
+// successful login.
 class Tfr_LoginBPR : public Tfr_template {
     Q_OBJECT
 public:
@@ -66,22 +65,12 @@ private:
     // Creates the controls and lays them out (its own source file).
     void BuildLayout();
     void fillConnections(const QStringList& names);
-    void loginSteps();
-    int failureCount() const;
-    void failurePath(const QString& key);
-    void successPath(const QString& key, const QString& db);
-    bool passwordStillValid();
+    void showMainWindow();
     void endProgram();
-    QString pcFacts() const;
     Tfr_TVXSupport& mainWindow();
 
     QPointer<Tfr_TVXSupport> m_main;
     bool m_programEnded = false;
 };
-
-// The version gate compares versions part by part as numbers ("1.0.9.0"
-// is older than "1.0.10.0"); a missing part counts as 0, a part that is no
-// number as 0.
-bool VersionSortsBefore(const QString& version, const QString& other);
 
 } // namespace tvx

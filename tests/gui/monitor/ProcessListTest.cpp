@@ -229,8 +229,10 @@ TEST_F(ProcessList, HideSleepKeepsTheChosenRunningSession)
 {
     auto sleeper = OpenServer();
     auto busy = OpenServer();
+    auto later = OpenServer(); // running too, listed after busy
     const QByteArray sleep = "SELECT SLEEP(30)";
     ASSERT_EQ(mysql_send_query(busy->handle(), sleep.constData(), sleep.size()), 0);
+    ASSERT_EQ(mysql_send_query(later->handle(), sleep.constData(), sleep.size()), 0);
     const QString id = QString::number(busy->threadId());
     for (int i = 0; i < 50 && m_screen->MyQProc.fieldText("Command") != "Query"; ++i) {
         QThread::msleep(100);
@@ -246,6 +248,17 @@ TEST_F(ProcessList, HideSleepKeepsTheChosenRunningSession)
         mysql_free_result(res);
     EXPECT_TRUE(sleeper->execute("SELECT 1").ok);
     EXPECT_EQ(busy->scalar("SELECT 7"), "7");
+    // The other running statement was left alone.
+    EXPECT_TRUE(listed(later->threadId()));
+    m_screen->RefreshTimerTimer();
+    EXPECT_EQ(m_screen->MyQProc.text(rowWith(m_screen->MyQProc, "Id", QString::number(later->threadId())),
+                                     m_screen->MyQProc.fieldIndex("Command")),
+              "Query");
+    const QByteArray kill = "KILL QUERY " + QByteArray::number(qulonglong(later->threadId()));
+    admin().execute(QString::fromLatin1(kill));
+    mysql_read_query_result(later->handle());
+    if (MYSQL_RES* res = mysql_store_result(later->handle()))
+        mysql_free_result(res);
 }
 
 TEST_F(ProcessList, FlushTableRunsOnlyAfterTheQuestionAndTheApproval)

@@ -1,4 +1,5 @@
 #include "shell/ApplicationTitle.h"
+#include "LoginUsers.h"
 #include "ShellFixture.h"
 #include "shell/Skin.h"
 #include "shell/Tfr_LoginBPR.h"
@@ -18,75 +19,38 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 using namespace tvx;
 
 namespace {
 
-const QString kKey = "LOGIN_TVX_SUPPORT_UJILOGIN";
+const QString kKey = test::LoginUsers::kKey;
 
-// Login on the demo bank with two users of the test's own: ujilogin (staff,
-// password "rahasia1") and ujiadmin (level 1, "admin1"). Every parameter
-// and row the login touches is put back afterwards.
+// Login on the demo bank with the login tests' two users (LoginUsers):
+// ujilogin (staff, password "rahasia1") and ujiadmin (level 1, "admin1").
+// Every parameter and row the login touches is put back afterwards.
 class Login : public test::ShellFixture {
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        for (const char* id : {"LOCK_SYSTEM", "CEK_LAST_VERSION_TVX_SUPPORT",
-                               "LAST_VERSION_TVX_SUPPORT", "MAX_LIMIT_PC"})
-            m_params[id] = scalar(QString("SELECT value FROM parameter WHERE id='%1'").arg(id));
-        cleanUp();
-        run("INSERT INTO `user` (user_id, `user`, `password`, nama, `level`, kd_cabang, flg_block, "
-            "tgl_expired, user_code, group_menu) VALUES "
-            "(9101, 'ujilogin', MD5('rahasia1'), 'UJI LOGIN', '3', '001', 'N', '2099-12-31', '1', 'IT'),"
-            "(9102, 'ujiadmin', MD5('admin1'), 'UJI ADMIN', '1', '001', 'N', '2099-12-31', '3', 'IT')");
-        run("INSERT INTO user_password (`user`, `password`, tgl_ganti, tgl_expired) VALUES "
-            "('ujilogin', MD5('rahasia1'), '2024-01-01', '2099-12-31'),"
-            "('ujiadmin', MD5('admin1'), '2024-01-01', '2099-12-31')");
-        m_branch = scalar("SELECT kode_cabang FROM app_kode_kantor WHERE kode_kantor='001'");
-        const QString closed = scalar(
-            "SELECT value FROM parameter WHERE id='SYS_TANGGAL_TUTUP_TRANSAKSI" + m_branch + "'");
-        m_closeDay = QDate::fromString(closed, "dd/MM/yyyy");
-        ASSERT_TRUE(m_closeDay.isValid()) << closed.toStdString();
-        m_lockRowsBefore = lockRows();
+        m_users.emplace(admin());
+        m_users->arrange();
+        m_branch = m_users->branch;
+        m_closeDay = m_users->closeDay;
+        m_lockRowsBefore = m_users->lockRowsBefore;
     }
     void TearDown() override
     {
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        cleanUp();
-        for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
-            run(QString("UPDATE parameter SET value='%1' WHERE id='%2'").arg(it.value(), it.key()));
+        m_users->restore();
         Skin::Apply(Skin::kDefaultName, true);
         ShellFixture::TearDown();
     }
-    void cleanUp()
-    {
-        run("DELETE FROM `user` WHERE user_id IN (9101, 9102)");
-        run("DELETE FROM user_password WHERE `user` IN ('ujilogin', 'ujiadmin')");
-        run("DELETE FROM user_log WHERE `user` IN ('ujilogin', 'ujiadmin', 'tidakada', 'teller02', "
-            "'cs03')");
-        run("DELETE FROM daftar_dblock WHERE key_name LIKE 'LOGIN_TVX_SUPPORT_%' AND "
-            "computer_name='PC-SUPPORT-01'");
-    }
-    int lockRows(const QString& key = kKey)
-    {
-        return scalar("SELECT COUNT(*) FROM daftar_dblock WHERE key_name='" + key + "'").toInt();
-    }
-    QStringList userLog(const QString& user)
-    {
-        QStringList out;
-        const ResultSet rs = admin().select(
-            "SELECT ket FROM user_log WHERE `user`='" + user + "' AND kd_menu='fr_LoginBPR' "
-            "ORDER BY waktu, id");
-        for (const QVariantList& row : rs.rows)
-            out << row[0].toString();
-        return out;
-    }
-    void setParam(const QString& id, const QString& value)
-    {
-        run(QString("INSERT INTO parameter (id, value) VALUES ('%1','%2') "
-                    "ON DUPLICATE KEY UPDATE value='%2'").arg(id, value));
-    }
+    int lockRows(const QString& key = kKey) { return m_users->lockRows(key); }
+    QStringList userLog(const QString& user) { return m_users->userLog(user); }
+    void setParam(const QString& id, const QString& value) { m_users->setParam(id, value); }
     // A fresh login form, as the program starts it.
     QPointer<Tfr_LoginBPR> startLogin()
     {
@@ -111,12 +75,9 @@ protected:
             main.close();
         });
     }
-    QString suffix(const QDate& day) const
-    {
-        return " Tanggal System : " + LongDateId(day) + " IP : 10.1.1.21 OS User : OFFICER";
-    }
+    static QString suffix(const QDate& day) { return test::LoginUsers::suffix(day); }
 
-    QHash<QString, QString> m_params;
+    std::optional<test::LoginUsers> m_users;
     QString m_branch;
     QDate m_closeDay;
     int m_lockRowsBefore = 0;
@@ -346,22 +307,6 @@ TEST_F(Login, VersionGateComparesVersionsAsNumbers)
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-TEST(VersionGate, ComparesPartByPartAsNumbers)
-{
-    struct Case {
-        const char* version;
-        const char* other;
-        bool before;
-    };
-    const Case cases[] = {
-        {"1.0.9.0", "1.0.10.0", true}, {"1.0.10.0", "1.0.9.0", false}, {"1.0.3.5", "1.0.3.5", false},
-        {"1.0.3", "1.0.3.1", true},    {"1.0.3.0", "1.0.3", false},    {"2.0.0.0", "10.0.0.0", true},
-        {"", "1.0.0.0", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(VersionSortsBefore(c.version, c.other), c.before) << c.version << " " << c.other;
 }
 
 // The limit counts the rows of the PC's date from the first attempt after a

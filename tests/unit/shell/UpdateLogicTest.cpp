@@ -1,4 +1,5 @@
 #include "FileHttpServer.h"
+#include "shell/LoginFlow.h"
 #include "shell/UpdateLogic.h"
 
 #include <QDir>
@@ -28,6 +29,23 @@ TEST(UpdateLogic, VersionsCompareAsNumbersPartByPart)
         const int r = CompareVersions(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
     }
+}
+
+// The login's version gate orders versions the same way.
+TEST(VersionGate, ComparesPartByPartAsNumbers)
+{
+    struct Case {
+        const char* version;
+        const char* other;
+        bool before;
+    };
+    const Case cases[] = {
+        {"1.0.9.0", "1.0.10.0", true}, {"1.0.10.0", "1.0.9.0", false}, {"1.0.3.5", "1.0.3.5", false},
+        {"1.0.3", "1.0.3.1", true},    {"1.0.3.0", "1.0.3", false},    {"2.0.0.0", "10.0.0.0", true},
+        {"", "1.0.0.0", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VersionSortsBefore(c.version, c.other), c.before) << c.version << " " << c.other;
 }
 
 TEST(UpdateLogic, DescriptorReadsOldFormatAndOptionalHashes)
