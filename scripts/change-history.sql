@@ -1,10 +1,13 @@
--- The change history of TVX Support: one row per approved support change and
--- one per row it changed, written in the change's own transaction. Creates
--- only these two tables of the program's own; no existing table is altered.
+-- The change history of TVX Support: one row per approved support change,
+-- one per statement it ran (the approved object: statements and their row
+-- counts) and one per row it changed, written in the change's own
+-- transaction. Creates only these three tables of the program's own; no
+-- table of the bank is altered.
 -- Run in the core-banking database (see scripts/install-change-history).
 
 CREATE TABLE IF NOT EXISTS tvx_change (
   reference      VARCHAR(40)  NOT NULL PRIMARY KEY,
+  approval_id    BIGINT       NULL,           -- flg_otorisasi.id of the approval
   no_rfm         VARCHAR(50)  NOT NULL DEFAULT '',
   rfm_subject    VARCHAR(255) NOT NULL DEFAULT '',
   server_name    VARCHAR(255) NOT NULL,
@@ -21,7 +24,7 @@ CREATE TABLE IF NOT EXISTS tvx_change (
   script         LONGTEXT     NOT NULL,
   audit_trail    LONGTEXT     NULL,
   undo_of        VARCHAR(40)  NULL,
-  record_seal    CHAR(64)     NULL,
+  record_seal    CHAR(64)     NULL,           -- HMAC-SHA-256 under the gate's key (gate only)
   KEY k_executed (executed_at),
   KEY k_rfm (no_rfm),
   KEY k_undo_of (undo_of)
@@ -42,3 +45,16 @@ CREATE TABLE IF NOT EXISTS tvx_change_row (
   field_kinds  LONGTEXT     NOT NULL,
   PRIMARY KEY (reference, statement_no)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+
+-- The statements of the change exactly as they ran, with the rows each had
+-- to change (-1: not checked): its hash is recomputed from these.
+CREATE TABLE IF NOT EXISTS tvx_change_statement (
+  reference     VARCHAR(40) NOT NULL,
+  seq           INT         NOT NULL,
+  stmt          LONGTEXT    NOT NULL,
+  expected_rows BIGINT      NOT NULL DEFAULT -1,
+  PRIMARY KEY (reference, seq)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
+
+-- A history installed before the approval id was kept.
+ALTER TABLE tvx_change ADD COLUMN IF NOT EXISTS approval_id BIGINT NULL AFTER reference;

@@ -6,6 +6,7 @@
 //   support_bench HOST PORT USER PASSWORD
 
 #include "foundation/config/Session.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -154,7 +155,8 @@ int main(int argc, char** argv)
         ScriptExpectation expected;
         expected.statements = forward.statements;
         expected.rows = QList<qint64>(forward.statements.size(), 1);
-        expected.approvedHash = ChangeHash(server, c.currentDatabase(), forward.cScriptSQL);
+        expected.approvedHash =
+            ChangeHash(ApprovedChangeOfScript(server, c.currentDatabase(), forward.cScriptSQL, expected.rows));
         expected.commitProbe = QStringLiteral("SELECT 0");
         const QStringList lines{QStringLiteral("#bench\r\n "), forward.cScriptSQL,
                                 QStringLiteral("INSERT INTO tvx_bench.log_support SET sql_excute = 'bench';")};

@@ -46,6 +46,12 @@ int writeDemoConfig(int argc, char* argv[])
                     QStringLiteral("user")});
     args.addOption({QStringLiteral("password"), QStringLiteral("Demo server password."),
                     QStringLiteral("password")});
+    args.addOption({QStringLiteral("personal-accounts"),
+                    QStringLiteral("Each user connects with their own account (approval gate).")});
+    args.addOption({QStringLiteral("ticket-user"), QStringLiteral("Ticket server account."),
+                    QStringLiteral("user")});
+    args.addOption({QStringLiteral("ticket-password"), QStringLiteral("Ticket server password."),
+                    QStringLiteral("password")});
     args.process(app);
     const QString ini = tvx::TemplateForm::ConfigurationFile();
     tvx::LoadInstallSettings(ini);
@@ -54,6 +60,9 @@ int writeDemoConfig(int argc, char* argv[])
     server.port = args.value(QStringLiteral("port"));
     server.user = args.value(QStringLiteral("user"));
     server.password = args.value(QStringLiteral("password"));
+    server.personalAccounts = args.isSet(QStringLiteral("personal-accounts"));
+    server.ticketUser = args.value(QStringLiteral("ticket-user"));
+    server.ticketPassword = args.value(QStringLiteral("ticket-password"));
     if (!tvx::WriteDemoConfiguration(ini, server)) {
         std::fprintf(stderr, "cannot write %s\n", qUtf8Printable(ini));
         return 1;

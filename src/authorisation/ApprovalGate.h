@@ -3,61 +3,78 @@
 #include "AuthorisationTarget.h"
 
 #include "foundation/db/SqlExec.h"
+#include "foundation/util/ChangeHash.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 // The approval gate: an installation mode (scripts/install-approval-gate) in
 // which the database itself holds each request's statements and runs an
 // approved change through its own procedure, so an officer's account needs
-// no right to write production tables. Without the mode nothing here is used.
+// no right to write production tables, nor flg_otorisasi. Without the mode
+// nothing here is used.
 namespace tvx {
 
-struct GateStatement {
-    QString lead;          // the script's text between the previous statement and this one
-    QString text;          // the statement, without its ";"
-    qint64 expected = -1;  // approved rows; -1: not checked
+// A before-image of a table change, for the history record the gate writes
+// when it runs the change (JSON texts as the history keeps them).
+struct GateRow {
+    int statementNo = 0; // 1-based
+    QString table;
+    QString action;      // "Insert", "Update", "Delete"
+    QString keyValues;
+    QString oldValues;
+    QString newValues;
+    QString fieldKinds;
+    QString generatedKey; // the key column the server fills on insert; empty when none
 };
 
-// What a request sends to the gate. The script is the one the approver
-// approves; lead + text of every statement, then tail, rebuild it exactly.
+// What a request hands to the gate: the approved object (whose hash the
+// request body carries) and the texts of its log and history rows.
 struct GateChange {
-    QString script;
-    QList<qint64> expected; // rows per statement when known (else all -1)
-    QString actions;        // log_support.aksi
-    QString table;          // log_support.tabel
-    QString rfm;            // log_support.no_rfm
-
-    // Filled when the request is made.
-    QString server;
-    QString database;
-    QList<GateStatement> statements;
-    QString tail;
+    ApprovedChange change;
     QString hash;
+    QString actions;    // log_support.aksi
+    QString table;      // log_support.tabel
+    QString rfm;        // log_support.no_rfm
+    QString rfmSubject;
+    QString auditTrail;
+    QString undoOf;     // the history record an undo reverses
+    QList<GateRow> rows;
+    bool isEmpty() const { return change.isEmpty(); }
 };
-
-// Splits the script into its statements (quotes and comments as the server
-// reads them) and computes the hash over server, database and script.
-// Expected counts are taken when they are given for every statement.
-void PrepareGateChange(GateChange& change, const QString& server, const QString& database);
-
-// "host:port" of the target's connection: the server named in the hash.
-QString GateServerName(const AuthorisationTarget& target);
 
 // True when the target's database has the gate installed and switched on.
 // A failing question counts as off.
 bool GateModeOn(const AuthorisationTarget& target);
 
-// Writes the change of the pending request id through the gate's
-// procedures (the requester is the session's own account). On failure the
-// server's message is in error.
-bool SubmitGateChange(const AuthorisationTarget& target, const QString& id,
-                      const GateChange& change, QString* error);
+// Files a request through the gate: a draft with the change's statements
+// and rows, then the pending flg_otorisasi row with the body, addressed to
+// approverId (the requester is the session's own account). The request's
+// id; empty on failure, with the gate's message in error.
+QString FileGateRequest(const AuthorisationTarget& target, const GateChange& change, const QString& approverId,
+                        const QString& pesan, const QString& subject, const QDateTime& tgl, QString* error);
+
+// Withdraws the session's own pending request. False when the gate refused.
+bool WithdrawGateRequest(const AuthorisationTarget& target, const QString& id);
+
+// The change a request holds in the gate, as it will run: its statements
+// from the gate's tables on the target's server and database, and the hash
+// the gate stored for it. found is false when the request has no gate
+// request. Throws DbError.
+struct GateRequestView {
+    bool found = false;
+    QString state;
+    QString hash;
+    ApprovedChange change;
+};
+GateRequestView ReadGateRequest(const AuthorisationTarget& target, const QString& id);
 
 // The decision on request id through the gate (the approver is the
-// session's own account). Throws DbError with the gate's message.
-void GateDecide(const AuthorisationTarget& target, const QString& id, bool approve,
-                const QString& reason);
+// session's own account); an approval names the hash of what the approver
+// was shown. Throws DbError with the gate's message.
+void GateDecide(const AuthorisationTarget& target, const QString& id, bool approve, const QString& reason,
+                const QString& reviewedHash);
 
 // Runs approved request id through the gate; its rows on success. Throws
 // DbError with the gate's message (nothing was changed then).

@@ -41,12 +41,14 @@ int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
     std::unique_ptr<Tfr_KonfirmasiOtorisasi> dialog(
         bpr ? new Tfr_KonfirmasiOtorisasiBPR(*store.target().link()) : new Tfr_KonfirmasiOtorisasi);
     dialog->SetRequestText(body);
+    // The statements as they will run, from the gate or the stored request.
+    dialog->SetChangeReview(ReviewRequestChange(store.target(), id, stored));
     dialog->Timer1->start();
     ExecModal(*dialog);
     const int tag = dialog->Tag();
     DecisionWrite written = DecisionWrite::Written;
     if (tag == 2)
-        written = store.approve(id);
+        written = store.approve(id, dialog->Review().hash);
     else if (tag == 3)
         written = store.reject(id, dialog->alasan->toPlainText());
     if (written == DecisionWrite::AlreadyDecided) {

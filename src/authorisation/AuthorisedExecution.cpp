@@ -7,6 +7,7 @@
 #include "foundation/config/Session.h"
 #include "foundation/db/BprLink.h"
 #include "foundation/db/Query.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -35,15 +36,13 @@ void refresh(Query* dataset)
 }
 
 // The stored request (what the approver decided on) names the
-// fingerprint; a failing read counts as not named.
+// fingerprint in full; a failing read counts as not named.
 bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, const QString& hash)
 {
     const RequestStore store(request.link ? AuthorisationTarget::Bpr(*request.link)
                                           : AuthorisationTarget::Core());
     try {
-        const QString line = kHashLineKey + ShortChangeHash(hash);
-        const QStringList lines = store.body(QString::number(id.toLongLong())).split(QStringLiteral("\r\n"));
-        return lines.contains(line);
+        return ApprovedChangeOfBody(store.body(QString::number(id.toLongLong()))).hash == hash;
     } catch (const DbError&) {
         return false;
     }
@@ -53,14 +52,17 @@ bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, c
 
 bool FingerprintExecution(SupportExecution& e, Connection& target)
 {
+    if (const QString refused = ApprovedScriptRefusal(e.executeSql); !refused.isEmpty()) {
+        ShowNotice(NoticeWarning, refused);
+        return false;
+    }
     try {
-        e.hashServer = ServerIdentity(target);
+        e.change = ApprovedChangeOn(target, e.executeSql);
     } catch (const DbError& error) {
         ShowNotice(NoticeWarning, error.message());
         return false;
     }
-    e.hashDatabase = target.currentDatabase();
-    e.changeHash = ChangeHash(e.hashServer, e.hashDatabase, e.executeSql);
+    e.changeHash = ChangeHash(e.change);
     return true;
 }
 
@@ -68,8 +70,8 @@ ScriptExpectation ApprovedExpectation(const SupportExecution& e)
 {
     ScriptExpectation expected;
     expected.approvedHash = e.changeHash;
-    expected.approvedServer = e.hashServer;
-    expected.approvedDatabase = e.hashDatabase;
+    expected.approvedServer = e.change.server;
+    expected.approvedDatabase = e.change.database;
     return expected;
 }
 
@@ -101,19 +103,17 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         return outcome;
     const AuthorisationTarget target =
         request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
+    // With the approval gate the approved object itself goes to the gate,
+    // with the texts of its log and history rows.
     std::optional<GateChange> gate;
-    if (GateModeOn(target)) {
+    if (!e.change.isEmpty() && GateModeOn(target)) {
         gate = request.gate;
-        if (gate->script.isEmpty() && !request.approvalOnly) {
-            gate->script = e.executeSql;
+        gate->change = e.change;
+        gate->hash = e.changeHash;
+        if (gate->actions.isEmpty())
             gate->actions = e.actionWord;
-        }
-        // The gate's fingerprint names the server as the request body does.
-        if (IsBlank(gate->script))
-            gate.reset();
-        else
-            PrepareGateChange(*gate, e.hashServer.isEmpty() ? GateServerName(target) : e.hashServer,
-                              target.database());
+        if (gate->auditTrail.isEmpty())
+            gate->auditTrail = e.auditSql;
     }
     {
         std::unique_ptr<Tfr_OtorisasiCetak> dialog(

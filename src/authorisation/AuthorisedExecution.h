@@ -30,9 +30,9 @@ struct AuthorisedRequest {
     // Only the approval: the screen runs its own statement afterwards
     // (nothing is logged or run here).
     bool approvalOnly = false;
-    // The change the approval gate holds for the request, when the
-    // installation has the gate: its script is executeSql unless set here
-    // (screens that run their own script after the approval set it).
+    // The texts the approval gate keeps with the request (log and history
+    // rows), when the installation has the gate; the approved object itself
+    // is the execution's.
     GateChange gate;
 };
 
@@ -55,8 +55,9 @@ AuthorisedRequest MaintenanceRequest(const QString& actionWord, const QString& n
 // hashes to it on the same server and database.
 AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request);
 
-// Fills the fingerprint of execution.executeSql on the target connection.
-// False (with the server's message shown) when the target cannot be asked.
+// Fills the approved object of execution.executeSql on the target
+// connection and its fingerprint. False (with the reason shown) when the
+// script has no approved form or the target cannot be asked.
 bool FingerprintExecution(SupportExecution& execution, Connection& target);
 
 // The rows the approval expects of the script: its fingerprint, for the

@@ -100,12 +100,16 @@ QString RequestStore::rejectionReason(const QString& id) const
 
 bool RequestStore::withdrawQuoted(const QString& id) const
 {
+    if (GateModeOn(m_target))
+        return WithdrawGateRequest(m_target, id);
     return m_target.execSql("DELETE FROM " + m_target.database() + ".flg_otorisasi WHERE id=" +
                             QuotedStr(id) + " AND otorisasi=0");
 }
 
 bool RequestStore::withdraw(const QString& id) const
 {
+    if (GateModeOn(m_target))
+        return WithdrawGateRequest(m_target, id);
     return m_target.execSql("DELETE FROM " + m_target.database() + ".flg_otorisasi WHERE id=" + id +
                             " AND otorisasi=0");
 }
@@ -138,13 +142,14 @@ DecisionWrite RequestStore::decide(const QString& id, const QString& set) const
 }
 
 // With the approval gate the decision goes through its procedure, which
-// takes the approver from the session's own account; the gate's refusal
-// (own request, changed script, already decided) is shown as it is.
-DecisionWrite RequestStore::decideThroughGate(const QString& id, bool approve,
-                                              const QString& reason) const
+// takes the approver from the session's own account and approves only the
+// change whose hash the approver was shown; the gate's refusal (own
+// request, changed statements, already decided) is shown as it is.
+DecisionWrite RequestStore::decideThroughGate(const QString& id, bool approve, const QString& reason,
+                                              const QString& reviewedHash) const
 {
     try {
-        GateDecide(m_target, id, approve, reason);
+        GateDecide(m_target, id, approve, reason, reviewedHash);
         return DecisionWrite::Written;
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
@@ -152,17 +157,17 @@ DecisionWrite RequestStore::decideThroughGate(const QString& id, bool approve,
     }
 }
 
-DecisionWrite RequestStore::approve(const QString& id) const
+DecisionWrite RequestStore::approve(const QString& id, const QString& reviewedHash) const
 {
     if (GateModeOn(m_target))
-        return decideThroughGate(id, true, QString());
+        return decideThroughGate(id, true, QString(), reviewedHash);
     return decide(id, QStringLiteral("otorisasi=1"));
 }
 
 DecisionWrite RequestStore::reject(const QString& id, const QString& reason) const
 {
     if (GateModeOn(m_target))
-        return decideThroughGate(id, false, reason);
+        return decideThroughGate(id, false, reason, QString());
     return decide(id, "otorisasi=2 , keterangan=" + QuotedStr(reason));
 }
 
@@ -177,7 +182,9 @@ bool RequestStore::passwordMatches(const QString& approverId, const QString& use
             return m_target.getValue("SELECT " + db + ".tvx_gate_password_ok(" +
                                      QuotedStr(approverId) + "," + QuotedStr(userLogin) + "," +
                                      hash + ")") == u"1";
-        } catch (const DbError&) {
+        } catch (const DbError& e) {
+            // The gate's refusal (too many wrong passwords) is said as it is.
+            ShowNotice(NoticeWarning, e.message());
             return false;
         }
     }

@@ -49,7 +49,8 @@ public:
     // addressed approver and module); a failing read counts as pending.
     Decision poll(const QString& id, const QString& userId, const QString& modul) const;
     QString rejectionReason(const QString& id) const;
-    // Withdraws a row still pending; a decision already written stays.
+    // Withdraws a row still pending; a decision already written stays. With
+    // the approval gate the gate withdraws it (the session's own request).
     bool withdrawQuoted(const QString& id) const; // id quoted (the "Batal" button)
     bool withdraw(const QString& id) const;       // id bare (closing the dialog)
 
@@ -59,7 +60,9 @@ public:
     QString pendingFor(const QString& userId, const QString& filteredModules,
                        const QDateTime& systemDate) const;
     QString body(const QString& id) const;
-    DecisionWrite approve(const QString& id) const;
+    // reviewedHash: the hash of the change the approver was shown (the
+    // approval gate approves exactly that change).
+    DecisionWrite approve(const QString& id, const QString& reviewedHash = QString()) const;
     DecisionWrite reject(const QString& id, const QString& reason) const;
 
     // The approver's password: by user name when approverId is blank,
@@ -71,7 +74,8 @@ private:
     bool insert(const RequestRow& row, const QString& modulSql, const char* state,
                 QString* error) const;
     DecisionWrite decide(const QString& id, const QString& set) const;
-    DecisionWrite decideThroughGate(const QString& id, bool approve, const QString& reason) const;
+    DecisionWrite decideThroughGate(const QString& id, bool approve, const QString& reason,
+                                    const QString& reviewedHash) const;
     AuthorisationTarget m_target;
 };
 

@@ -12,24 +12,24 @@ QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
     const QString eq = QStringLiteral("=");
     const QString colons = QStringLiteral("::");
     QStringList lines;
-    lines << QStringLiteral("Transaksi=") + e.transaction
+    lines << QStringLiteral("Transaksi=") + BodyValue(e.transaction)
           << QStringLiteral("Tanggal Transaksi=") + LongDateId(systemDate)
-          << QStringLiteral("Action SQL=") + e.actionWord;
+          << QStringLiteral("Action SQL=") + BodyValue(e.actionWord);
     if (!e.rfmLine.isEmpty())
-        lines << QStringLiteral("No. RFM=") + e.rfmLine;
-    lines << QStringLiteral("Keterangan=") + e.description
+        lines << QStringLiteral("No. RFM=") + BodyValue(e.rfmLine);
+    lines << QStringLiteral("Keterangan=") + BodyValue(e.description)
           << QStringLiteral("Script Audit Trail SQL =") + ReplaceAll(e.auditSql, eq, colons);
     if (e.listExecuteSql)
         lines << QStringLiteral("Execute SQL =") + ReplaceAll(e.executeSql, eq, colons);
-    if (!e.scriptLine.isEmpty())
-        lines << QStringLiteral("Script SQL =") + ReplaceAll(e.scriptLine, eq, colons);
+    if (!e.change.isEmpty())
+        lines << ApprovedChangeLines(e.change);
     if (!e.rowCounts.isEmpty())
-        lines << QStringLiteral("Jumlah Baris=") + e.rowCounts;
+        lines << QStringLiteral("Jumlah Baris=") + BodyValue(e.rowCounts);
     if (!e.warning.isEmpty())
-        lines << QStringLiteral("Peringatan=") + ReplaceAll(e.warning, eq, colons);
+        lines << QStringLiteral("Peringatan=") + BodyValue(ReplaceAll(e.warning, eq, colons));
     if (!e.changeHash.isEmpty())
-        lines << kHashLineKey + ShortChangeHash(e.changeHash);
-    lines << QStringLiteral("Nama User=") + userLogin.toUpper();
+        lines << kHashLineKey + e.changeHash;
+    lines << QStringLiteral("Nama User=") + BodyValue(userLogin.toUpper());
     return lines.join(QStringLiteral("\r\n"));
 }
 

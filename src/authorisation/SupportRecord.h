@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApprovedChangeBody.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -22,23 +24,21 @@ struct SupportExecution {
     bool listExecuteSql = true; // the "Execute SQL" line (all but the support table)
     QStringList extraStatements; // appended to the script after E
     QString menuCode;    // the screen's component name, for user_log
-    // What binds the approval to what runs: ChangeHash of the script on its
-    // server and database (the body shows its short form), the server and
-    // database it was computed with.
+    // What binds the approval to what runs: the approved object (the
+    // statements as they run with their expected rows, on their server and
+    // database) and its ChangeHash; the body carries both.
+    ApprovedChange change;
     QString changeHash;
-    QString hashServer;
-    QString hashDatabase;
-    QString scriptLine; // "Script SQL =": the whole script where the audit differs from it
-    QString rowCounts;  // "Jumlah Baris=": the rows each statement must change
+    QString rowCounts;  // "Jumlah Baris=": the rows each statement must change, in words
     QString warning;    // "Peringatan=": tables whose changes cannot be rolled back
 };
-
-// The key of the body line that carries the short fingerprint.
-inline const QString kHashLineKey = QStringLiteral("Hash Perubahan=");
 
 inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");
 
 // The request body: lines joined by CR LF, no break after the last line.
+// Free texts (names, the RFM, the description) are body values (BodyValue);
+// the SQL texts have "=" written as "::"; the approved object follows in its
+// own lines (ApprovedChangeLines) with the fingerprint.
 QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
                           const QDateTime& systemDate);
 

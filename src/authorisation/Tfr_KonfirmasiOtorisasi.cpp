@@ -1,5 +1,6 @@
 #include "Tfr_KonfirmasiOtorisasi.h"
 
+#include "ApprovedChangeBody.h"
 #include "AuthorisationTarget.h"
 #include "RequestStore.h"
 
@@ -18,7 +19,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QFontDatabase>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,7 +47,7 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     setObjectName(bpr ? QStringLiteral("fr_KonfirmasiOtorisasiBPR")
                       : QStringLiteral("fr_KonfirmasiOtorisasi"));
     setWindowTitle(QStringLiteral("Form Konfirmasi Otorisasi"));
-    resize(900, 520);
+    resize(960, 640);
 
     group = new QGroupBox(QStringLiteral("Konfirmasi Otorisasi"), PanelContent);
     lst_data_konfirmasi = new KeyValueList(group);
@@ -64,6 +68,32 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
                     lst_data_konfirmasi->resizeRowsToContents();
             });
 
+    lbl_statement = new QLabel(QStringLiteral("Statement yang dijalankan"), group);
+    lbl_statement->setObjectName(QStringLiteral("lbl_statement"));
+    lst_statement = new QTableWidget(0, 3, group);
+    lst_statement->setObjectName(QStringLiteral("lst_statement"));
+    lst_statement->setHorizontalHeaderLabels(
+        {QStringLiteral("No."), QStringLiteral("Statement"), QStringLiteral("Baris")});
+    lst_statement->verticalHeader()->hide();
+    lst_statement->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lst_statement->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lst_statement->setWordWrap(true);
+    lst_statement->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    lst_statement->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    lst_statement->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    lst_statement->viewport()->installEventFilter(this);
+    connect(lst_statement->horizontalHeader(), &QHeaderView::sectionResized, lst_statement,
+            [this](int column) {
+                if (column == 1)
+                    lst_statement->resizeRowsToContents();
+            });
+    lbl_hash = new QLabel(group);
+    lbl_hash->setObjectName(QStringLiteral("lbl_hash"));
+    lbl_hash->setWordWrap(true);
+    lbl_hash->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl_statement, lst_statement, lbl_hash})
+        w->hide();
+
     lbl_alasan = new QLabel(QStringLiteral("Alasan Penolakan"), group);
     alasan = new QPlainTextEdit(group);
     alasan->setObjectName(QStringLiteral("alasan"));
@@ -71,7 +101,10 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     alasan->installEventFilter(this);
 
     auto* groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(lst_data_konfirmasi, 1);
+    groupLayout->addWidget(lst_data_konfirmasi, 2);
+    groupLayout->addWidget(lbl_statement);
+    groupLayout->addWidget(lst_statement, 2);
+    groupLayout->addWidget(lbl_hash);
     groupLayout->addWidget(lbl_alasan);
     groupLayout->addWidget(alasan);
     auto* content = new QVBoxLayout(PanelContent);
@@ -132,13 +165,60 @@ void Tfr_KonfirmasiOtorisasi::FormCreate()
 // the values wrap and their rows grow to show them whole.
 void Tfr_KonfirmasiOtorisasi::SetRequestText(const QString& text)
 {
-    lst_data_konfirmasi->setText(text);
+    QStringList lines;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        if (!IsApprovedChangeKey(line.section(u'=', 0, 0)) || !line.contains(u'='))
+            lines << line;
+    }
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    lst_data_konfirmasi->setLines(lines);
     const QFontMetrics fm(lst_data_konfirmasi->font());
     int names = 150;
     for (int r = 0; r < lst_data_konfirmasi->rowCount(); ++r)
         names = std::max(names, fm.horizontalAdvance(lst_data_konfirmasi->key(r)) + 24);
     lst_data_konfirmasi->setColumnWidth(0, names);
     lst_data_konfirmasi->resizeRowsToContents();
+}
+
+void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
+{
+    m_review = review;
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl_statement, lst_statement, lbl_hash})
+        w->setVisible(review.present);
+    lst_statement->setRowCount(0);
+    if (!review.present)
+        return;
+    lbl_statement->setText(review.fromGate
+                               ? QStringLiteral("Statement yang dijalankan (dari gate database)")
+                               : QStringLiteral("Statement yang dijalankan (dari permintaan tersimpan)"));
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QList<ApprovedStatement>& statements = review.change.statements;
+    lst_statement->setRowCount(int(statements.size()));
+    for (int i = 0; i < int(statements.size()); ++i) {
+        const ApprovedStatement& st = statements.at(i);
+        auto* number = new QTableWidgetItem(QString::number(i + 1));
+        number->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+        auto* text = new QTableWidgetItem(StatementAsShown(st.text));
+        text->setFont(fixed);
+        auto* rows = new QTableWidgetItem(st.rows < 0 ? QStringLiteral("tidak diperiksa")
+                                                      : QString::number(st.rows));
+        rows->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
+        lst_statement->setItem(i, 0, number);
+        lst_statement->setItem(i, 1, text);
+        lst_statement->setItem(i, 2, rows);
+    }
+    lst_statement->resizeRowsToContents();
+    if (review.approvable()) {
+        lbl_hash->setStyleSheet(QString());
+        lbl_hash->setText(QStringLiteral("Hash Perubahan ") + review.hash +
+                          QStringLiteral(" cocok dengan permintaan (") + review.change.server + u'/' +
+                          review.change.database + u')');
+    } else {
+        lbl_hash->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+        lbl_hash->setText(ReviewRefusal(review));
+    }
+    btlb_Save->setEnabled(review.approvable());
 }
 
 void Tfr_KonfirmasiOtorisasi::Timer1Timer()
@@ -180,6 +260,12 @@ bool Tfr_KonfirmasiOtorisasi::PasswordIsRight()
 
 void Tfr_KonfirmasiOtorisasi::btlb_SaveClick()
 {
+    // Nothing is approved whose statements do not match the request's hash.
+    if (!m_review.approvable()) {
+        FormMouseEnter();
+        ShowNotice(NoticeWarning, ReviewRefusal(m_review));
+        return;
+    }
     if (PasswordIsRight())
         setTag(2);
     if (Tag() == 2 || m_wrongPasswords >= kMaxWrongPasswords)
@@ -223,8 +309,9 @@ bool Tfr_KonfirmasiOtorisasi::FormKeyPress(QKeyEvent* event)
 
 bool Tfr_KonfirmasiOtorisasi::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lst_data_konfirmasi && watched == lst_data_konfirmasi->viewport() &&
-        event->type() == QEvent::Enter)
+    if (event->type() == QEvent::Enter &&
+        ((lst_data_konfirmasi && watched == lst_data_konfirmasi->viewport()) ||
+         (lst_statement && watched == lst_statement->viewport())))
         FormMouseEnter();
     return Tfr_new_template::eventFilter(watched, event);
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ChangeReview.h"
+
 #include "shell/Tfr_new_template.h"
 
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+class QTableWidget;
 class QTimer;
 
 namespace tvx {
@@ -37,13 +40,24 @@ public:
 
     QGroupBox* group = nullptr;
     KeyValueList* lst_data_konfirmasi = nullptr;
+    // The statements of the request exactly as they will run, with the rows
+    // each must change, and the verdict on their hash.
+    QLabel* lbl_statement = nullptr;
+    QTableWidget* lst_statement = nullptr;
+    QLabel* lbl_hash = nullptr;
     QLabel* lbl_alasan = nullptr;
     QPlainTextEdit* alasan = nullptr;
     QPushButton* btlb_Save = nullptr;
     QTimer* Timer1 = nullptr;
 
-    // The request body as name=value lines.
+    // The request body as name=value lines (the change's own lines are
+    // shown in the statement list instead).
     void SetRequestText(const QString& text);
+    // The change as it will run (ReviewRequestChange / ReviewBodyChange):
+    // shown statement by statement; "Confirm" is refused when its hash
+    // differs from the request's.
+    void SetChangeReview(const ChangeReview& review);
+    const ChangeReview& Review() const { return m_review; }
     bool IsBpr() const { return m_link != nullptr; }
     // Wrong passwords after which the prompt closes undecided.
     static constexpr int kMaxWrongPasswords = 3;
@@ -72,6 +86,7 @@ private:
 
     BprLink* m_link; // another installation; nullptr on the core
     int m_wrongPasswords = 0;
+    ChangeReview m_review;
 };
 
 // The dialog for requests stored in the database of another installation

@@ -1,5 +1,7 @@
 #include "Tfr_OtorisasiCetak.h"
 
+#include "ApprovedChangeBody.h"
+#include "ChangeReview.h"
 #include "Tfr_KonfirmasiOtorisasi.h"
 
 #include "widgets/ModalRunner.h"
@@ -252,29 +254,35 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
     if (!InputsAreFilled())
         return;
     const QString approver = cb_otorisator->currentData().toString();
-    const QString pesan = OtorisasiBody + QStringLiteral("\r\nAlasan=") + alasan->toPlainText();
+    const QString pesan = OtorisasiBody + QStringLiteral("\r\nAlasan=") + BodyValue(alasan->toPlainText());
     if (const QString tooLong = store().bodyTooLong(pesan); !tooLong.isEmpty()) {
         ShowNotice(NoticeWarning, tooLong);
         return;
     }
     RequestRow row;
-    try {
-        row = newRow(approver, pesan);
-    } catch (const DbError& e) {
-        // Without an id or the server's time no request can be written.
-        ShowNotice(NoticeWarning, e.message());
-        return;
-    }
     QString error;
-    if (!store().insertPending(row, &error)) {
-        // Without its row no decision can come; the request ends here.
-        ShowNotice(NoticeWarning, error);
-        return;
-    }
-    if (m_gate && !SubmitGateChange(store().target(), row.id, *m_gate, &error)) {
-        store().withdraw(row.id);
-        ShowNotice(NoticeWarning, error);
-        return;
+    if (m_gate) {
+        // The gate files the request itself (the officer's account cannot
+        // write flg_otorisasi): id, time and the pending row.
+        row.id = FileGateRequest(store().target(), *m_gate, approver, pesan, OtorisasiTitle, Var().SystemDate,
+                                 &error);
+        if (row.id.isEmpty()) {
+            ShowNotice(NoticeWarning, error);
+            return;
+        }
+    } else {
+        try {
+            row = newRow(approver, pesan);
+        } catch (const DbError& e) {
+            // Without an id or the server's time no request can be written.
+            ShowNotice(NoticeWarning, e.message());
+            return;
+        }
+        if (!store().insertPending(row, &error)) {
+            // Without its row no decision can come; the request ends here.
+            ShowNotice(NoticeWarning, error);
+            return;
+        }
     }
     cIDCetak = row.id;
     cIdOtorisatorCetak = approver;
@@ -283,7 +291,12 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
         const QStringList fields{QStringLiteral("title=") + OtorisasiTitle,
                                  QStringLiteral("body=") + OtorisasiBody,
                                  QStringLiteral("id_otorisasi=") + cIDCetak};
-        SendPushNotification(fields, approver, cIDCetak);
+        try {
+            SendPushNotification(fields, approver, cIDCetak);
+        } catch (const DbError&) {
+            // With the approval gate the phone tokens cannot be read: no
+            // push, the approver's inbox still finds the request.
+        }
     }
     setTag(1);
     status->setText(QStringLiteral("Menunggu Otorisasi..."));
@@ -326,7 +339,8 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
 {
     if (m_gate || !InputsAreFilled())
         return;
-    const QString pesan = OtorisasiBody + QStringLiteral("\r\n") + Label2->text() + u'=' + alasan->toPlainText();
+    const QString pesan =
+        OtorisasiBody + QStringLiteral("\r\n") + Label2->text() + u'=' + BodyValue(alasan->toPlainText());
     if (const QString tooLong = store().bodyTooLong(pesan); !tooLong.isEmpty()) {
         ShowNotice(NoticeWarning, tooLong);
         return;
@@ -341,6 +355,7 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
         m_link ? new Tfr_KonfirmasiOtorisasiBPR(*m_link, this) : new Tfr_KonfirmasiOtorisasi(this));
     confirm->btlb_Cancel->setEnabled(false); // on the spot a request can only be approved
     confirm->SetRequestText(OtorisasiBody);
+    confirm->SetChangeReview(ReviewBodyChange(store().target(), OtorisasiBody));
     (m_link ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
     ExecModal(*confirm);
 

@@ -34,6 +34,7 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
             QStringLiteral("</p>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0\">");
     html += line(QStringLiteral("Referensi"), c.reference);
+    html += line(QStringLiteral("Otorisasi"), c.approvalId.isEmpty() ? QStringLiteral("-") : c.approvalId);
     html += line(QStringLiteral("No. RFM"), c.rfm + QStringLiteral(" - ") + c.rfmSubject);
     html += line(QStringLiteral("Petugas"), c.officer + QStringLiteral(" (") + c.officerId + u')');
     html += line(QStringLiteral("Pemberi Otorisasi"),
@@ -49,10 +50,24 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
     if (!c.undoneBy.isEmpty())
         html += line(QStringLiteral("Dibatalkan oleh"), c.undoneBy);
     html += code(QStringLiteral("Hash (SHA-256)"), c.hash);
-    html += code(QStringLiteral("Segel Rekaman"), c.seal);
+    if (c.seal.isEmpty())
+        html += line(QStringLiteral("Segel Rekaman"), QStringLiteral("tidak ada: ") + kNotTamperEvident);
+    else
+        html += code(QStringLiteral("Segel Rekaman (HMAC gate)"), c.seal);
     html += QStringLiteral("</table>");
-    html += QStringLiteral("<h3>Script</h3><p style=\"font-family:monospace; font-size:7pt; white-space:pre-wrap\">") +
-            esc(QString(c.script).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) + QStringLiteral("</p>");
+    // The statements exactly as they ran, each with the rows it had to change.
+    html += QStringLiteral("<h3>Statement</h3><table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">"
+                           "<tr><th>No.</th><th>Statement</th><th>Baris</th></tr>");
+    for (qsizetype i = 0; i < c.statements.size(); ++i) {
+        const ApprovedStatement& st = c.statements.at(i);
+        html += QStringLiteral("<tr><td>") + QString::number(i + 1) +
+                QStringLiteral("</td><td style=\"font-family:monospace; font-size:7pt; white-space:pre-wrap\">") +
+                esc(QString(st.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) +
+                QStringLiteral("</td><td>") +
+                (st.rows < 0 ? QStringLiteral("tidak diperiksa") : QString::number(st.rows)) +
+                QStringLiteral("</td></tr>");
+    }
+    html += QStringLiteral("</table>");
     html += QStringLiteral("<h3>Nilai Lama &gt;&gt; Nilai Baru</h3>");
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"1\">"
                            "<tr><th>No.</th><th>Aksi</th><th>Key</th><th>Kolom</th><th>Nilai Lama</th>"

@@ -4,6 +4,8 @@
 
 #include "foundation/db/Connection.h"
 #include "foundation/db/ServerClock.h"
+#include "foundation/db/SqlExec.h"
+#include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 
 #include <QSet>
@@ -108,6 +110,37 @@ QStringList findDrift(Connection& connection, const StoredChange& change)
 }
 
 } // namespace
+
+QString UndoRefusal(Connection& connection, const QString& database, const StoredChange& change,
+                    const QString& userId)
+{
+    const QString name = QStringLiteral("Perubahan ") + change.reference + QStringLiteral(" tidak dapat dibatalkan: ");
+    const Verification verdict = VerifyChange(connection, database, change);
+    if (!verdict.ok())
+        return name + QStringLiteral("rekamannya tidak cocok dengan otorisasinya.\r\n") +
+               VerificationText(change, verdict);
+    QSet<QString> tables;
+    for (const StoredRow& r : change.rows)
+        tables.insert(r.table);
+    for (const QString& t : tables) {
+        const qsizetype dot = t.indexOf(u'.');
+        const QString listed = connection.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM ") + SqlName(database) +
+            QStringLiteral(".sys_tabel_support WHERE flg_aktif = 1 AND db = ") +
+            QuotedStr(dot < 0 ? database : t.left(dot)) + QStringLiteral(" AND nama_tabel = ") +
+            QuotedStr(dot < 0 ? t : t.mid(dot + 1)));
+        if (listed.toInt() < 1)
+            return name + QStringLiteral("table ") + t + QStringLiteral(" tidak lagi ada di daftar table support...!");
+    }
+    const QString open = GetValueSurrounding(
+        QStringLiteral("SELECT COUNT(*) FROM ticket_support.rfm_new_detail WHERE no_rfm = ") + QuotedStr(change.rfm) +
+        QStringLiteral(" AND approve_by > 0 AND request_type = 2 AND request_status = 'ASSIGNED' AND assign_to = ") +
+        QuotedStr(userId));
+    if (open.toInt() < 1)
+        return name + QStringLiteral("RFM ") + change.rfm +
+               QStringLiteral(" tidak terbuka atau tidak ditugaskan kepada anda...!");
+    return QString();
+}
 
 UndoPlan ComposeUndo(Connection& connection, const StoredChange& change)
 {

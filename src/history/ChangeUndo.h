@@ -23,6 +23,14 @@ struct UndoPlan {
     bool ok() const { return refusal.isEmpty() && drift.isEmpty(); }
 };
 
+// Why the change may not be undone at all (empty when it may): its record
+// must verify against its approval (VerifyChange), every table it changed
+// must still be on the support whitelist (sys_tabel_support, active), and
+// its RFM must be open (approved, type 2, ASSIGNED) and assigned to userId,
+// the officer asking. Throws DbError.
+QString UndoRefusal(Connection& connection, const QString& database, const StoredChange& change,
+                    const QString& userId);
+
 // Reads the rows' present state on the connection (the change's database).
 // Throws DbError.
 UndoPlan ComposeUndo(Connection& connection, const StoredChange& change);

@@ -64,6 +64,31 @@ const ChangeField* generatedKey(const RowImage& image)
     return nullptr;
 }
 
+// The values a row image keeps: Update: old and new of the changed
+// columns; Delete: every old value; Insert: every value written. And the
+// kind of every field, in order.
+void imageValues(const RowImage& image, QJsonObject& oldValues, QJsonObject& newValues, QJsonArray& kinds)
+{
+    for (const ChangeField& f : image.fields) {
+        kinds.append(QJsonArray{f.name, HistoryKindName(f)});
+        switch (image.action) {
+        case RowImage::Insert:
+            if (!isNull(f.newValue))
+                newValues.insert(f.name, HistoryValue(f, f.newValue));
+            break;
+        case RowImage::Delete:
+            oldValues.insert(f.name, HistoryValue(f, f.oldValue));
+            break;
+        case RowImage::Update:
+            if (FieldChanged(f)) {
+                oldValues.insert(f.name, HistoryValue(f, f.oldValue));
+                newValues.insert(f.name, HistoryValue(f, f.newValue));
+            }
+            break;
+        }
+    }
+}
+
 } // namespace
 
 QString HistoryKindName(const ChangeField& field)
@@ -139,11 +164,6 @@ QVariant HistoryVariant(const ChangeField& field, const QJsonValue& value)
     return value.toString();
 }
 
-QString HistoryServerName(const Connection& connection)
-{
-    return connection.settings().host + u':' + QString::number(connection.settings().port);
-}
-
 QString NewChangeReference()
 {
     const quint32 r = QRandomGenerator::system()->bounded(0x10000u);
@@ -162,27 +182,15 @@ bool ChangeHistoryInstalled(Connection& connection, const QString& database)
     try {
         const QString n = connection.scalar(
             QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ") +
-            QuotedStr(database) + QStringLiteral(" AND TABLE_NAME IN ('tvx_change', 'tvx_change_row')"));
+            QuotedStr(database) +
+            QStringLiteral(" AND TABLE_NAME IN ('tvx_change', 'tvx_change_statement', 'tvx_change_row')"));
         asked.insert(session);
-        if (n == u"2")
+        if (n == u"3")
             installed.insert(session);
     } catch (const DbError&) {
         return false; // asked again next time
     }
     return installed.contains(session);
-}
-
-QString RecordSealSql(const QString& database)
-{
-    return QStringLiteral(
-               "SHA2(CONCAT_WS(CHAR(10), c.reference, c.no_rfm, c.rfm_subject, c.server_name, c.db_name, "
-               "c.tabel, c.aksi, c.officer, c.officer_id, c.decider_id, IFNULL(c.requested_at, ''), "
-               "c.executed_at, c.change_hash, IFNULL(c.statement_rows, ''), c.script, "
-               "IFNULL(c.audit_trail, ''), IFNULL(c.undo_of, ''), IFNULL((SELECT GROUP_CONCAT(SHA2("
-               "CONCAT_WS(CHAR(10), r.statement_no, r.tabel, r.aksi, r.key_values, r.old_values, "
-               "r.new_values, r.field_kinds), 256) ORDER BY r.statement_no SEPARATOR ',') FROM ") +
-           table(database, "tvx_change_row") +
-           QStringLiteral(" r WHERE r.reference = c.reference), '')), 256)");
 }
 
 QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistoryFacts& facts)
@@ -218,7 +226,10 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
         rows << QString::number(r);
     const QString change = table(facts.database, "tvx_change");
     out << QStringLiteral("INSERT INTO ") + change + QStringLiteral(" SET reference = ") +
-               QuotedStr(facts.reference) + QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber) +
+               QuotedStr(facts.reference) + QStringLiteral(", approval_id = ") +
+               (facts.approvalId.toLongLong() > 0 ? QString::number(facts.approvalId.toLongLong())
+                                                  : QStringLiteral("NULL")) +
+               QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber) +
                QStringLiteral(", rfm_subject = ") + QuotedStr(save.rfmSubject.left(255)) +
                QStringLiteral(", server_name = ") + QuotedStr(facts.server) +
                QStringLiteral(", db_name = ") + QuotedStr(facts.database) +
@@ -229,14 +240,22 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
                QStringLiteral(", decider_id = ") + QuotedStr(facts.deciderId) +
                QStringLiteral(", requested_at = ") +
                (save.requestedAt.isValid() ? SqlDateTime(save.requestedAt) : QStringLiteral("NULL")) +
-               QStringLiteral(", executed_at = NOW(), change_hash = ") +
-               QuotedStr(ChangeHash(facts.server, facts.database, save.script)) +
+               QStringLiteral(", executed_at = NOW(), change_hash = ") + QuotedStr(save.hash) +
                QStringLiteral(", statement_rows = ") +
                (rows.isEmpty() ? QStringLiteral("NULL") : QuotedStr(rows.join(u','))) +
                QStringLiteral(", script = ") + QuotedStr(save.script) +
                QStringLiteral(", audit_trail = ") + QuotedStr(save.auditTrail) +
                QStringLiteral(", undo_of = ") +
                (save.undoOf.isEmpty() ? QStringLiteral("NULL") : QuotedStr(save.undoOf)) + u';';
+
+    const QString statementTable = table(facts.database, "tvx_change_statement");
+    for (qsizetype i = 0; i < save.change.statements.size(); ++i) {
+        const ApprovedStatement& st = save.change.statements.at(i);
+        out << QStringLiteral("INSERT INTO ") + statementTable + QStringLiteral(" SET reference = ") +
+                   QuotedStr(facts.reference) + QStringLiteral(", seq = ") + QString::number(i + 1) +
+                   QStringLiteral(", stmt = ") + QuotedStr(st.text) + QStringLiteral(", expected_rows = ") +
+                   QString::number(st.rows) + u';';
+    }
 
     const QString rowTable = table(facts.database, "tvx_change_row");
     for (qsizetype i = 0; i < save.images.size(); ++i) {
@@ -245,8 +264,8 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
         QJsonObject oldValues;
         QJsonObject newValues;
         QJsonArray kinds;
+        imageValues(image, oldValues, newValues, kinds);
         for (const ChangeField& f : image.fields) {
-            kinds.append(QJsonArray{f.name, HistoryKindName(f)});
             if (isKey(image, f)) {
                 QString value;
                 if (image.action == RowImage::Insert && isNull(f.newValue) && keyVariable.contains(int(i)))
@@ -256,21 +275,6 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
                     value = v.isNull() ? QStringLiteral("NULL") : QuotedStr(v.toString());
                 }
                 keyItems << QuotedStr(f.name) + QStringLiteral(", ") + value;
-            }
-            switch (image.action) {
-            case RowImage::Insert:
-                if (!isNull(f.newValue))
-                    newValues.insert(f.name, HistoryValue(f, f.newValue));
-                break;
-            case RowImage::Delete:
-                oldValues.insert(f.name, HistoryValue(f, f.oldValue));
-                break;
-            case RowImage::Update:
-                if (FieldChanged(f)) {
-                    oldValues.insert(f.name, HistoryValue(f, f.oldValue));
-                    newValues.insert(f.name, HistoryValue(f, f.newValue));
-                }
-                break;
             }
         }
         out << QStringLiteral("INSERT INTO ") + rowTable + QStringLiteral(" SET reference = ") +
@@ -283,23 +287,52 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
                    QStringLiteral(", new_values = ") + QuotedStr(compactJson(newValues)) +
                    QStringLiteral(", field_kinds = ") + QuotedStr(compactJson(kinds)) + u';';
     }
-    out << QStringLiteral("UPDATE ") + change + QStringLiteral(" c SET c.record_seal = ") +
-               RecordSealSql(facts.database) + QStringLiteral(" WHERE c.reference = ") +
-               QuotedStr(facts.reference) + u';';
     return out;
+}
+
+QList<GateRow> ChangeHistoryGateRows(const SupportSave& save)
+{
+    QList<GateRow> rows;
+    for (const RowImage& image : save.images) {
+        GateRow row;
+        row.statementNo = image.statement + 1;
+        row.table = image.table;
+        row.action = QString::fromLatin1(actionName(image.action));
+        const ChangeField* generated = generatedKey(image);
+        QJsonObject key;
+        for (const ChangeField& f : image.fields) {
+            if (isKey(image, f))
+                key.insert(f.name, &f == generated ? QJsonValue(QJsonValue::Null)
+                                                   : HistoryValue(f, image.action == RowImage::Insert ? f.newValue
+                                                                                                       : f.oldValue));
+        }
+        if (generated)
+            row.generatedKey = generated->name;
+        QJsonObject oldValues;
+        QJsonObject newValues;
+        QJsonArray kinds;
+        imageValues(image, oldValues, newValues, kinds);
+        row.keyValues = compactJson(key);
+        row.oldValues = compactJson(oldValues);
+        row.newValues = compactJson(newValues);
+        row.fieldKinds = compactJson(kinds);
+        rows << row;
+    }
+    return rows;
 }
 
 void InstallChangeHistoryHook()
 {
     SetSupportChangeHistoryHook([](const SupportSave& save, Connection& target, const QString& database,
-                                   const QString& approverId) {
+                                   const QString& approverId, const QString& approvalId) {
         if (!ChangeHistoryInstalled(target, database))
             return QStringList();
         const VaskosoftVAR& v = Var();
-        const ChangeHistoryFacts facts{NewChangeReference(), HistoryServerName(target), database,
-                                       v.UserLogin, v.UserId, approverId};
+        const ChangeHistoryFacts facts{NewChangeReference(), save.change.server, database,
+                                       v.UserLogin, v.UserId, approverId, approvalId};
         return ChangeHistoryStatements(save, facts);
     });
+    SetSupportGateRowsHook(ChangeHistoryGateRows);
 }
 
 } // namespace tvx

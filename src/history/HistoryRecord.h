@@ -18,11 +18,12 @@ class Connection;
 // Who, where and under which reference a change is recorded.
 struct ChangeHistoryFacts {
     QString reference;
-    QString server;   // as the change hash names it (host:port)
+    QString server;   // as the change hash names it (ServerIdentity)
     QString database; // the database the script runs in
     QString officer;  // UserLogin
     QString officerId;
     QString deciderId; // the approver's user_id
+    QString approvalId; // the approval's flg_otorisasi id
 };
 
 // The name of a field's value kind in the history ("int", "dec", "float",
@@ -33,8 +34,6 @@ ChangeField HistoryField(const QString& name, const QString& kind);
 QJsonValue HistoryValue(const ChangeField& field, const QVariant& value);
 QVariant HistoryVariant(const ChangeField& field, const QJsonValue& value);
 
-// The server part of the change hash for a connection: host:port.
-QString HistoryServerName(const Connection& connection);
 // A new unique change reference ("CHG-yyyyMMdd-HHmmsszzz-xxxx"): in time
 // order, with a random tail.
 QString NewChangeReference();
@@ -44,15 +43,20 @@ QString NewChangeReference();
 bool ChangeHistoryInstalled(Connection& connection, const QString& database);
 
 // The statements recording the save, to run right after its statements
-// (before anything else that inserts a generated key).
+// (before anything else that inserts a generated key): the change with the
+// approved hash and the approval's id, its statements with their counts,
+// and its before-images. Without the approval gate there is no seal: no key
+// exists that the officer could not read.
 QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistoryFacts& facts);
 
-// An SQL expression over the tvx_change row aliased c: the SHA-256 of the
-// whole stored record (the change and every one of its rows).
-QString RecordSealSql(const QString& database);
+// The save's before-images as the approval gate keeps them until it runs
+// the change (an inserted row whose key the server fills names that
+// column; the gate writes the key it got).
+QList<GateRow> ChangeHistoryGateRows(const SupportSave& save);
 
 // Records every approved support change where the history is installed
-// (the support table's history hook).
+// (the support table's history hook), and hands the before-images to the
+// approval gate where the gate records the change.
 void InstallChangeHistoryHook();
 
 } // namespace tvx

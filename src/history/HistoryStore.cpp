@@ -2,7 +2,9 @@
 
 #include "HistoryRecord.h"
 
+#include "authorisation/ApprovedChangeBody.h"
 #include "foundation/db/Connection.h"
+#include "foundation/db/GateSetting.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/SqlQuote.h"
 
@@ -46,8 +48,7 @@ StoredChange LoadChange(Connection& connection, const QString& database, const Q
     StoredChange c;
     const QString db = SqlName(database);
     const ResultSet head = connection.select(
-        QStringLiteral("SELECT c.*, ") + RecordSealSql(database) +
-        QStringLiteral(" AS seal_now, u.nama AS decider_name, (SELECT MIN(x.reference) FROM ") + db +
+        QStringLiteral("SELECT c.*, u.nama AS decider_name, (SELECT MIN(x.reference) FROM ") + db +
         QStringLiteral(".tvx_change x WHERE x.undo_of = c.reference) AS undone_by FROM ") + db +
         QStringLiteral(".tvx_change c LEFT JOIN ") + db +
         QStringLiteral(".`user` u ON u.user_id = c.decider_id WHERE c.reference = ") + QuotedStr(reference));
@@ -73,7 +74,13 @@ StoredChange LoadChange(Connection& connection, const QString& database, const Q
     c.undoOf = text(head, 0, "undo_of");
     c.undoneBy = text(head, 0, "undone_by");
     c.seal = text(head, 0, "record_seal");
-    c.sealNow = text(head, 0, "seal_now");
+    c.approvalId = text(head, 0, "approval_id");
+
+    const ResultSet statements = connection.select(
+        QStringLiteral("SELECT stmt, expected_rows FROM ") + db + QStringLiteral(".tvx_change_statement WHERE reference = ") +
+        QuotedStr(reference) + QStringLiteral(" ORDER BY seq"));
+    for (const QVariantList& row : statements.rows)
+        c.statements << ApprovedStatement{row.value(0).toString(), row.value(1).toLongLong()};
 
     const ResultSet rows = connection.select(
         QStringLiteral("SELECT statement_no, tabel, aksi, key_values, old_values, new_values, field_kinds FROM ") +
@@ -129,29 +136,57 @@ QList<FieldChange> FieldChanges(const StoredChange& change)
     return out;
 }
 
-Verification VerifyChange(const StoredChange& change)
+Verification VerifyChange(Connection& connection, const QString& database, const StoredChange& change)
 {
     Verification v;
-    v.hashNow = ChangeHash(change.server, change.database, change.script);
-    v.hashMatches = v.hashNow == change.hash;
-    v.sealMatches = !change.seal.isEmpty() && change.seal == change.sealNow;
+    ApprovedChange approved;
+    approved.server = change.server;
+    approved.database = change.database;
+    approved.statements = change.statements;
+    v.hashNow = ChangeHash(approved);
+    v.hashMatches = !change.statements.isEmpty() && v.hashNow == change.hash;
+    const QString db = SqlName(database);
+    if (ApprovalGateOn(database, [&connection](const QString& sql) { return connection.scalar(sql); }) &&
+        !change.seal.isEmpty()) {
+        v.tamperEvident = true;
+        const QString verdict = connection.scalar(QStringLiteral("SELECT ") + db + QStringLiteral(".tvx_change_verify(") +
+                                                  QuotedStr(change.reference) + u')');
+        v.sealMatches = v.approvalMatches = verdict == u"COCOK";
+        if (!v.sealMatches)
+            v.problem = verdict;
+        return v;
+    }
+    // Without the gate: the approval row of record approved this hash.
+    const ResultSet approval = connection.select(
+        QStringLiteral("SELECT otorisasi, pesan FROM ") + db + QStringLiteral(".flg_otorisasi WHERE id = ") +
+        QString::number(change.approvalId.toLongLong()));
+    v.approvalMatches = !approval.rows.isEmpty() && approval.rows.first().value(0).toString() == u"1" &&
+                        ApprovedChangeOfBody(approval.rows.first().value(1).toString()).hash == change.hash;
+    if (!v.approvalMatches)
+        v.problem = QStringLiteral("otorisasi ") + change.approvalId +
+                    QStringLiteral(" tidak menyetujui hash perubahan ini");
     return v;
 }
 
 QString VerificationText(const StoredChange& change, const Verification& v)
 {
-    if (v.ok())
-        return QStringLiteral("Sertifikat perubahan ") + change.reference +
-               QStringLiteral(" COCOK dengan database.\r\nHash: ") + change.hash +
-               QStringLiteral("\r\nSegel rekaman: ") + change.seal;
+    if (v.ok()) {
+        QString text = QStringLiteral("Sertifikat perubahan ") + change.reference +
+                       QStringLiteral(" COCOK dengan database dan otorisasinya (") + change.approvalId +
+                       QStringLiteral(").\r\nHash: ") + change.hash;
+        if (v.tamperEvident)
+            return text + QStringLiteral("\r\nSegel rekaman (gate): ") + change.seal;
+        return text + QStringLiteral("\r\nPerhatian: ") + kNotTamperEvident + QStringLiteral(".");
+    }
     QString text = QStringLiteral("Sertifikat perubahan ") + change.reference +
                    QStringLiteral(" TIDAK COCOK dengan database:");
     if (!v.hashMatches)
-        text += QStringLiteral("\r\n- hash script tersimpan ") + change.hash +
-                QStringLiteral(", dihitung ulang ") + v.hashNow;
-    if (!v.sealMatches)
-        text += QStringLiteral("\r\n- segel rekaman tersimpan ") + change.seal +
-                QStringLiteral(", dihitung ulang ") + change.sealNow;
+        text += QStringLiteral("\r\n- hash tersimpan ") + change.hash + QStringLiteral(", dihitung ulang dari statement ") +
+                v.hashNow;
+    if (!v.problem.isEmpty())
+        text += QStringLiteral("\r\n- ") + v.problem;
+    if (!v.tamperEvident)
+        text += QStringLiteral("\r\nPerhatian: ") + kNotTamperEvident + QStringLiteral(".");
     return text;
 }
 

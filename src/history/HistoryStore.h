@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/ChangeComposition.h"
+#include "foundation/util/ChangeHash.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,6 +28,7 @@ struct StoredRow {
 
 struct StoredChange {
     QString reference;
+    QString approvalId; // flg_otorisasi id of the approval
     QString rfm;
     QString rfmSubject;
     QString server;
@@ -45,8 +47,8 @@ struct StoredChange {
     QString auditTrail;
     QString undoOf;
     QString undoneBy; // the change that undid this one, if any
-    QString seal;     // as stored
-    QString sealNow;  // recomputed by the server from the stored record
+    QString seal;     // as stored: the gate's keyed seal; empty without the gate
+    QList<ApprovedStatement> statements; // as they ran, with their expected rows
     QList<StoredRow> rows;
     bool found() const { return !reference.isEmpty(); }
 };
@@ -70,13 +72,28 @@ QList<FieldChange> FieldChanges(const StoredChange& change);
 QString KeyText(const QJsonObject& key);
 
 struct Verification {
-    bool hashMatches = false; // the stored script, server and database give the stored hash
-    bool sealMatches = false; // the stored record gives the stored seal
+    bool hashMatches = false;     // the stored statements, server and database give the stored hash
+    bool approvalMatches = false; // the approval of record approved that hash
+    bool tamperEvident = false;   // written and sealed by the approval gate
+    bool sealMatches = false;     // the gate's seal verifies (tamper-evident records only)
     QString hashNow;
-    bool ok() const { return hashMatches && sealMatches; }
+    QString problem;              // what the gate or the approval check found wrong
+    bool ok() const { return hashMatches && approvalMatches && (!tamperEvident || sealMatches); }
 };
-Verification VerifyChange(const StoredChange& change);
-// The verdict shown to the user.
+
+// Checks the record against its approval: the hash recomputed from its
+// statements; with the approval gate, the gate's own verdict (its keyed
+// seal and its decision on the approved hash, through tvx_change_verify);
+// without it, the approval row of record (approved, its body naming the
+// hash). Throws DbError.
+Verification VerifyChange(Connection& connection, const QString& database, const StoredChange& change);
+// The verdict shown to the user; a record without the gate's seal is said
+// plainly not to be tamper-evident.
 QString VerificationText(const StoredChange& change, const Verification& v);
+
+// What certificates and the verdict say of a record without the gate's seal.
+inline const QString kNotTamperEvident = QStringLiteral(
+    "rekaman ini TIDAK tahan-ubah: dibuat tanpa gate otorisasi database, sehingga siapa pun yang dapat "
+    "menulis tabel riwayat dapat mengubahnya tanpa terdeteksi");
 
 } // namespace tvx

@@ -252,7 +252,7 @@ void Tfr_RiwayatPerubahan::bt_verifikasiClick()
             ShowNotice(NoticeWarning, QStringLiteral("Tidak ada data...!"));
             return;
         }
-        const Verification verdict = VerifyChange(change);
+        const Verification verdict = VerifyChange(DatasetConnection(), Var().CoreDatabase, change);
         ShowNotice(verdict.ok() ? NoticeInformation : NoticeWarning, VerificationText(change, verdict));
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
@@ -273,6 +273,11 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
         if (change.database != v.CoreDatabase) {
             ShowNotice(NoticeWarning, QStringLiteral("Perubahan ini dibuat pada database ") + change.database +
                                           QStringLiteral(", bukan ") + v.CoreDatabase + QStringLiteral("...!"));
+            return;
+        }
+        if (const QString refused = UndoRefusal(DatasetConnection(), v.CoreDatabase, change, v.UserId);
+            !refused.isEmpty()) {
+            ShowNotice(NoticeWarning, refused);
             return;
         }
         plan = ComposeUndo(DatasetConnection(), change);

@@ -16,8 +16,9 @@ bool WriteDemoConfiguration(const QString& iniFile, const DemoServer& server)
     write(s, "Name", QStringLiteral("Demo Lokal"));
     write(s, "Host", server.host);
     write(s, "Port", server.port);
-    write(s, "UserName", EncryptText(server.user));
-    write(s, "Password", EncryptText(server.password));
+    write(s, "UserName", server.personalAccounts ? QString() : EncryptText(server.user));
+    write(s, "Password", server.personalAccounts ? QString() : EncryptText(server.password));
+    write(s, "AkunPribadi", server.personalAccounts ? QStringLiteral("Y") : QStringLiteral("N"));
     write(s, "DatabaseName", QStringLiteral("rwn_online"));
     write(s, "DatabaseTemp", QStringLiteral("test"));
     write(s, "Id", QStringLiteral("DEMO"));
@@ -28,8 +29,12 @@ bool WriteDemoConfiguration(const QString& iniFile, const DemoServer& server)
     write(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0"));
     ok = SetInstallValue(iniFile, QStringLiteral("TicketHost"), server.host) && ok;
     ok = SetInstallValue(iniFile, QStringLiteral("TicketPort"), server.port) && ok;
-    ok = SetInstallValue(iniFile, QStringLiteral("TicketUser"), server.user) && ok;
-    ok = SetInstallValue(iniFile, QStringLiteral("TicketPassword"), server.password) && ok;
+    const bool ownTicketAccount = !server.ticketUser.isEmpty();
+    ok = SetInstallValue(iniFile, QStringLiteral("TicketUser"), ownTicketAccount ? server.ticketUser : server.user) &&
+         ok;
+    ok = SetInstallValue(iniFile, QStringLiteral("TicketPassword"),
+                         ownTicketAccount ? server.ticketPassword : server.password) &&
+         ok;
     return ok;
 }
 

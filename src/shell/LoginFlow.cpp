@@ -94,6 +94,7 @@ LoginResult LoginFlow::attempt()
         return {LoginOutcome::ReenterSetting, UnreadableSettingMessage(m_section, unreadable)};
 
     Tdm_bpr1& dm = CreateDataModule();
+    dm.SetPersonalAccount(m_input.user.trimmed(), m_input.password.trimmed());
     try {
         dm.ConnectCore();
         dm.ConnectSurrounding();
@@ -155,9 +156,12 @@ LoginResult LoginFlow::checkUser()
                                 QStringLiteral(" AND password=") + QuotedStr(hash)) == u"1";
 
     Query& user = dm.MyQueryTemp;
+    // Nor the phone token (a credential of the push service).
     user.setSql(QStringLiteral("SELECT user_id, ") + (gate ? QString() : QStringLiteral("password, ")) +
                 QStringLiteral("nama, level, kd_cabang, flg_block, "
-                               "tgl_expired,    user_id_induk, reg_id_gcm, email, "
+                               "tgl_expired,    user_id_induk, ") +
+                (gate ? QString() : QStringLiteral("reg_id_gcm, ")) +
+                QStringLiteral("email, "
                                "kode_perk_kas, kode_perk_kas_utama FROM ") +
                 m_db + QStringLiteral(".user WHERE user=") + QuotedStr(var.UserLogin));
     user.open();

@@ -9,7 +9,17 @@ ChangeHistoryHook& hook()
     return h;
 }
 
+GateRowsHook& rowsHook()
+{
+    static GateRowsHook h;
+    return h;
+}
+
 } // namespace
+
+void SetSupportGateRowsHook(GateRowsHook h) { rowsHook() = std::move(h); }
+
+const GateRowsHook& SupportGateRowsHook() { return rowsHook(); }
 
 void SetSupportChangeHistoryHook(ChangeHistoryHook h) { hook() = std::move(h); }
 

@@ -18,10 +18,7 @@ QStringList SupportConnectionList::load()
     m_positions.clear();
     try {
         const ResultSet rs = CreateDataModule().MyCon2.select(
-            QStringLiteral("#") + v.UserLogin +
-            QStringLiteral("\r\n SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, "
-                           "`con_pass`, `con_db_cbs`, `con_db_slik`, `con_db_apolo`, `con_db_obox`, "
-                           "`con_db_report` FROM ") +
+            QStringLiteral("#") + v.UserLogin + QStringLiteral("\r\n ") + Tdm_bpr1::AppSupportColumns() +
             v.CoreDatabase + QStringLiteral(".`app_support` WHERE flg_aktif=1 ORDER BY `id`"));
         const int name = rs.columnIndex(QStringLiteral("con_name"));
         for (int i = 0; i < rs.rows.size(); ++i) {

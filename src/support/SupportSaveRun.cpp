@@ -6,7 +6,9 @@
 #include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/BprLink.h"
+#include "foundation/db/GateSetting.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/ChangeHash.h"
@@ -39,15 +41,22 @@ ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, 
 
 bool PrepareSupportSave(SupportSave& save, Connection& target)
 {
+    if (const QString refused = ApprovedScriptRefusal(save.script); !refused.isEmpty()) {
+        ShowNotice(NoticeWarning, refused);
+        return false;
+    }
     try {
-        save.server = ServerIdentity(target);
-        save.database = target.currentDatabase();
-        save.hash = ChangeHash(save.server, save.database, save.script);
         const ScriptTables tables = WrittenTablesOnServer(target, save.script);
         save.warning = tables.rollBack() ? QString() : NonTransactionalWarning(tables, save.queryMode);
         if (save.queryMode) {
             save.expected = {};
-            if (tables.rollBack()) {
+            // With the approval gate the officer's account cannot write, so
+            // there is no dry run: the counts stay unchecked, and say so.
+            const bool gate = ApprovalGateOn(target.currentDatabase(),
+                                             [&target](const QString& sql) { return target.scalar(sql); });
+            if (gate)
+                ShowNotice(NoticeWarning, kNoDryRunWithGate);
+            if (tables.rollBack() && !gate) {
                 const DryRunResult dry = DryRunWithProgress(target, save.script, DryRunSeconds());
                 if (dry.cancelled) {
                     ShowNotice(NoticeInformation,
@@ -64,6 +73,9 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
                 save.expected.rows = dry.rows;
             }
         }
+        // The approved object: the statements with the rows now expected.
+        save.change = ApprovedChangeOn(target, save.script, save.expected.rows);
+        save.hash = ChangeHash(save.change);
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
         return false;
@@ -96,13 +108,13 @@ ScriptResult RunApprovedSupportSave(const SupportSave& approvedSave, const Suppo
     if (const ChangeHistoryHook& history = SupportChangeHistoryHook()) {
         Connection* target = save.bpr ? (link ? &link->MyConBPR : nullptr) : &CoreConnection();
         if (target)
-            e.extraStatements = history(save, *target, database, approverId) + e.extraStatements;
+            e.extraStatements = history(save, *target, database, approverId, requestId) + e.extraStatements;
     }
     v.ScriptList = SupportScriptList(e, v.UserLogin);
     ScriptExpectation expected = save.expected;
     expected.approvedHash = save.hash;
-    expected.approvedServer = save.server;
-    expected.approvedDatabase = save.database;
+    expected.approvedServer = save.change.server;
+    expected.approvedDatabase = save.change.database;
     expected.commitProbe = SupportCommitProbe(database, reference);
     ScriptResult done;
     if (save.bpr) {

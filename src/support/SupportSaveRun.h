@@ -21,6 +21,10 @@ class Connection;
 // nothing is sent then.
 bool PrepareSupportSave(SupportSave& save, Connection& target);
 
+inline const QString kNoDryRunWithGate = QStringLiteral(
+    "Perhatian, dengan gate otorisasi database uji coba script tidak dijalankan (akun anda tidak dapat "
+    "mengubah data): jumlah baris tiap statement tidak diperiksa...!");
+
 // Runs an approved save of the support table: the user-naming comment, the
 // change script and its log_support row (naming the approver; its stored
 // script begins with a comment carrying a reference unique to this run, the

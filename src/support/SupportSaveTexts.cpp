@@ -1,5 +1,7 @@
 #include "SupportSaveTexts.h"
 
+#include "ChangeHistoryHook.h"
+
 #include "foundation/util/Dates.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
@@ -40,18 +42,20 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     e.memo = QStringLiteral("Support ") + changeWithActions;
     e.processName = QStringLiteral("Proses Simpan");
     e.menuCode = kMenuCode;
-    // With the approval gate the change travels with the request with its
-    // expected rows: one per composed statement in table mode, the dry
-    // run's counts in query mode (none when it could not run: unchecked).
-    request.gate.script = save.script;
-    request.gate.expected = save.expected.rows;
+    // The approved object travels in the body (and, with the approval gate,
+    // to the gate) with its expected rows: one per composed statement in
+    // table mode, the dry run's counts in query mode (none when it could
+    // not run: unchecked).
+    e.change = save.change;
+    e.changeHash = save.hash;
     request.gate.actions = save.actions;
     request.gate.table = save.table;
     request.gate.rfm = save.rfmNumber;
-    e.changeHash = save.hash;
-    e.hashServer = save.server;
-    e.hashDatabase = save.database;
-    e.scriptLine = save.queryMode ? QString() : save.script; // in query mode the audit is the script
+    request.gate.rfmSubject = save.rfmSubject;
+    request.gate.auditTrail = save.auditTrail;
+    request.gate.undoOf = save.undoOf;
+    if (const GateRowsHook& rows = SupportGateRowsHook())
+        request.gate.rows = rows(save);
     e.rowCounts = SupportRowCounts(save);
     e.warning = save.warning;
     return request;

@@ -33,9 +33,9 @@ struct SupportSave {
     QList<RowImage> images;
     QDateTime requestedAt;
     QString undoOf;
-    // The target as the fingerprint names it, and the fingerprint.
-    QString server;
-    QString database;
+    // The approved object (the statements as they run with their expected
+    // rows, on the target as the fingerprint names it) and its fingerprint.
+    ApprovedChange change;
     QString hash;
     QString warning;      // tables whose changes cannot be rolled back
     QString recordHeader; // leading comment of the stored script: reference, hash, warning

@@ -9,6 +9,14 @@
 // confirmation form), opens "Riwayat Perubahan" on the change just made
 // (shot 3: change-history.png), then leaves the program. Dialogs are driven through
 // the program's modal seam, one scripted step per dialog.
+//
+//   demo_walkthrough INI OUT_DIR --gate
+// The same change on the demo with the approval gate (scripts/run-demo
+// --gate): "Kirim" instead of the approval on the spot; the walk says
+// "demo_walkthrough: waiting for kadivit" and waits until the approver's own
+// copy of the program (a second process) decided, then lets the change run
+// (shot: gate-approved.png). scripts/gate-screenshot photographs the
+// approver's copy meanwhile.
 
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
@@ -59,6 +67,7 @@ const QString kRfmSubject = QStringLiteral("Penambahan hari libur cuti bersama")
 
 QString g_out;
 bool g_failed = false;
+bool g_gate = false;
 
 void fail(const QString& why)
 {
@@ -167,6 +176,36 @@ void typeIntoCell(Tfr_SupportTable& form, int row, const QString& field, const Q
     emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+// With the approval gate: "Kirim" to kadivit, whose own copy decides; the
+// request dialog polls until then.
+void sendToTheApprover(Tfr_TVXSupport&, Tfr_SupportTable& form)
+{
+    g_steps->then(answerYes); // "Yakin menyimpan perubahan pada data ini ?"
+    g_steps->then([](QDialog& d) {
+        auto& request = static_cast<Tfr_OtorisasiCetak&>(d);
+        request.cb_otorisator->setCurrentIndex(request.cb_otorisator->findText(QStringLiteral("kadivit")));
+        settle(500);
+        request.btlb_Save->click(); // "Kirim"
+        std::printf("demo_walkthrough: waiting for kadivit\n");
+        std::fflush(stdout);
+        QElapsedTimer clock;
+        clock.start();
+        while (request.Tag() == 1 && clock.elapsed() < 600000) {
+            settle(1000);
+            request.Timer1Timer();
+        }
+        if (request.Tag() != 2)
+            fail(QStringLiteral("no approval came"));
+        settle(500);
+        request.btlb_Cancel->click(); // "Lanjut"
+    });
+    form.bt_save->click();
+    settle(2500); // "Query Successful..." slides in
+    if (form.Pending.nJmlCache != 0)
+        fail("the change is still pending");
+    shot(QStringLiteral("gate-approved.png"));
+}
+
 void walk(Tfr_TVXSupport& main)
 {
     settle(1500);
@@ -194,6 +233,10 @@ void walk(Tfr_TVXSupport& main)
     typeIntoCell(*form, 0, QStringLiteral("keterangan"),
                  text.endsWith(mark) ? text.chopped(mark.size()) : text + mark);
     form->cxGridDBTableView1->setCurrentSourceRow(1); // leaving the row posts it
+    if (g_gate) {
+        sendToTheApprover(main, *form);
+        return;
+    }
     shot(QStringLiteral("support-change.png"));
 
     // "Simpan": the question, then the request with approval on the spot.
@@ -241,9 +284,10 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: demo_walkthrough INI OUT_DIR\n");
+        std::fprintf(stderr, "usage: demo_walkthrough INI OUT_DIR [--gate]\n");
         return 2;
     }
+    g_gate = argc > 3 && QByteArray(argv[3]) == "--gate";
     g_out = QString::fromLocal8Bit(argv[2]);
     const QString ini = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     TemplateForm::SetProgramLocation(QFileInfo(ini).absolutePath() + u'/', ini);

@@ -1,6 +1,7 @@
 #include "SqlExec.h"
 
 #include "BprLink.h"
+#include "ApprovedScript.h"
 #include "ScriptChecks.h"
 #include "SqlScript.h"
 #include "SqlText.h"
@@ -314,7 +315,10 @@ QString ApprovalMismatch(Connection& connection, const QStringList& lines, const
 {
     const QString server = ServerIdentity(connection);
     const QString database = connection.currentDatabase();
-    const QString now = ChangeHash(server, database, lines.value(expected.changeItem));
+    const QString script = lines.value(expected.changeItem);
+    if (const QString refused = ApprovedScriptRefusal(script); !refused.isEmpty())
+        return refused;
+    const QString now = ChangeHash(ApprovedChangeOfScript(server, database, script, expected.rows));
     if (now == expected.approvedHash)
         return QString();
     QString what = QStringLiteral("script");

@@ -40,8 +40,9 @@ struct SqlOutcome {
 // cannot change the answer).
 //
 // An approved change also carries its fingerprint: the item changeItem of
-// the script's lines must hash (ChangeHash) on the connection's server
-// (ServerIdentity) and database to approvedHash, or nothing runs. And a
+// the script's lines, as its approved object (its statements with the
+// expected rows, on the connection's server (ServerIdentity) and database),
+// must hash (ChangeHash) to approvedHash, or nothing runs. And a
 // statement that counts more than 0 once the script's commit has landed (its
 // log row, found by a reference unique to it): when the link drops during
 // COMMIT, the executor reconnects and asks it, so the change is known done

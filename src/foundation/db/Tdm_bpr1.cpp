@@ -1,5 +1,7 @@
 #include "Tdm_bpr1.h"
 
+#include "GateSetting.h"
+
 #include "foundation/config/Connections.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/InstallSettings.h"
@@ -29,6 +31,12 @@ thread_local Command* t_coreCommand = nullptr;
 
 const QString kAppSupportColumns = QStringLiteral(
     "SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, `con_pass`, `con_db_cbs`, "
+    "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
+// With the approval gate the people's accounts cannot read the stored
+// credentials: every row then names no account, and the account the
+// console is connected with is used (their own).
+const QString kAppSupportColumnsGate = QStringLiteral(
+    "SELECT `id`, `con_name`, `con_host`, `con_port`, '' AS `con_user`, '' AS `con_pass`, `con_db_cbs`, "
     "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
 
 unsigned portOf(const QString& text)
@@ -71,7 +79,14 @@ ConnectionSettings Tdm_bpr1::BuiltInSettings(const QString& prefix, bool tls)
     return s;
 }
 
-QString Tdm_bpr1::AppSupportColumns() { return kAppSupportColumns; }
+QString Tdm_bpr1::AppSupportColumns()
+{
+    Tdm_bpr1* d = dm_bpr1();
+    if (d && d->MyCon2.isOpen() &&
+        ApprovalGateOn(Var().CoreDatabase, [d](const QString& sql) { return d->MyCon2.scalar(sql); }))
+        return kAppSupportColumnsGate;
+    return kAppSupportColumns;
+}
 
 Tdm_bpr1* dm_bpr1() { return instance().get(); }
 
@@ -225,12 +240,23 @@ void Tdm_bpr1::PrepareCore()
         throw DbError(0, UnreadableSettingMessage(s, unreadable));
     settings.user = IsBlank(user) ? user : decipher(user);
     settings.password = IsBlank(password) ? password : decipher(password);
+    if (ReadIni(ini, s, QStringLiteral("AkunPribadi"), QString()).trimmed().toUpper() == u"Y" &&
+        !IsBlank(m_personalUser)) {
+        settings.user = m_personalUser;
+        settings.password = m_personalPassword;
+    }
     settings.database = ReadIni(ini, s, QStringLiteral("DatabaseName"), QString());
     settings.compress = true;
     settings.connectTimeoutSeconds = 60;
     settings.tls = false;
     settings.timeZone = SessionTimeZone(ini);
     MyCon2.setSettings(settings);
+}
+
+void Tdm_bpr1::SetPersonalAccount(const QString& user, const QString& password)
+{
+    m_personalUser = user;
+    m_personalPassword = password;
 }
 
 void Tdm_bpr1::PrepareSurrounding()
@@ -275,7 +301,7 @@ void Tdm_bpr1::PrepareTesting()
 {
     if (!MyCon2.isOpen())
         return;
-    MyQuery4.setSql(kAppSupportColumns + Var().CoreDatabase +
+    MyQuery4.setSql(AppSupportColumns() + Var().CoreDatabase +
                     QStringLiteral(".`app_support` WHERE flg_aktif=2 AND con_db_cbs = ") +
                     QuotedStr(Var().CoreDatabase));
     MyQuery4.open();

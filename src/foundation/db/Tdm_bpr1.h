@@ -38,7 +38,11 @@ public:
     void ConnectTesting();
 
     // The preparation steps alone (settings only, nothing opened).
+    // A connection section with "AkunPribadi=Y" (personal accounts, as with
+    // the approval gate) connects with the account the login was typed
+    // with (SetPersonalAccount) instead of a stored one.
     void PrepareCore();
+    void SetPersonalAccount(const QString& user, const QString& password);
     void PrepareTesting();
     void PrepareSurrounding();
 
@@ -74,13 +78,19 @@ public:
     // The built-in settings a connection has before any preparation
     // (installation settings <prefix>Host, Port, User, Password, Database).
     static ConnectionSettings BuiltInSettings(const QString& prefix, bool tls);
-    // "SELECT `id`, `con_name`, ... FROM " of the app_support reads.
+    // "SELECT `id`, `con_name`, ... FROM " of the app_support reads (with
+    // the approval gate, blanks in place of the stored credentials, which
+    // the people's accounts cannot read).
     static QString AppSupportColumns();
     // Host, port, account, password and database of the query's current
     // row. A blank account keeps the connection's own (an installation
     // setting), or takes the core connection's account when it has none; a
     // blank password beside an account keeps the connection's.
     static void ApplyAppSupportRow(Connection& connection, const Query& query, bool tls);
+
+private:
+    QString m_personalUser;
+    QString m_personalPassword;
 };
 
 // The data module of the process; nullptr before the login form made it.

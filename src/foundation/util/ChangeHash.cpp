@@ -3,12 +3,51 @@
 #include <QCryptographicHash>
 
 namespace tvx {
+namespace {
 
-QString ChangeHash(const QString& server, const QString& database, const QString& script)
+void field(QByteArray& out, const QByteArray& bytes)
 {
-    const QString joined = server + u'\n' + database + u'\n' + script;
+    out += QByteArray::number(bytes.size());
+    out += ':';
+    out += bytes;
+}
+
+} // namespace
+
+QStringList ApprovedChange::texts() const
+{
+    QStringList out;
+    for (const ApprovedStatement& s : statements)
+        out << s.text;
+    return out;
+}
+
+QList<qint64> ApprovedChange::rows() const
+{
+    QList<qint64> out;
+    for (const ApprovedStatement& s : statements)
+        out << s.rows;
+    return out;
+}
+
+QByteArray ApprovedChangeEncoding(const ApprovedChange& change)
+{
+    QByteArray out;
+    field(out, QByteArrayLiteral("tvx-change-1"));
+    field(out, change.server.toUtf8());
+    field(out, change.database.toUtf8());
+    field(out, QByteArray::number(change.statements.size()));
+    for (const ApprovedStatement& s : change.statements) {
+        field(out, s.text.toUtf8());
+        field(out, QByteArray::number(s.rows));
+    }
+    return out;
+}
+
+QString ChangeHash(const ApprovedChange& change)
+{
     return QString::fromLatin1(
-        QCryptographicHash::hash(joined.toUtf8(), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(ApprovedChangeEncoding(change), QCryptographicHash::Sha256).toHex());
 }
 
 QString ShortChangeHash(const QString& hash) { return hash.left(12); }

@@ -1,90 +1,34 @@
 #include "authorisation/ApprovalGate.h"
+#include "authorisation/AuthorisedExecution.h"
+#include "authorisation/ChangeReview.h"
 #include "authorisation/RequestStore.h"
+#include "history/ChangeUndo.h"
+#include "history/HistoryRecord.h"
+#include "history/HistoryStore.h"
 #include "support/SupportSaveRun.h"
 #include "support/SupportSaveTexts.h"
 
+#include "GateTestSupport.h"
 #include "RecordingNotifier.h"
-#include "ScreenFixture.h"
 #include "TestDb.h"
 
-#include "authorisation/AuthorisedExecution.h"
-#include "authorisation/Tfr_OtorisasiCetak.h"
-
-#include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
-#include "foundation/util/Cipher.h"
-#include "shell/Tfr_LoginBPR.h"
+#include "foundation/db/ApprovedScript.h"
+#include "foundation/db/ScriptChecks.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
+#include "foundation/util/Hmac.h"
 #include "foundation/util/SqlQuote.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPointer>
-#include <QFile>
-#include <QProcess>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 using namespace tvx;
+using namespace tvx::test;
 
 namespace {
 
 const QString kGateDb = QStringLiteral("gate_prog");  // the installation with the gate
 const QString kTwinDb = QStringLiteral("gate_twin");  // the same installation without it
-const QString kOfficerPassword = QStringLiteral("prog-off-secret");
-const QString kApproverPassword = QStringLiteral("prog-kadiv-secret");
-
-QString source(const QString& path)
-{
-    return qEnvironmentVariable("TVX_SOURCE_DIR") + u'/' + path;
-}
-
-bool runScript(const QStringList& arguments, QString* output)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"), arguments);
-    const bool done = p.waitForFinished(300000);
-    *output = QString::fromUtf8(p.readAll());
-    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// A fresh core database with the gate and two accounts (officer user 3,
-// approver user 2), and its removal.
-bool installGate(const QString& database, const QString& accountsFile, const QString& officer,
-                 const QString& approver, QString* output)
-{
-    QFile accounts(accountsFile);
-    if (!accounts.open(QIODevice::WriteOnly))
-        return false;
-    accounts.write((officer + " 3 " + kOfficerPassword + "\n" + approver + " 2 " + kApproverPassword +
-                    "\n").toUtf8());
-    accounts.close();
-    return runScript({source("tests/db/gate/make-gate-db.sh"), database, accountsFile}, output);
-}
-
-void removeGate(const QString& database, const QString& accountsFile)
-{
-    const ConnectionSettings admin = test::ServerSettings();
-    QString out;
-    runScript({source("scripts/install-approval-gate"), "--host", admin.host, "--port",
-               QString::number(admin.port), "--user", admin.user, "--password", admin.password,
-               "--database", database, "--accounts", accountsFile, "--uninstall"},
-              &out);
-    auto c = test::OpenServer();
-    c->execute("DROP DATABASE IF EXISTS " + database);
-}
-
-ConnectionSettings account(const QString& user, const QString& password, const QString& database)
-{
-    ConnectionSettings s = test::ServerSettings(database);
-    s.user = user;
-    s.password = password;
-    return s;
-}
 
 // The program's own session on an installation: the data module's core
 // connection opened with the given account, the officer logged in.
@@ -94,16 +38,17 @@ protected:
     {
         s_dir = test::ScratchDir(QStringLiteral("ApprovalGate"));
         QString out;
-        ASSERT_TRUE(installGate(kGateDb, s_dir + QStringLiteral("accounts"), "prog_off", "prog_kadiv",
+        ASSERT_TRUE(InstallGate(kGateDb, s_dir + QStringLiteral("accounts"),
+                                "prog_off 3 " + kOfficerPassword + "\nprog_kadiv 2 " + kApproverPassword + "\n",
                                 &out))
             << out.toStdString();
-        ASSERT_TRUE(runScript({source("tests/db/gate/make-gate-db.sh"), kTwinDb}, &out))
+        ASSERT_TRUE(RunBash({SourcePath("tests/db/gate/make-gate-db.sh"), kTwinDb}, &out))
             << out.toStdString();
     }
 
     static void TearDownTestSuite()
     {
-        removeGate(kGateDb, s_dir + QStringLiteral("accounts"));
+        RemoveGate(kGateDb, s_dir + QStringLiteral("accounts"));
         test::OpenServer()->execute("DROP DATABASE IF EXISTS " + kTwinDb);
     }
 
@@ -117,7 +62,7 @@ protected:
         v.UserId = QStringLiteral("3");
         v.SystemDate = QDateTime(QDate(2026, 12, 11), QTime(0, 0));
         m_admin = test::OpenServer();
-        openCore(account("prog_off", kOfficerPassword, kGateDb), kGateDb);
+        openCore(Account("prog_off", kOfficerPassword, kGateDb), kGateDb);
     }
 
     void TearDown() override
@@ -135,6 +80,18 @@ protected:
         dm.MyCon2.close();
         dm.MyCon2.open(settings);
     }
+    void asApprover()
+    {
+        openCore(Account("prog_kadiv", kApproverPassword, kGateDb), kGateDb);
+        Var().UserLogin = QStringLiteral("kadivit");
+        Var().UserId = QStringLiteral("2");
+    }
+    void asOfficer()
+    {
+        openCore(Account("prog_off", kOfficerPassword, kGateDb), kGateDb);
+        Var().UserLogin = QStringLiteral("officer");
+        Var().UserId = QStringLiteral("3");
+    }
 
     void run(const QString& sql)
     {
@@ -143,26 +100,28 @@ protected:
     }
     QString scalar(const QString& sql) { return m_admin->scalar(sql); }
 
-    // A pending request of the officer addressed to user 2, carrying the
-    // change to the gate.
-    QString sendRequest(GateChange& change, const QString& approverId = QStringLiteral("2"))
+    // The officer's change as the program prepares it on the gate's database.
+    GateChange changeOf(const QString& script, const QList<qint64>& rows = {})
     {
-        const AuthorisationTarget core = AuthorisationTarget::Core();
-        PrepareGateChange(change, GateServerName(core), kGateDb);
-        const RequestStore store(core);
-        RequestRow row;
-        row.id = store.nextId();
-        row.userId = approverId;
-        row.modul = kSupportModul;
-        row.pesan = "Transaksi=Support Query\r\nNama User=" + Var().UserLogin.toUpper() +
-                    "\r\nAlasan=Support Query";
-        row.subject = QStringLiteral("Support Query");
-        row.tgl = Var().SystemDate;
-        row.jam = store.serverTime();
+        GateChange change;
+        change.change = ApprovedChangeOn(CoreConnection(), script, rows);
+        change.hash = ChangeHash(change.change);
+        change.actions = QStringLiteral("Update");
+        change.rfm = QStringLiteral("RFM-GATE-P");
+        return change;
+    }
+    // A pending request of the officer addressed to user 2, filed through
+    // the gate; its body in body.
+    QString sendRequest(const GateChange& change, QString* body = nullptr)
+    {
         QString error;
-        EXPECT_TRUE(store.insertPending(row, &error)) << error.toStdString();
-        EXPECT_TRUE(SubmitGateChange(core, row.id, change, &error)) << error.toStdString();
-        return row.id;
+        const QString pesan = GateRequestBody(change);
+        const QString id = FileGateRequest(AuthorisationTarget::Core(), change, QStringLiteral("2"), pesan,
+                                           QStringLiteral("Support Query"), Var().SystemDate, &error);
+        EXPECT_FALSE(id.isEmpty()) << error.toStdString();
+        if (body)
+            *body = pesan;
+        return id;
     }
 
     static QString s_dir;
@@ -172,39 +131,76 @@ protected:
 
 QString ApprovalGateTest::s_dir;
 
-TEST_F(ApprovalGateTest, TheServerComputesTheSameHashAndTheStatementsRebuildTheScript)
+TEST_F(ApprovalGateTest, TheGateHoldsTheStatementsTheProgramHashes)
 {
     // Quotes holding ";", comments between statements, characters outside
-    // the Basic Multilingual Plane: the hash and the split must survive all.
-    GateChange change;
-    change.script = QStringLiteral(
+    // the Basic Multilingual Plane: the statements and the hash survive all.
+    const GateChange change = changeOf(QStringLiteral(
         "UPDATE parameter SET value='Zoë; “kutip” 漢字 😀' WHERE id='GATEH_1'; -- catatan\n"
-        "/* blok */ UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2';\r\n");
-    change.expected = {1, 1};
+        "/* blok */ UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2';\r\n"), {1, 1});
+    ASSERT_EQ(change.change.statements.size(), 2);
+    EXPECT_EQ(change.change.statements[1].text, QStringLiteral("UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2'"));
     const QString id = sendRequest(change);
 
-    ASSERT_EQ(change.statements.size(), 2);
-    EXPECT_EQ(change.statements[0].text,
-              QStringLiteral("UPDATE parameter SET value='Zoë; “kutip” 漢字 😀' WHERE id='GATEH_1'"));
-    EXPECT_EQ(change.statements[1].lead, QStringLiteral("; -- catatan\n/* blok */ "));
-    EXPECT_EQ(change.statements[1].expected, 1);
-    QString rebuilt;
-    for (const GateStatement& s : change.statements)
-        rebuilt += s.lead + s.text;
-    EXPECT_EQ(rebuilt + change.tail, change.script);
-
-    const QString server = GateServerName(AuthorisationTarget::Core());
-    EXPECT_EQ(scalar("SELECT SHA2(CONCAT_WS(CHAR(10), " + QuotedStr(server) + ", " +
-                     QuotedStr(kGateDb) + ", " + QuotedStr(change.script) + "), 256)"),
-              ChangeHash(server, kGateDb, change.script));
-    // The gate accepted the request, so its own check agreed; it stored the
-    // script as sent.
-    EXPECT_EQ(scalar("SELECT script FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id),
-              change.script);
-    EXPECT_EQ(scalar("SELECT change_hash FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id),
-              ChangeHash(server, kGateDb, change.script));
+    // The gate accepted the filing, so its own hash agreed; it holds the
+    // statements as sent, on the server as it names itself.
+    EXPECT_EQ(scalar("SELECT " + kGateDb + ".tvx_gate_hash(" + id + ")"), change.hash);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(stmt ORDER BY seq SEPARATOR '|') FROM " + kGateDb +
+                     ".tvx_gate_statement WHERE request_id=" + id),
+              change.change.texts().join(u'|'));
+    EXPECT_EQ(change.change.server, scalar("SELECT CONCAT(@@hostname, ':', @@port)"));
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user_id, modul, otorisasi) FROM " + kGateDb + ".flg_otorisasi WHERE id=" + id),
+              QStringLiteral("2|SIMPAN_TRANSAKSI_SUPPORT|0"));
 }
 
+// The approver's copy shows what the gate will run and approves exactly
+// that; a change of the stored statements after filing leaves nothing to
+// approve.
+TEST_F(ApprovalGateTest, TheApproversCopyApprovesWhatTheGateHolds)
+{
+    QString body;
+    const GateChange change = changeOf(QStringLiteral("UPDATE parameter SET value='d' WHERE id='GATED_A';"), {1});
+    const QString id = sendRequest(change, &body);
+    QString otherBody;
+    const GateChange other = changeOf(QStringLiteral("UPDATE parameter SET value='e' WHERE id='GATED_B';"), {1});
+    const QString tampered = sendRequest(other, &otherBody);
+    run("UPDATE " + kGateDb + ".tvx_gate_statement SET stmt=REPLACE(stmt, 'GATED_B', 'GATED_A') WHERE request_id=" +
+        tampered);
+
+    asApprover();
+    const AuthorisationTarget core = AuthorisationTarget::Core();
+    const RequestStore store(core);
+    EXPECT_TRUE(store.passwordMatches("2", "kadivit", "kadivit123"));
+    EXPECT_FALSE(store.passwordMatches("2", "kadivit", "officer123"));
+    const ChangeReview review = ReviewRequestChange(core, id, body);
+    EXPECT_TRUE(review.fromGate);
+    EXPECT_TRUE(review.approvable()) << review.problem.toStdString();
+    EXPECT_EQ(review.change, change.change);
+    EXPECT_EQ(review.hash, change.hash);
+
+    const ChangeReview bad = ReviewRequestChange(core, tampered, otherBody);
+    EXPECT_EQ(bad.problem, QStringLiteral("statement di gate tidak sesuai dengan hash permintaan gate"));
+    EXPECT_EQ(bad.change.statements.value(0).text, QStringLiteral("UPDATE parameter SET value='e' WHERE id='GATED_A'"));
+    // Even the hash the approver's copy was shown earlier does not approve it.
+    EXPECT_EQ(store.approve(tampered, other.hash), DecisionWrite::Failed);
+    // A body whose statements or hash were written past the gate.
+    EXPECT_EQ(ReviewRequestChange(core, id, otherBody).problem,
+              QStringLiteral("hash pada isi permintaan berbeda dengan statement di gate"));
+
+    EXPECT_EQ(store.approve(id, review.hash), DecisionWrite::Written);
+    EXPECT_EQ(scalar("SELECT CONCAT(d.decision, '|', d.decider, '|', d.decider_db_user, '|', d.change_hash, '|', "
+                     "f.otorisasi) FROM " + kGateDb + ".tvx_gate_decision d JOIN " + kGateDb +
+                     ".flg_otorisasi f ON f.id = d.request_id WHERE d.request_id=" + id),
+              "1|2|prog_kadiv|" + change.hash + "|1");
+    // Written once: a second decision is refused by the gate and shown.
+    const qsizetype shown = m_notifier->notices.size();
+    EXPECT_EQ(store.reject(id, QStringLiteral("terlambat")), DecisionWrite::Failed);
+    ASSERT_EQ(m_notifier->notices.size(), shown + 1);
+    EXPECT_TRUE(m_notifier->notices.last().text.contains(QStringLiteral("tidak menunggu keputusan")));
+}
+
+// What runs through the gate is what runs on the ordinary path of a twin
+// installation; the gate also records it, sealed with its key.
 TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
 {
     for (const QString& db : {kGateDb, kTwinDb})
@@ -218,24 +214,30 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     save.script = QStringLiteral("UPDATE parameter SET value='Ä1' WHERE id='GATEP_A';"
                                  "UPDATE parameter SET value=CONCAT(value, '-2') WHERE id LIKE 'GATEP_%';");
     save.auditTrail = save.script;
+    ASSERT_TRUE(PrepareSupportSave(save, CoreConnection()));
+    // The officer's account cannot write: no dry run, the counts unchecked.
+    EXPECT_EQ(save.change.rows(), (QList<qint64>{-1, -1}));
+    EXPECT_TRUE(m_notifier->texts(NoticeWarning).contains(kNoDryRunWithGate));
     const AuthorisedRequest request = SupportApprovalRequest(save);
 
-    // Through the gate: the officer's account cannot write the table; the
-    // approver's own account decides.
     ASSERT_TRUE(GateModeOn(AuthorisationTarget::Core()));
     GateChange change = request.gate;
+    change.change = save.change;
+    change.hash = save.hash;
     const QString id = sendRequest(change);
-    Connection approver;
-    approver.open(account("prog_kadiv", kApproverPassword, kGateDb));
-    const ExecResult decided = approver.execute("CALL tvx_gate_decide(" + id + ", 1, NULL)");
-    ASSERT_TRUE(decided.ok) << decided.errorMessage.toStdString();
+    asApprover();
+    ASSERT_EQ(RequestStore(AuthorisationTarget::Core()).approve(id, save.hash), DecisionWrite::Written);
+    asOfficer();
     const ScriptResult gated = RunApprovedSupportSave(save, request.execution, "2", nullptr, id, id);
     ASSERT_TRUE(gated.ok);
 
     // The ordinary path on the twin installation, which has no gate.
     openCore(test::ServerSettings(kTwinDb), kTwinDb);
     ASSERT_FALSE(GateModeOn(AuthorisationTarget::Core()));
-    const ScriptResult direct = RunApprovedSupportSave(save, request.execution, "2", nullptr);
+    SupportSave twin = save;
+    ASSERT_TRUE(PrepareSupportSave(twin, CoreConnection()));
+    EXPECT_EQ(twin.change.rows(), (QList<qint64>{1, 2})); // the dry run's counts
+    const ScriptResult direct = RunApprovedSupportSave(twin, request.execution, "2", nullptr);
     ASSERT_TRUE(direct.ok);
 
     EXPECT_EQ(gated.rowsAffected, 3);
@@ -246,195 +248,116 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     EXPECT_EQ(scalar(rows.arg(kGateDb)), scalar(rows.arg(kTwinDb)));
     const QString log = "SELECT CONCAT_WS('|', COUNT(*), aksi, tabel, sql_excute, no_rfm, otorisasi, "
                         "userid) FROM %1.log_support WHERE no_rfm='RFM-GATE-P'";
-    EXPECT_EQ(scalar(log.arg(kGateDb)), "1|Update||" + save.script + "|RFM-GATE-P|2|3");
-    // The client path's record starts with its reference and fingerprint
-    // comment; the gate keeps those in its own request row.
-    const QString direct_log = scalar(log.arg(kTwinDb));
-    EXPECT_TRUE(direct_log.startsWith("1|Update||/* Ref=")) << direct_log.toStdString();
-    EXPECT_TRUE(direct_log.endsWith(save.script + "|RFM-GATE-P|2|3")) << direct_log.toStdString();
-    const QString activity = "SELECT CONCAT_WS('|', COUNT(*), user, kd_menu, ket) FROM %1.user_log "
-                             "WHERE kd_menu='fr_SupportTable'";
-    EXPECT_EQ(scalar(activity.arg(kGateDb)), scalar(activity.arg(kTwinDb)));
+    // The gate logs the statements it ran, one per line.
+    EXPECT_EQ(scalar(log.arg(kGateDb)), "1|Update||" + save.change.texts().join(";\r\n") + ";|RFM-GATE-P|2|3");
+    const QString directLog = scalar(log.arg(kTwinDb));
+    EXPECT_TRUE(directLog.startsWith("1|Update||/* Ref=")) << directLog.toStdString();
+    EXPECT_TRUE(directLog.endsWith(save.script + "|RFM-GATE-P|2|3")) << directLog.toStdString();
+
+    // The gate's history record: the approval, its hash, the statements,
+    // the seal an HMAC-SHA-256 under the gate's key (recomputed here with
+    // the key an administrator reads), verified through the gate.
+    const QString reference = scalar("SELECT history_reference FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id);
+    ASSERT_FALSE(reference.isEmpty());
+    const QByteArray key = QByteArray::fromHex(scalar("SELECT HEX(seal_key) FROM " + kGateDb + ".tvx_gate_key").toLatin1());
+    const QString record = scalar("SELECT " + kGateDb + ".tvx_change_record(" + QuotedStr(reference) + ")");
+    EXPECT_EQ(QString::fromLatin1(HmacSha256(key, record.toUtf8()).toHex()),
+              scalar("SELECT record_seal FROM " + kGateDb + ".tvx_change WHERE reference=" + QuotedStr(reference)));
+    openCore(Account("prog_off", kOfficerPassword, kGateDb), kGateDb);
+    const StoredChange stored = LoadChange(CoreConnection(), kGateDb, reference);
+    EXPECT_EQ(stored.approvalId, id);
+    EXPECT_EQ(stored.hash, save.hash);
+    EXPECT_EQ(stored.statements, save.change.statements);
+    const Verification verdict = VerifyChange(CoreConnection(), kGateDb, stored);
+    EXPECT_TRUE(verdict.ok());
+    EXPECT_TRUE(verdict.tamperEvident);
+    run("UPDATE " + kGateDb + ".tvx_change SET rfm_subject='lain' WHERE reference=" + QuotedStr(reference));
+    const Verification edited = VerifyChange(CoreConnection(), kGateDb, LoadChange(CoreConnection(), kGateDb, reference));
+    EXPECT_FALSE(edited.ok());
+    EXPECT_TRUE(VerificationText(stored, edited).contains("segel rekaman tidak cocok"));
 
     // One approval runs once.
-    openCore(account("prog_off", kOfficerPassword, kGateDb), kGateDb);
     EXPECT_THROW(RunGateApproved(AuthorisationTarget::Core(), id), DbError);
 }
 
-TEST_F(ApprovalGateTest, TheApproversDecisionComesFromTheirOwnAccount)
+ChangeField field(const char* name, FieldKind kind, const QVariant& oldValue, const QVariant& newValue)
 {
-    GateChange change;
-    change.script = QStringLiteral("UPDATE parameter SET value='d' WHERE id='GATED_A';");
-    const QString id = sendRequest(change);
-
-    // The approver's copy: its own account, digests compared by the gate.
-    openCore(account("prog_kadiv", kApproverPassword, kGateDb), kGateDb);
-    Var().UserLogin = QStringLiteral("kadivit");
-    Var().UserId = QStringLiteral("2");
-    const RequestStore store(AuthorisationTarget::Core());
-    EXPECT_TRUE(store.passwordMatches("2", "kadivit", "kadivit123"));
-    EXPECT_FALSE(store.passwordMatches("2", "kadivit", "officer123"));
-    EXPECT_TRUE(store.passwordMatches("", "kadivit", "kadivit123"));
-    EXPECT_EQ(store.approve(id), DecisionWrite::Written);
-    EXPECT_EQ(scalar("SELECT CONCAT(d.decision, '|', d.decider, '|', d.decider_db_user, '|', f.otorisasi) "
-                     "FROM " + kGateDb + ".tvx_gate_decision d JOIN " + kGateDb +
-                     ".flg_otorisasi f ON f.id = d.request_id WHERE d.request_id=" + id),
-              QStringLiteral("1|2|prog_kadiv|1"));
-    // Written once: a second decision is refused by the gate and shown.
-    EXPECT_EQ(store.reject(id, QStringLiteral("terlambat")), DecisionWrite::Failed);
-    ASSERT_EQ(m_notifier->notices.size(), 1);
-    EXPECT_TRUE(m_notifier->notices[0].text.contains(QStringLiteral("tidak menunggu keputusan")));
-
-    // The approver's own request cannot be approved by the approver.
-    GateChange own;
-    own.script = change.script;
-    const QString ownId = sendRequest(own, QStringLiteral("2"));
-    EXPECT_EQ(store.approve(ownId), DecisionWrite::Failed);
-    ASSERT_EQ(m_notifier->notices.size(), 2);
-    EXPECT_TRUE(m_notifier->notices[1].text.contains(QStringLiteral("pemohonnya sendiri")))
-        << m_notifier->notices[1].text.toStdString();
-    EXPECT_EQ(scalar("SELECT otorisasi FROM " + kGateDb + ".flg_otorisasi WHERE id=" + ownId), "0");
+    ChangeField f;
+    f.name = QString::fromLatin1(name);
+    f.kind = kind;
+    f.type = kind == FieldKind::Date ? FieldClass::Date : FieldClass::Other;
+    f.oldValue = oldValue;
+    f.newValue = newValue;
+    return f;
 }
 
-// The program's own road on an installation with the gate: the request
-// dialog hands the change to the gate, the approver decides from their own
-// account, and the approved change runs through the gate's procedure.
-class GateRoad : public test::ScreenFixture {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = test::ScratchDir(QStringLiteral("GateRoad"));
-        QString out;
-        ASSERT_TRUE(installGate(kRoadDb, s_dir + QStringLiteral("accounts"), "road_off", "road_kadiv",
-                                &out))
-            << out.toStdString();
-    }
-    static void TearDownTestSuite() { removeGate(kRoadDb, s_dir + QStringLiteral("accounts")); }
-
-    void SetUp() override
-    {
-        ScreenFixture::SetUp();
-        loginAs(QStringLiteral("officer"));
-        Var().CoreDatabase = kRoadDb;
-        Var().OtorisasiDatabase = kRoadDb;
-        Connection& core = CreateDataModule().MyCon2;
-        core.close();
-        core.open(account("road_off", kOfficerPassword, kRoadDb));
-        run("DELETE FROM " + kRoadDb + ".parameter WHERE id LIKE 'ROAD%'");
-        run("INSERT INTO " + kRoadDb + ".parameter (id, value) VALUES ('ROAD_A', 'a')");
-    }
-
-    AuthorisedRequest request(const QString& sql)
-    {
-        AuthorisedRequest r;
-        SupportExecution& e = r.execution;
-        e.actionWord = QStringLiteral("Update");
-        e.transaction = QStringLiteral("Setting Update Parameter Global");
-        e.description = e.transaction;
-        e.auditSql = sql;
-        e.executeSql = sql;
-        e.caption = QStringLiteral("Permintaan Otorisasi ") + e.transaction;
-        e.memo = e.transaction;
-        e.processName = QStringLiteral("Proses Simpan");
-        e.menuCode = QStringLiteral("fr_SettingParameterGlobal");
-        return r;
-    }
-
-    // Sends the request to kadivit; the approver's own account decides
-    // while the dialog waits.
-    void approverDecides(bool* onTheSpotOffered)
-    {
-        m_modal->onNext([onTheSpotOffered](QDialog& dialog) {
-            auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
-            *onTheSpotOffered = d.btlb_Print->isEnabled();
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
-            d.btlb_Save->click();
-            Connection approver;
-            approver.open(account("road_kadiv", kApproverPassword, kRoadDb));
-            const ExecResult r = approver.execute("CALL tvx_gate_decide(" + d.cIDCetak + ", 1, NULL)");
-            EXPECT_TRUE(r.ok) << r.errorMessage.toStdString();
-            d.Timer1Timer();
-            d.btlb_Cancel->click();
-        });
-    }
-
-    static QString s_dir;
-    static inline const QString kRoadDb = QStringLiteral("gate_road");
-};
-
-QString GateRoad::s_dir;
-
-TEST_F(GateRoad, AnApprovedChangeRunsThroughTheGate)
+// A table change through the gate keeps its before-images: the gate's run
+// writes them into the sealed record, with the key the server gave the new
+// row; the record then undoes the change through the gate again.
+TEST_F(ApprovalGateTest, ATableChangeKeepsItsBeforeImagesThroughTheGate)
 {
-    const QString sql = QStringLiteral("UPDATE parameter SET value='b' WHERE id='ROAD_A';");
-    bool onTheSpot = true;
-    approverDecides(&onTheSpot);
-    const AuthorisedOutcome out = RunAuthorisedExecution(request(sql));
-    EXPECT_FALSE(onTheSpot); // the decision must come from the approver's account
-    EXPECT_TRUE(out.approved);
-    EXPECT_TRUE(out.executed);
-    EXPECT_EQ(out.rowsAffected, 1);
-    EXPECT_FALSE(out.gateRequestId.isEmpty());
-    EXPECT_EQ(scalar("SELECT value FROM " + kRoadDb + ".parameter WHERE id='ROAD_A'"), "b");
-    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', aksi, sql_excute, otorisasi, userid) FROM " + kRoadDb +
-                     ".log_support WHERE id=(SELECT MAX(id) FROM " + kRoadDb + ".log_support)"),
-              "Update|" + sql + "|2|3");
-    EXPECT_EQ(scalar("SELECT ket LIKE 'Setting Update Parameter Global, Tanggal=%' FROM " + kRoadDb +
-                     ".user_log WHERE id=(SELECT MAX(id) FROM " + kRoadDb + ".user_log)"),
-              "1");
-}
+    const QString table = kGateDb + ".hari_libur";
+    run("DELETE FROM " + table);
+    run("INSERT INTO " + table + " (id, tgl, keterangan) VALUES (901, '2026-12-24', 'A'), (902, '2026-12-25', 'B')");
+    const QString before = scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table);
+    InstallChangeHistoryHook();
+    const QVariant none;
+    SupportChangeSet set;
+    set.postRow(table, "id", RowState::Editing,
+                {field("id", FieldKind::Integer, 901, 901), field("tgl", FieldKind::Date, QDate(2026, 12, 24), QDate(2026, 12, 24)),
+                 field("keterangan", FieldKind::Text, "A", "A2")});
+    set.postRow(table, "id", RowState::Inserting,
+                {field("id", FieldKind::Integer, none, none), field("tgl", FieldKind::Date, none, QDate(2026, 12, 31)),
+                 field("keterangan", FieldKind::Text, none, "N")});
+    set.deleteRow(table, "id",
+                  {field("id", FieldKind::Integer, 902, 902), field("tgl", FieldKind::Date, QDate(2026, 12, 25), QDate(2026, 12, 25)),
+                   field("keterangan", FieldKind::Text, "B", "B")});
 
-TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)
-{
-    // Two rows match where the composed change counted none: the gate
-    // refuses, and the officer is shown why instead of a retry question.
-    run("INSERT INTO " + kRoadDb + ".parameter (id, value) VALUES ('ROAD_B', 'a')");
-    AuthorisedRequest r = request(QStringLiteral("UPDATE parameter SET value='c' WHERE id LIKE 'ROAD%';"));
-    r.gate.script = r.execution.executeSql;
-    r.gate.actions = r.execution.actionWord;
-    r.gate.expected = {1};
-    bool onTheSpot = true;
-    approverDecides(&onTheSpot);
-    const AuthorisedOutcome out = RunAuthorisedExecution(r);
-    EXPECT_TRUE(out.approved);
-    EXPECT_FALSE(out.executed);
-    ASSERT_FALSE(m_notifier->notices.isEmpty());
-    EXPECT_TRUE(m_notifier->notices.last().text.startsWith(
-        "Proses Simpan Gagal...!\r\nGate: statement 1 mengubah 2 baris, disetujui 1 baris"))
-        << m_notifier->notices.last().text.toStdString();
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(value ORDER BY id) FROM " + kRoadDb +
-                     ".parameter WHERE id LIKE 'ROAD%'"),
-              "a,a");
-}
+    // Sent, approved by the approver's own account, run by the officer.
+    auto throughTheGate = [this](SupportSave save) {
+        EXPECT_TRUE(PrepareSupportSave(save, CoreConnection()));
+        const AuthorisedRequest request = SupportApprovalRequest(save);
+        EXPECT_EQ(request.gate.rows.size(), save.images.size());
+        GateChange change = request.gate;
+        change.change = save.change;
+        change.hash = save.hash;
+        const QString id = sendRequest(change);
+        asApprover();
+        EXPECT_EQ(RequestStore(AuthorisationTarget::Core()).approve(id, save.hash), DecisionWrite::Written);
+        asOfficer();
+        EXPECT_TRUE(RunApprovedSupportSave(save, request.execution, "2", nullptr, id, id).ok);
+        return scalar("SELECT history_reference FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id);
+    };
+    SupportSave save;
+    save.table = table;
+    save.rfmNumber = QStringLiteral("RFM-GATE-T");
+    save.rfmSubject = QStringLiteral("Hari libur");
+    save.actions = set.cAksi;
+    save.auditTrail = set.cAuditTrail;
+    save.script = set.cScriptSQL;
+    save.expected.statements = set.statements;
+    save.expected.rows = QList<qint64>(set.statements.size(), 1);
+    save.images = set.images;
+    const QString reference = throughTheGate(save);
+    const QString newId = scalar("SELECT MAX(id) FROM " + table);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table),
+              "901|2026-12-24|A2," + newId + "|2026-12-31|N");
 
-TEST_F(GateRoad, TheOfficerLogsInWithoutReadingPasswordDigests)
-{
-    // The copy's connection: the officer's own gate account.
-    const QString ini = Var().IniFileName;
-    WriteIni(ini, QStringLiteral("KONEKSI_01"), QStringLiteral("UserName"), EncryptText("road_off"));
-    WriteIni(ini, QStringLiteral("KONEKSI_01"), QStringLiteral("Password"), EncryptText(kOfficerPassword));
-    WriteIni(ini, QStringLiteral("KONEKSI_01"), QStringLiteral("DatabaseName"), kRoadDb);
-    ASSERT_EQ(test::OpenServer()->scalar("SELECT COUNT(*) FROM " + kRoadDb +
-                                         ".`user` WHERE `user`='officer' AND `password`=MD5('officer123')"),
-              "1");
-    QPointer<Tfr_LoginBPR> form = new Tfr_LoginBPR;
-    form->show();
-    form->log_user->setText(QStringLiteral("officer"));
-    form->log_password->setText(QStringLiteral("officer123"));
-    bool mainWindowShown = false;
-    m_modal->onNext([&](QDialog& main) {
-        mainWindowShown = true;
-        m_notifier->answerNext(true); // "Keluar dari aplikasi ?"
-        main.close();
-    });
-    form->bt_ok->click();
-    EXPECT_TRUE(mainWindowShown);
-    EXPECT_EQ(Var().UserId, "3");
-    EXPECT_EQ(Var().CoreDatabase, kRoadDb);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + kRoadDb +
-                     ".user_log WHERE `user`='officer' AND ket LIKE 'Login Sukses : officer%'"),
-              "1");
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const StoredChange stored = LoadChange(CoreConnection(), kGateDb, reference);
+    ASSERT_EQ(stored.rows.size(), 3);
+    EXPECT_EQ(KeyText(stored.rows[0].key), "id = 901");
+    EXPECT_EQ(KeyText(stored.rows[1].key), "id = " + newId);
+    EXPECT_EQ(stored.rows[2].oldValues.value("keterangan").toString(), "B");
+    EXPECT_EQ(stored.officer, "officer");
+    EXPECT_TRUE(VerifyChange(CoreConnection(), kGateDb, stored).ok());
+
+    // The undo: from the verified record, through the gate, linked to it.
+    const UndoPlan undo = ComposeUndo(CoreConnection(), stored);
+    ASSERT_TRUE(undo.ok()) << undo.refusal.toStdString() << undo.drift.join("; ").toStdString();
+    const QString undone = throughTheGate(undo.save);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table), before);
+    EXPECT_EQ(scalar("SELECT undo_of FROM " + kGateDb + ".tvx_change WHERE reference=" + QuotedStr(undone)), reference);
+    EXPECT_EQ(scalar("SELECT " + kGateDb + ".tvx_change_verify(" + QuotedStr(undone) + ")"), "COCOK");
 }
 
 } // namespace

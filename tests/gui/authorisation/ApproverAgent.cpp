@@ -9,7 +9,11 @@
 // TVX_AGENT_WAIT_MS shortens that wait. With TVX_AGENT_GO_FILE the copy
 // says "agent dialog" once the confirmation dialog is open and decides only
 // when that file exists, so a test can let two copies show the same
-// request before either decides.
+// request before either decides. With TVX_AGENT_DATABASE,
+// TVX_AGENT_DB_USER and TVX_AGENT_DB_PASSWORD the copy works on that
+// database with that account (an installation with the approval gate and
+// the approver's own account). The statements the dialog shows are
+// printed ("agent statement N [rows]: text") with its hash verdict.
 
 #include "FixedPcFacts.h"
 #include "widgets/ModalRunner.h"
@@ -70,6 +74,13 @@ struct Decider : ModalRunner {
         if (!k)
             return QDialog::Rejected;
         dialog.show();
+        const ChangeReview& review = k->Review();
+        for (qsizetype i = 0; i < review.change.statements.size(); ++i)
+            std::fprintf(stderr, "agent statement %d [%lld]: %s\n", int(i + 1),
+                         static_cast<long long>(review.change.statements.at(i).rows),
+                         qUtf8Printable(review.change.statements.at(i).text));
+        std::fprintf(stderr, "agent review: %s %s\n", review.fromGate ? "gate" : "body",
+                     qUtf8Printable(review.approvable() ? review.hash : review.problem));
         std::fprintf(stderr, "agent dialog\n");
         std::fflush(stderr);
         QElapsedTimer held;
@@ -117,9 +128,16 @@ int main(int argc, char** argv)
     v.AppDir = test::ScratchDir(QStringLiteral("approver_agent_") +
                                 QString::number(QCoreApplication::applicationPid()));
     v.IniFileName = v.AppDir + QStringLiteral("TVXSupport.ini");
-    v.CoreDatabase = QStringLiteral("rwn_online");
+    v.CoreDatabase = qEnvironmentVariableIsSet("TVX_AGENT_DATABASE") ? qEnvironmentVariable("TVX_AGENT_DATABASE")
+                                                                      : QStringLiteral("rwn_online");
     v.OtorisasiDatabase = v.CoreDatabase;
     test::WriteServerConfiguration(v.IniFileName, v.CoreDatabase);
+    if (qEnvironmentVariableIsSet("TVX_AGENT_DB_USER")) {
+        WriteIni(v.IniFileName, QStringLiteral("KONEKSI_01"), QStringLiteral("UserName"),
+                 EncryptText(qEnvironmentVariable("TVX_AGENT_DB_USER")));
+        WriteIni(v.IniFileName, QStringLiteral("KONEKSI_01"), QStringLiteral("Password"),
+                 EncryptText(qEnvironmentVariable("TVX_AGENT_DB_PASSWORD")));
+    }
     try {
         Tdm_bpr1& dm = CreateDataModule();
         dm.ConnectCore();

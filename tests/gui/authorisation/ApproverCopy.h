@@ -16,6 +16,9 @@ public:
     // approve|reject [reason]), poll until it decided, then leave the
     // dialog. memo, when given, receives the dialog's memo at that moment.
     ScriptedModalRunner::Action decides(const QStringList& agentArgs, QString* memo = nullptr);
+    // The environment of the approver's copy (TVX_AGENT_DATABASE, ...),
+    // set before decides() runs.
+    void setEnvironment(const QProcessEnvironment& env) { m_agent.setProcessEnvironment(env); }
     // Waits for the approver's copy; true when it ended after one decision
     // (also when it was never started).
     bool finishedCleanly();

@@ -7,6 +7,9 @@ void AuthorisationFixture::SetUp()
     ScreenFixture::SetUp();
     m_firstId = maxRequestId();
     cleanUpNewRows("rwn_online", "flg_otorisasi");
+    // Activity rows of wrong passwords and executions go too: other suites
+    // count the demo's recent activity.
+    cleanUpNewRows("rwn_online", "user_log");
 }
 
 void AuthorisationFixture::TearDown() { ScreenFixture::TearDown(); }

@@ -1,12 +1,18 @@
 #include "AuthorisationFixture.h"
 
+#include "authorisation/ChangeReview.h"
+#include "authorisation/SupportRecord.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "widgets/KeyValueList.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ApprovedScript.h"
+#include "foundation/db/Tdm_bpr1.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -179,6 +185,57 @@ TEST_F(ConfirmationDialog, OnTheSpotChecksTheChosenAuthoriser)
     m_notifier->inputNext(QString("spvops123"));
     d.btlb_Save->click();
     EXPECT_EQ(d.Tag(), 2);
+}
+
+// The approver reads the statements back from the stored request, one per
+// row exactly as they will run (line breaks and "=" as they are), with the
+// rows each must change; the body's own lines of the change are not listed
+// as names and values.
+TEST_F(ConfirmationDialog, ShowsTheStatementsAsTheyRunAndRefusesADifferentHash)
+{
+    SupportExecution e;
+    e.actionWord = "Update";
+    e.transaction = "Support Query";
+    e.description = e.transaction;
+    e.auditSql = "UPDATE parameter SET value = 'x'\r\n  WHERE id = 'A';DELETE FROM parameter WHERE id = 'B';";
+    e.listExecuteSql = false;
+    e.change = ApprovedChangeOn(CreateDataModule().MyCon2, e.auditSql, {1, 0});
+    e.changeHash = ChangeHash(e.change);
+    const QString body = SupportRecordBody(e, "officer", Var().SystemDate) + "\r\nAlasan=Support Query";
+
+    Tfr_KonfirmasiOtorisasi d;
+    d.SetRequestText(body);
+    d.SetChangeReview(ReviewBodyChange(AuthorisationTarget::Core(), body));
+    ASSERT_EQ(d.lst_statement->rowCount(), 2);
+    EXPECT_EQ(d.lst_statement->item(0, 1)->text(), "UPDATE parameter SET value = 'x'\r\n  WHERE id = 'A'");
+    EXPECT_EQ(d.lst_statement->item(0, 2)->text(), "1");
+    EXPECT_EQ(d.lst_statement->item(1, 1)->text(), "DELETE FROM parameter WHERE id = 'B'");
+    EXPECT_EQ(d.lst_statement->item(1, 2)->text(), "0");
+    EXPECT_EQ(d.lbl_statement->text(), "Statement yang dijalankan (dari permintaan tersimpan)");
+    EXPECT_TRUE(d.lbl_hash->text().startsWith("Hash Perubahan " + e.changeHash + " cocok dengan permintaan"));
+    EXPECT_TRUE(d.btlb_Save->isEnabled());
+    for (int r = 0; r < d.lst_data_konfirmasi->rowCount(); ++r)
+        EXPECT_FALSE(IsApprovedChangeKey(d.lst_data_konfirmasi->key(r))) << d.lst_data_konfirmasi->key(r).toStdString();
+    EXPECT_EQ(d.lst_data_konfirmasi->value("Hash Perubahan"), e.changeHash);
+
+    // A body whose statement differs from its hash: shown as it stands,
+    // and "Confirm" refuses without asking for the password.
+    const QString edited = QString(body).replace("id = 'B'", "id <> 'B'");
+    Tfr_KonfirmasiOtorisasi t;
+    t.SetRequestText(edited);
+    t.SetChangeReview(ReviewBodyChange(AuthorisationTarget::Core(), edited));
+    EXPECT_EQ(t.lst_statement->item(1, 1)->text(), "DELETE FROM parameter WHERE id <> 'B'");
+    EXPECT_FALSE(t.btlb_Save->isEnabled());
+    const QString refusal = "Maaf, statement tidak sesuai dengan hash permintaan; otorisasi tidak dapat diberikan...!";
+    EXPECT_EQ(t.lbl_hash->text(), refusal);
+    t.btlb_SaveClick();
+    EXPECT_EQ(t.Tag(), 1);
+    EXPECT_EQ(m_notifier->texts(NoticeWarning).last(), refusal);
+
+    // A request for another database is not approved here either.
+    const QString elsewhere = QString(body).replace("\r\nDatabase=rwn_online\r\n", "\r\nDatabase=rwn_cabang2\r\n");
+    EXPECT_EQ(ReviewBodyChange(AuthorisationTarget::Core(), elsewhere).problem,
+              "permintaan untuk " + e.change.server + "/rwn_cabang2, bukan " + e.change.server + "/rwn_online");
 }
 
 } // namespace

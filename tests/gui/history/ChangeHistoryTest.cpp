@@ -8,8 +8,10 @@
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
+#include "history/HistoryStore.h"
 #include "foundation/util/Cipher.h"
 
 #include <QRegularExpression>
@@ -35,6 +37,7 @@ protected:
         SupportTableFixture::SetUp();
         keepTable("rwn_online", "hari_libur");
         keepTable("rwn_online", "tvx_change");
+        keepTable("rwn_online", "tvx_change_statement");
         keepTable("rwn_online", "tvx_change_row");
         RegisterHistoryScreens();
         Var().CompanyName = "PT BPR VARUNESA DEMO";
@@ -145,17 +148,22 @@ TEST_F(ChangeHistory, ApprovedChangeKeepsItsBeforeImagesInItsOwnTransaction)
     ASSERT_FALSE(ref.isEmpty());
     const QString newId = scalar("SELECT MAX(id) FROM " + kTable);
 
-    const Connection& core = CreateDataModule().MyCon2;
-    const QString server = core.settings().host + ":" + QString::number(core.settings().port);
+    // The server as it names itself, the approval of record, the approved
+    // hash; without the approval gate no seal.
+    const QString server = scalar("SELECT CONCAT(@@hostname, ':', @@port)");
+    const QString approval = scalar("SELECT MAX(id) FROM rwn_online.flg_otorisasi WHERE otorisasi = '1'");
+    const ApprovedChange approved = ApprovedChangeOfScript(server, "rwn_online", m_script, {1, 1, 1});
     EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change", "reference")),
-              lines(QStringList{ref + "|" + m_rfm + "|Penambahan hari libur cuti bersama|" + server +
+              lines(QStringList{ref + "|" + approval + "|" + m_rfm + "|Penambahan hari libur cuti bersama|" + server +
                           "|rwn_online|" + kTable + "|Update,Insert,Delete|officer|3|2|" +
                           scalar("SELECT DATE_FORMAT(requested_at, '%Y-%m-%dT%H:%i:%s.000') FROM rwn_online.tvx_change") +
                           "|" + scalar("SELECT DATE_FORMAT(executed_at, '%Y-%m-%dT%H:%i:%s.000') FROM rwn_online.tvx_change") +
-                          "|" + ChangeHash(server, "rwn_online", m_script) + "|1,1,1|" + m_script + "|" +
-                          scalar("SELECT audit_trail FROM rwn_online.tvx_change") + "|NULL|" +
-                          scalar("SELECT record_seal FROM rwn_online.tvx_change")}));
-    EXPECT_EQ(scalar("SELECT LENGTH(record_seal) FROM rwn_online.tvx_change"), "64");
+                          "|" + ChangeHash(approved) + "|1,1,1|" + m_script + "|" +
+                          scalar("SELECT audit_trail FROM rwn_online.tvx_change") + "|NULL|NULL"}));
+    QStringList statements;
+    for (int i = 0; i < approved.statements.size(); ++i)
+        statements << ref + "|" + QString::number(i + 1) + "|" + approved.statements[i].text + "|1";
+    EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change_statement", "seq")), lines(statements));
     EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change_row", "statement_no")),
               lines(QStringList{ref + "|1|" + kTable + "|Update|{\"id\": \"2\"}|{\"keterangan\":\"" + oldText +
                                "\"}|{\"keterangan\":\"Cuti 'bersama' \\\\ é\"}|[[\"id\",\"int\"],[\"tgl\",\"date\"],"
@@ -216,7 +224,8 @@ TEST_F(ChangeHistory, CertificateNamesTheChangeAndVerificationCatchesAnEditedRec
          {QString("SERTIFIKAT PERUBAHAN DATA"), Var().CompanyName, ref, m_rfm,
           QString("Penambahan hari libur cuti bersama"), QString("officer"), QString("RUDI HARTONO"),
           QString("rwn_online"), hash, QString("1,1,1"), QString("Natal"), QString("2026-12-24"),
-          QString("Nilai Lama"), QString("UPDATE `rwn_online`.`hari_libur` SET `keterangan`")})
+          QString("Nilai Lama"), QString("UPDATE `rwn_online`.`hari_libur` SET `keterangan`"),
+          QString("TIDAK tahan-ubah")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 
     // One RFM: every change of the ticket, one after another.
@@ -226,18 +235,23 @@ TEST_F(ChangeHistory, CertificateNamesTheChangeAndVerificationCatchesAnEditedRec
 
     screen.bt_verifikasi->click();
     ASSERT_EQ(m_notifier->texts(NoticeInformation).size(), 4); // saved, two certificates, verified
-    EXPECT_TRUE(m_notifier->texts(NoticeInformation).last().startsWith(
-        "Sertifikat perubahan " + ref + " COCOK dengan database."));
+    const QString approval = scalar("SELECT approval_id FROM rwn_online.tvx_change");
+    const QString verified = m_notifier->texts(NoticeInformation).last();
+    EXPECT_TRUE(verified.startsWith("Sertifikat perubahan " + ref + " COCOK dengan database dan otorisasinya (" +
+                                    approval + ").")) << verified.toStdString();
+    // Without the approval gate the record carries no seal, and says so.
+    EXPECT_TRUE(verified.endsWith("Perhatian: " + kNotTamperEvident + ".")) << verified.toStdString();
 
-    // An edited script no longer gives its hash; an edited before-image no
-    // longer gives the record's seal.
+    // An edited statement no longer gives the record's hash; an approval
+    // that did not approve this hash no longer vouches for it.
     struct Edit {
         const char* sql;
         const char* named;
     };
-    for (const Edit& edit : {Edit{"UPDATE rwn_online.tvx_change SET script = CONCAT(script, ' ')", "hash script"},
-                             Edit{"UPDATE rwn_online.tvx_change_row SET old_values = '{\"keterangan\":\"x\"}' "
-                                  "WHERE statement_no = 1", "segel rekaman"}}) {
+    for (const Edit& edit : {Edit{"UPDATE rwn_online.tvx_change_statement SET stmt = CONCAT(stmt, ' ') WHERE seq = 1",
+                                  "hash tersimpan"},
+                             Edit{"UPDATE rwn_online.flg_otorisasi SET pesan = REPLACE(pesan, 'Hash Perubahan=', "
+                                  "'Hash Perubahan=0') WHERE otorisasi = '1'", "tidak menyetujui hash"}}) {
         run(edit.sql);
         screen.bt_verifikasi->click();
         const QString verdict = m_notifier->texts(NoticeWarning).last();
@@ -245,6 +259,49 @@ TEST_F(ChangeHistory, CertificateNamesTheChangeAndVerificationCatchesAnEditedRec
             << verdict.toStdString();
         EXPECT_TRUE(verdict.contains(edit.named)) << verdict.toStdString();
     }
+}
+
+// An undo needs a record that verifies against its approval, tables still
+// on the whitelist, and the RFM open and assigned to the officer asking.
+TEST_F(ChangeHistory, UndoNeedsAVerifiedRecordAWhitelistedTableAndTheOfficersOpenRfm)
+{
+    const QString ref = changeThreeRows();
+    const QStringList changed = rowsOf(kTable);
+    keepTable("ticket_support", "rfm_new_detail");
+    keepTable("rwn_online", "sys_tabel_support");
+    const QString rfm = "ticket_support.rfm_new_detail WHERE no_rfm = '" + m_rfm + "'";
+    struct Case {
+        QString spoil;
+        QString mend;
+        QString refusal;
+    };
+    const QString name = "Perubahan " + ref + " tidak dapat dibatalkan: ";
+    const Case cases[] = {
+        {"UPDATE rwn_online.tvx_change_statement SET stmt = 'DELETE FROM x' WHERE seq = 2",
+         "UPDATE rwn_online.tvx_change_statement SET stmt = '" +
+             QString(ApprovedChangeOfScript("s", "d", m_script).statements.value(1).text).replace("'", "''") +
+             "' WHERE seq = 2",
+         name + "rekamannya tidak cocok dengan otorisasinya."},
+        {"UPDATE rwn_online.sys_tabel_support SET flg_aktif = 0 WHERE nama_tabel = 'hari_libur'",
+         "UPDATE rwn_online.sys_tabel_support SET flg_aktif = 1 WHERE nama_tabel = 'hari_libur'",
+         name + "table " + kTable + " tidak lagi ada di daftar table support...!"},
+        {"UPDATE " + QString(rfm).replace(" WHERE", " SET request_status = 'DONE' WHERE"),
+         "UPDATE " + QString(rfm).replace(" WHERE", " SET request_status = 'ASSIGNED' WHERE"),
+         name + "RFM " + m_rfm + " tidak terbuka atau tidak ditugaskan kepada anda...!"},
+        {"UPDATE " + QString(rfm).replace(" WHERE", " SET assign_to = '6' WHERE"),
+         "UPDATE " + QString(rfm).replace(" WHERE", " SET assign_to = '3' WHERE"),
+         name + "RFM " + m_rfm + " tidak terbuka atau tidak ditugaskan kepada anda...!"},
+    };
+    const int requests = scalar("SELECT COUNT(*) FROM rwn_online.flg_otorisasi").toInt();
+    for (const Case& c : cases) {
+        run(c.spoil);
+        undo(ref, false);
+        const QString said = m_notifier->texts(NoticeWarning).last();
+        EXPECT_TRUE(said.startsWith(c.refusal)) << said.toStdString();
+        run(c.mend);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.flg_otorisasi").toInt(), requests);
+    EXPECT_EQ(rowsOf(kTable), changed);
 }
 
 // A PC whose clock runs five hours ahead: the change's request time, its
@@ -300,11 +357,11 @@ TEST_F(ChangeHistory, UndoRestoresTheExactBeforeImageThroughItsOwnApproval)
     EXPECT_EQ(scalar("SELECT CONCAT(aksi, '|', officer, '|', decider_id, '|', statement_rows) FROM "
                      "rwn_online.tvx_change WHERE reference = '" + undoRef + "'"),
               "Insert,Delete,Update|officer|2|1,1,1");
-    const Connection& core = CreateDataModule().MyCon2;
-    const QString server = core.settings().host + ":" + QString::number(core.settings().port);
+    const QString server = scalar("SELECT CONCAT(@@hostname, ':', @@port)");
     EXPECT_EQ(scalar("SELECT change_hash FROM rwn_online.tvx_change WHERE reference = '" + undoRef + "'"),
-              ChangeHash(server, "rwn_online",
-                         scalar("SELECT script FROM rwn_online.tvx_change WHERE reference = '" + undoRef + "'")));
+              ChangeHash(ApprovedChangeOfScript(
+                  server, "rwn_online",
+                  scalar("SELECT script FROM rwn_online.tvx_change WHERE reference = '" + undoRef + "'"), {1, 1, 1})));
     EXPECT_EQ(newRows("rwn_online", "log_support", "aksi").size(), 2);
 
     // Undone once is enough.
@@ -439,6 +496,7 @@ TEST_F(ChangeHistory, AnotherInstallationKeepsItsOwnHistoryAndOneWithoutTheTable
     // its log row are written as they always were.
     run("DELETE FROM rwn_cabang2.tvx_change_row");
     run("DELETE FROM rwn_cabang2.tvx_change");
+    run("DELETE FROM rwn_cabang2.tvx_change_statement");
     run("DROP TABLE rwn_cabang2.tvx_change, rwn_cabang2.tvx_change_row");
     m_form = openScreen<Tfr_SupportTable>("RFM Support Table");
     editFirstRow("Cabang dua");

@@ -84,7 +84,7 @@ TEST_F(ApprovedChange, DryRunCountsAreCheckedAtExecution)
 
     EXPECT_EQ(duringApproval, (QStringList{"1|1000.00", "2|500.00", "3|700.00"}));
     EXPECT_TRUE(body.contains("\r\nJumlah Baris=Statement 1: 2 baris\r\nHash Perubahan=" +
-                              hashOn("rwn_online", script).left(12) + "\r\nNama User=OFFICER"))
+                              hashOn("rwn_online", script, {2}) + "\r\nNama User=OFFICER"))
         << body.toStdString();
     EXPECT_TRUE(m_notifier->texts(NoticeWarning)
                     .contains("Proses Simpan Gagal...!\r\nStatement 1 mengubah 3 baris, seharusnya 2:\r\n" +
@@ -106,8 +106,8 @@ TEST_F(ApprovedChange, AChangedFingerprintIsRefused)
     EXPECT_TRUE(m_notifier->texts(NoticeWarning)
                     .contains("Maaf, perubahan tidak dijalankan: database berbeda dengan yang disetujui "
                               "(disetujui rwn_online, sekarang rwn_cabang2; hash disetujui " +
-                              hashOn("rwn_online", script).left(12) + ", hash sekarang " +
-                              hashOn("rwn_cabang2", script).left(12) + ")...!"))
+                              hashOn("rwn_online", script, {1}).left(12) + ", hash sekarang " +
+                              hashOn("rwn_cabang2", script, {1}).left(12) + ")...!"))
         << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
     EXPECT_EQ(saldo().value(0), "1|1000.00");
 
@@ -123,8 +123,8 @@ TEST_F(ApprovedChange, AChangedFingerprintIsRefused)
     EXPECT_FALSE(RunApprovedSupportSave(save, approved, "2", nullptr, "1"));
     EXPECT_EQ(m_notifier->texts(NoticeWarning).last(),
               "Maaf, perubahan tidak dijalankan: script berbeda dengan yang disetujui (hash disetujui " +
-                  hashOn("rwn_online", script).left(12) + ", hash sekarang " +
-                  hashOn("rwn_online", save.script).left(12) + ")...!");
+                  hashOn("rwn_online", script, {1}).left(12) + ", hash sekarang " +
+                  hashOn("rwn_online", save.script, {1}).left(12) + ")...!");
     EXPECT_EQ(saldo().value(0), "1|1000.00");
     EXPECT_TRUE(logRows().isEmpty());
 }

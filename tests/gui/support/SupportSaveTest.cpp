@@ -1,6 +1,9 @@
 #include "ApproverCopy.h"
 #include "SupportTableFixture.h"
 
+#include "authorisation/ApprovedChangeBody.h"
+#include "foundation/db/ApprovedScript.h"
+
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
 #include "authorisation/RequestStore.h"
@@ -145,17 +148,23 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     const QStringList stored = newRows(db, "log_support", "sql_excute");
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(storedScript(stored[0]), script);
-    const QString hash = hashOn(db, script);
+    const QString hash = hashOn(db, script, {1, 1, 1});
     EXPECT_TRUE(stored[0].contains(" Hash=" + hash + " */"));
     const QStringList requests = newRows(db, "flg_otorisasi", "CONCAT(modul,'|',otorisasi,'|',pesan)");
     ASSERT_EQ(requests.size(), 1);
     EXPECT_TRUE(requests[0].startsWith("SIMPAN_TRANSAKSI_SUPPORT|1|Transaksi=Support Table " + table));
-    // The approver reads the audit, the whole script, the rows each
-    // statement must change and the fingerprint's short form.
+    // The approver reads the audit, each statement as it runs with the rows
+    // it must change, and the fingerprint.
+    const BodyChange carried = ApprovedChangeOfBody(requests[0].section(u'|', 2));
+    EXPECT_TRUE(carried.problem.isEmpty()) << carried.problem.toStdString();
+    EXPECT_EQ(carried.change.texts(), ApprovedChangeOfScript("", "", script).texts());
+    EXPECT_EQ(carried.change.rows(), (QList<qint64>{1, 1, 1}));
+    EXPECT_EQ(carried.hash, hash);
     EXPECT_TRUE(requests[0].contains("\r\nScript Audit Trail SQL =" + ReplaceAll(audit, "=", "::") +
-                                     "\r\nScript SQL =" + ReplaceAll(script, "=", "::") +
-                                     "\r\nJumlah Baris=1 baris per statement (3 statement)"
-                                     "\r\nHash Perubahan=" + hash.left(12) + "\r\nNama User=OFFICER"));
+                                     "\r\nServer=" + carried.change.server + "\r\nDatabase=" + db +
+                                     "\r\nStatement 1="));
+    EXPECT_TRUE(requests[0].contains("\r\nJumlah Baris=1 baris per statement (3 statement)"
+                                     "\r\nHash Perubahan=" + hash + "\r\nNama User=OFFICER"));
     EXPECT_TRUE(requests[0].contains("keterangan :: '" + oldText + "' >> 'Cuti ''Idul'' Fitri"));
 
     const QString activity = "fr_SupportTable|" + activityOf(table, audit);

@@ -7,6 +7,7 @@
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/util/ChangeHash.h"
 #include "support/SupportScreens.h"
 #include "support/Tfr_TemplateMasterData.h"
@@ -154,9 +155,9 @@ QString SupportTableFixture::storedScript(const QString& sqlExcute)
     return m.hasMatch() ? sqlExcute.mid(m.capturedLength()) : sqlExcute;
 }
 
-QString SupportTableFixture::hashOn(const QString& db, const QString& script)
+QString SupportTableFixture::hashOn(const QString& db, const QString& script, const QList<qint64>& rows)
 {
-    return ChangeHash(scalar("SELECT CONCAT(@@hostname, ':', @@port)"), db, script);
+    return ChangeHash(ApprovedChangeOfScript(scalar("SELECT CONCAT(@@hostname, ':', @@port)"), db, script, rows));
 }
 
 void SupportTableFixture::approverDecides(bool approve)

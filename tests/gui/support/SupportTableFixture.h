@@ -45,8 +45,9 @@ protected:
     // record comment ("/* Ref=<reference> Otorisasi=<id> Hash=<fingerprint>
     // ... */" + CR LF), which is checked to be there.
     static QString storedScript(const QString& sqlExcute);
-    // The fingerprint of a script on the test server's database db.
-    QString hashOn(const QString& db, const QString& script);
+    // The fingerprint of a script on the test server's database db, with
+    // the rows each statement must change (none: not checked).
+    QString hashOn(const QString& db, const QString& script, const QList<qint64>& rows = {});
 
     std::unique_ptr<Tfr_SupportTable> m_form;
 };

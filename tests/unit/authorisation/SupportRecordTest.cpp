@@ -1,3 +1,4 @@
+#include "authorisation/ChangeReview.h"
 #include "authorisation/SupportRecord.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,80 @@ TEST(SupportRecord, ActivityAndScriptKeepTheSqlUnchanged)
     withExtra.extraStatements << "INSERT INTO x SET a=1;";
     EXPECT_EQ(SupportScriptList(withExtra, "andi"),
               (QStringList{"#andi\r\n ", e.executeSql, "INSERT INTO x SET a=1;"}));
+}
+
+// The approved object travels in the body line by line and reads back
+// exactly, whatever its statements hold (line breaks, backslashes, "=",
+// other line separators).
+TEST(SupportRecord, TheBodyCarriesTheApprovedObjectExactly)
+{
+    SupportExecution e = binlogRetention();
+    e.change = ApprovedChange{"host:3306", "rwn_online",
+                              {{"UPDATE t SET a='x\r\ny=\\n' WHERE id=1", 1},
+                               {QString::fromUtf8("DELETE FROM t WHERE nama='Zoë\u2028' -- ;\nAND id=2"), -1}}};
+    e.changeHash = ChangeHash(e.change);
+    const QString body = SupportRecordBody(e, "andi", kDay);
+    EXPECT_TRUE(body.contains("\r\nServer=host:3306\r\nDatabase=rwn_online\r\n"
+                              "Statement 1=UPDATE t SET a='x\\r\\ny=\\\\n' WHERE id=1\r\n"
+                              "Baris Statement 1=1\r\n"))
+        << body.toStdString();
+    EXPECT_TRUE(body.contains("\r\nHash Perubahan=" + e.changeHash + "\r\nNama User=ANDI"));
+    const BodyChange back = ApprovedChangeOfBody(body + "\r\nAlasan=ok");
+    EXPECT_TRUE(back.present);
+    EXPECT_TRUE(back.problem.isEmpty()) << back.problem.toStdString();
+    EXPECT_EQ(back.change, e.change);
+    EXPECT_EQ(back.hash, e.changeHash);
+}
+
+// Free texts become one body value each: a subject, a reason or a name
+// cannot start a line of its own, so it cannot add a statement or a hash.
+TEST(SupportRecord, FreeTextsCannotAddBodyLines)
+{
+    const QString fake = "x\r\nStatement 2=DELETE FROM t WHERE 1\nBaris Statement 2=-1\rHash Perubahan=00" +
+                         QString(QChar(0x2028)) + "Server=elsewhere";
+    SupportExecution e = binlogRetention();
+    e.transaction = fake;
+    e.description = fake;
+    e.rfmLine = fake;
+    e.actionWord = fake;
+    e.change = ApprovedChange{"srv", "db", {{"UPDATE t SET a=1 WHERE id=1", 1}}};
+    e.changeHash = ChangeHash(e.change);
+    const QString body = SupportRecordBody(e, fake, kDay) + "\r\nAlasan=" + BodyValue(fake);
+    const BodyChange back = ApprovedChangeOfBody(body);
+    EXPECT_TRUE(back.problem.isEmpty()) << back.problem.toStdString();
+    EXPECT_EQ(back.change, e.change);
+    EXPECT_EQ(back.hash, e.changeHash);
+    EXPECT_EQ(body.count("\r\n"), body.count(u'\n'));
+}
+
+// Lines a body cannot be read from leave nothing to approve.
+TEST(SupportRecord, UnreadableChangeLinesAreNamed)
+{
+    const QString head = "Server=s\r\nDatabase=d\r\n";
+    const struct {
+        QString body;
+        const char* problem;
+    } cases[] = {
+        {head + "Statement 1=a\r\nBaris Statement 1=1\r\nStatement 1=b\r\nBaris Statement 1=1",
+         "baris Statement 1 ganda"},
+        {head + "Statement 2=a\r\nBaris Statement 2=1", "statement 1 tidak lengkap"},
+        {head + "Statement 1=a\\q\r\nBaris Statement 1=1", "teks Statement 1 tidak terbaca"},
+        {head + "Statement 1=a\r\nBaris Statement 1=x", "jumlah Baris Statement 1 tidak terbaca"},
+        {"Statement 1=a\r\nBaris Statement 1=1", "server atau database tidak disebut"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ApprovedChangeOfBody(c.body).problem, QString::fromUtf8(c.problem)) << c.body.toStdString();
+    EXPECT_FALSE(ApprovedChangeOfBody("Transaksi=x\r\nNama User=A").present);
+}
+
+// Characters that print nothing or reorder the text around them are shown
+// by their code, so a statement cannot look like another.
+TEST(SupportRecord, TheApproverSeesHiddenCharactersByTheirCode)
+{
+    const QString text = QString::fromUtf8("UPDATE t SET a='x\u202e' WHERE id=1 /*\u200b*/\t--\U000E0041\r\nAND b=2");
+    EXPECT_EQ(StatementAsShown(text),
+              QString::fromUtf8("UPDATE t SET a='x<U+202E>' WHERE id=1 /*<U+200B>*/\t--<U+E0041>\r\nAND b=2"));
+    EXPECT_EQ(StatementAsShown(QString::fromUtf8("Zoë 漢字 😀")), QString::fromUtf8("Zoë 漢字 😀"));
 }
 
 } // namespace

@@ -123,3 +123,35 @@ TEST(WireAgreement, ShownTextOrderSumsAndMatchesReadFromTheWireAreThoseOfTheValu
         }
     }
 }
+
+// Dates and times the client cannot hold show as the server sent them,
+// under every date format, whichever way the grid reads them.
+TEST(WireAgreement, CellsTheClientCannotHoldShowTheServersText)
+{
+    struct Case {
+        FieldInfo field;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {MakeField(FieldKind::Date, MYSQL_TYPE_DATE), "0000-00-00"},
+        {MakeField(FieldKind::Date, MYSQL_TYPE_DATE), "2024-00-15"},
+        {MakeField(FieldKind::DateTime, MYSQL_TYPE_DATETIME), "0000-00-00 00:00:00"},
+        {MakeField(FieldKind::DateTime, MYSQL_TYPE_DATETIME), "2024-01-05 14:07:33.123456"},
+        {MakeField(FieldKind::Time, MYSQL_TYPE_TIME), "838:59:59"},
+        {MakeField(FieldKind::Time, MYSQL_TYPE_TIME), "08:30:00.500123"},
+    };
+    std::string buf;
+    for (const Case& c : cases) {
+        for (const char* format : {"", "dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss"}) {
+            GridColumn settings;
+            settings.format = QString::fromLatin1(format);
+            const ColumnPlan plan = PlanColumn(&c.field, settings);
+            const unsigned long length = (unsigned long)std::strlen(c.cell);
+            const QVariant value = ConvertCell(c.field, c.cell, length);
+            const QString shown = ShownFromWire(plan, c.cell, length, buf)
+                                      ? QString::fromStdString(buf)
+                                      : ShownText(&settings, value, [&] { return FieldText(value); });
+            EXPECT_EQ(shown, QString::fromLatin1(c.cell)) << c.cell << " as \"" << format << '"';
+        }
+    }
+}

@@ -22,7 +22,10 @@ SupportSave tableSave()
     s.script = "UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5';"
                "DELETE FROM rwn_online.hari_libur WHERE id = '6';";
     s.expected.rows = {1, 1};
-    s.hash = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    s.change = ApprovedChange{"db1:3306", "rwn_online",
+                              {{"UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5'", 1},
+                               {"DELETE FROM rwn_online.hari_libur WHERE id = '6'", 1}}};
+    s.hash = ChangeHash(s.change);
     return s;
 }
 
@@ -44,10 +47,14 @@ TEST(SupportSaveTexts, RequestNamesTheTableTheActionsAndTheRfm)
               "Keterangan=Support Table rwn_online.hari_libur Update,Delete\r\n"
               "Script Audit Trail SQL =UPDATE rwn_online.hari_libur SET keterangan :: 'A' >> 'B' "
               "WHERE id :: '5';DELETE FROM rwn_online.hari_libur WHERE id :: '6';\r\n"
-              "Script SQL =UPDATE rwn_online.hari_libur SET keterangan :: 'B' WHERE id :: '5';"
-              "DELETE FROM rwn_online.hari_libur WHERE id :: '6';\r\n"
+              "Server=db1:3306\r\n"
+              "Database=rwn_online\r\n"
+              "Statement 1=UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5'\r\n"
+              "Baris Statement 1=1\r\n"
+              "Statement 2=DELETE FROM rwn_online.hari_libur WHERE id = '6'\r\n"
+              "Baris Statement 2=1\r\n"
               "Jumlah Baris=1 baris per statement (2 statement)\r\n"
-              "Hash Perubahan=0123456789ab\r\n"
+              "Hash Perubahan=" + ChangeHash(tableSave().change) + "\r\n"
               "Nama User=OFFICER");
 }
 
