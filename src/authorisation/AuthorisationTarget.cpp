@@ -18,7 +18,12 @@ QString AuthorisationTarget::database() const
 
 Connection& AuthorisationTarget::connection() const
 {
-    return m_link ? m_link->MyConBPR : CreateDataModule().MyCon2;
+    // The core side follows the thread's core connection, so the inbox's
+    // reads and the approver's review run on the inbox's own session.
+    if (m_link)
+        return m_link->MyConBPR;
+    CreateDataModule();
+    return CoreConnection();
 }
 
 QString AuthorisationTarget::getValue(const QString& sql) const

@@ -81,9 +81,13 @@ ConnectionSettings Tdm_bpr1::BuiltInSettings(const QString& prefix, bool tls)
 
 QString Tdm_bpr1::AppSupportColumns()
 {
+    // Asked on the thread's core connection: the inbox's pass asks on its
+    // own session while a screen may be busy on MyCon2.
     Tdm_bpr1* d = dm_bpr1();
-    if (d && d->MyCon2.isOpen() &&
-        ApprovalGateOn(Var().CoreDatabase, [d](const QString& sql) { return d->MyCon2.scalar(sql); }))
+    if (!d || !d->MyCon2.isOpen())
+        return kAppSupportColumns;
+    Connection& core = CoreConnection();
+    if (core.isOpen() && ApprovalGateOn(Var().CoreDatabase, [&core](const QString& sql) { return core.scalar(sql); }))
         return kAppSupportColumnsGate;
     return kAppSupportColumns;
 }
