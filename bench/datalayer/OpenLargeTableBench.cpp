@@ -47,13 +47,13 @@ void ensureTable(Connection& c)
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM dl_bench.big")) == QString::number(kRows))
         return;
     std::printf("creating dl_bench.big (%d rows)...\n", kRows);
-    const ExecResult r = c.execute(QStringLiteral(
-        "CREATE DATABASE IF NOT EXISTS dl_bench; DROP TABLE IF EXISTS dl_bench.big;"
-        "CREATE TABLE dl_bench.big (id INT PRIMARY KEY, no_rekening VARCHAR(20), nama VARCHAR(60),"
-        " tgl DATE, waktu DATETIME, saldo DECIMAL(18,2), kode_kantor CHAR(3));"
-        "INSERT INTO dl_bench.big SELECT seq, LPAD(seq, 12, '0'), CONCAT('Nasabah nomor ', seq),"
-        " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-01-01 08:00:00' + INTERVAL seq SECOND,"
-        " (seq * 1234.5) MOD 100000000, LPAD(seq MOD 50, 3, '0') FROM dl_bench.seq_1_to_1000000"));
+    const ExecResult r = c.execute(
+        QStringLiteral("CREATE DATABASE IF NOT EXISTS dl_bench; DROP TABLE IF EXISTS dl_bench.big;"
+                       "CREATE TABLE dl_bench.big (id INT PRIMARY KEY, no_rekening VARCHAR(20), nama VARCHAR(60),"
+                       " tgl DATE, waktu DATETIME, saldo DECIMAL(18,2), kode_kantor CHAR(3));"
+                       "INSERT INTO dl_bench.big SELECT seq, LPAD(seq, 12, '0'), CONCAT('Nasabah nomor ', seq),"
+                       " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-01-01 08:00:00' + INTERVAL seq SECOND,"
+                       " (seq * 1234.5) MOD 100000000, LPAD(seq MOD 50, 3, '0') FROM dl_bench.seq_1_to_1000000"));
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.errorMessage));
         std::exit(1);
@@ -66,8 +66,7 @@ struct Figures {
 };
 
 // Runs fn in a child process so its peak memory is its own.
-template <class Fn>
-Figures inChild(Fn fn)
+template <class Fn> Figures inChild(Fn fn)
 {
     int pipeFd[2];
     if (pipe(pipeFd) != 0)
@@ -94,10 +93,18 @@ Figures inChild(Fn fn)
 
 double runClient(char** argv, bool compress)
 {
-    QStringList args = {QStringLiteral("--batch"), QStringLiteral("--quick"), QStringLiteral("--skip-ssl"),
-                        QStringLiteral("-h"), QString::fromLocal8Bit(argv[1]), QStringLiteral("-P"),
-                        QString::fromLocal8Bit(argv[2]), QStringLiteral("-u"), QString::fromLocal8Bit(argv[3]),
-                        QStringLiteral("-p") + QString::fromLocal8Bit(argv[4]), QStringLiteral("-e"), kSelect};
+    QStringList args = {QStringLiteral("--batch"),
+                        QStringLiteral("--quick"),
+                        QStringLiteral("--skip-ssl"),
+                        QStringLiteral("-h"),
+                        QString::fromLocal8Bit(argv[1]),
+                        QStringLiteral("-P"),
+                        QString::fromLocal8Bit(argv[2]),
+                        QStringLiteral("-u"),
+                        QString::fromLocal8Bit(argv[3]),
+                        QStringLiteral("-p") + QString::fromLocal8Bit(argv[4]),
+                        QStringLiteral("-e"),
+                        kSelect};
     if (compress)
         args.prepend(QStringLiteral("--compress"));
     QElapsedTimer t;

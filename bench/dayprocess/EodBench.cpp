@@ -11,7 +11,6 @@
 #include "dayprocess/EodChecks.h"
 #include "dayprocess/EodRun.h"
 #include "dayprocess/EodWorker.h"
-#include "dayprocess/EodWorker.h"
 
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -73,14 +72,17 @@ int main(int argc, char** argv)
     Var().UserLogin = QStringLiteral("bench");
     CoreConnectionScope scope(c);
 
-    const QDate d = QDate::fromString(c.scalar(QStringLiteral("SELECT MAX(tgl_trans) FROM transaksi_master")), u"yyyy-MM-dd");
-    std::printf("journal lines: %s, last day %s\n", qPrintable(c.scalar(QStringLiteral("SELECT COUNT(*) FROM transaksi_detail"))),
+    const QDate d =
+        QDate::fromString(c.scalar(QStringLiteral("SELECT MAX(tgl_trans) FROM transaksi_master")), u"yyyy-MM-dd");
+    std::printf("journal lines: %s, last day %s\n",
+                qPrintable(c.scalar(QStringLiteral("SELECT COUNT(*) FROM transaksi_detail"))),
                 qPrintable(d.toString(Qt::ISODate)));
 
-    const QString aggregate = QStringLiteral(
-        "SELECT td.kode_perk, SUM(td.debet), SUM(td.kredit) FROM transaksi_detail td "
-        "JOIN transaksi_master tm ON tm.trans_id = td.master_id WHERE tm.tgl_trans <= '%1' GROUP BY td.kode_perk")
-                                  .arg(d.toString(Qt::ISODate));
+    const QString aggregate =
+        QStringLiteral(
+            "SELECT td.kode_perk, SUM(td.debet), SUM(td.kredit) FROM transaksi_detail td "
+            "JOIN transaksi_master tm ON tm.trans_id = td.master_id WHERE tm.tgl_trans <= '%1' GROUP BY td.kode_perk")
+            .arg(d.toString(Qt::ISODate));
     // The same query with the lines read in their stored order, each with
     // its header: the plan the screen's grouped read asks for.
     QString inStoredOrder = aggregate;
@@ -124,8 +126,8 @@ int main(int argc, char** argv)
     const double b = median(base);
     const double g = median(cekAll);
     std::printf("grouped aggregate query over the journal: %.2f s (median of %d)\n", b, kRuns);
-    std::printf("full-mode Cek All, office key *:          %.2f s (median of %d), %.2fx the query (target <= 1.5x)\n", g,
-                kRuns, g / b);
+    std::printf("full-mode Cek All, office key *:          %.2f s (median of %d), %.2fx the query (target <= 1.5x)\n",
+                g, kRuns, g / b);
     std::printf("the query, lines in stored order:         %.2f s (median of %d); Cek All %.2fx that\n", median(stored),
                 kRuns, g / median(stored));
     std::printf("Cek All with a query per account:         %.2f s\n", perAccountSeconds);

@@ -6,11 +6,11 @@
 //
 // The server holds the demo bank grown by bench/demo/generate-books.
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "lookup/Tfr_BrowseJurnalTransaksi.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,11 +66,10 @@ int main(int argc, char** argv)
                 qPrintable(dm.MyCon2.scalar(QStringLiteral("SELECT COUNT(*) FROM transaksi_detail"))),
                 qPrintable(first), qPrintable(last));
 
-    const Case cases[] = {{"all offices (*)", "*", false},
-                          {"branch 002, Konsolidasi", "002", true},
-                          {"office 003", "003", false}};
-    std::printf("%-26s %10s %12s %10s %10s %10s\n", "case (whole period)", "journals", "first page", "read",
-                "shown", "detail");
+    const Case cases[] = {
+        {"all offices (*)", "*", false}, {"branch 002, Konsolidasi", "002", true}, {"office 003", "003", false}};
+    std::printf("%-26s %10s %12s %10s %10s %10s\n", "case (whole period)", "journals", "first page", "read", "shown",
+                "detail");
     for (const Case& c : cases) {
         std::vector<qint64> times;
         int read = 0, shown = 0, detail = 0;

@@ -17,6 +17,12 @@
 // holds the table of (a) and (b). The pid files let the bench stop the
 // last two.
 
+#include "foundation/config/Session.h"
+#include "foundation/db/Connection.h"
+#include "foundation/db/JobWait.h"
+#include "foundation/db/Query.h"
+#include "foundation/util/HeapPolicy.h"
+#include "foundation/util/PcFacts.h"
 #include "monitor/MaslaveMonitorIni.h"
 #include "monitor/Tfr_StatusReplikasi.h"
 #include "shell/Tfr_new_template.h"
@@ -27,12 +33,6 @@
 #include "widgets/GuardedApplication.h"
 #include "widgets/KeyValueList.h"
 #include "widgets/ScreenWaiter.h"
-#include "foundation/config/Session.h"
-#include "foundation/db/Connection.h"
-#include "foundation/db/JobWait.h"
-#include "foundation/db/Query.h"
-#include "foundation/util/HeapPolicy.h"
-#include "foundation/util/PcFacts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -126,13 +126,13 @@ void ensureTable(Connection& c)
         c.scalar("SELECT COUNT(*) FROM resp_bench.big") == QString::number(kRows))
         return;
     std::printf("creating resp_bench.big (%d rows)...\n", kRows);
-    const ExecResult r = c.execute(
-        "CREATE DATABASE IF NOT EXISTS resp_bench; DROP TABLE IF EXISTS resp_bench.big;"
-        "CREATE TABLE resp_bench.big (id INT PRIMARY KEY, no_rekening VARCHAR(20), nama VARCHAR(60),"
-        " tgl DATE, waktu DATETIME, saldo DECIMAL(18,2), kode_kantor CHAR(3));"
-        "INSERT INTO resp_bench.big SELECT seq, LPAD(seq, 12, '0'), CONCAT('Nasabah nomor ', seq),"
-        " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-01-01 08:00:00' + INTERVAL seq SECOND,"
-        " (seq * 1234.5) MOD 100000000, LPAD(seq MOD 50, 3, '0') FROM resp_bench.seq_1_to_1000000");
+    const ExecResult r =
+        c.execute("CREATE DATABASE IF NOT EXISTS resp_bench; DROP TABLE IF EXISTS resp_bench.big;"
+                  "CREATE TABLE resp_bench.big (id INT PRIMARY KEY, no_rekening VARCHAR(20), nama VARCHAR(60),"
+                  " tgl DATE, waktu DATETIME, saldo DECIMAL(18,2), kode_kantor CHAR(3));"
+                  "INSERT INTO resp_bench.big SELECT seq, LPAD(seq, 12, '0'), CONCAT('Nasabah nomor ', seq),"
+                  " '2024-01-01' + INTERVAL (seq MOD 365) DAY, '2024-01-01 08:00:00' + INTERVAL seq SECOND,"
+                  " (seq * 1234.5) MOD 100000000, LPAD(seq MOD 50, 3, '0') FROM resp_bench.seq_1_to_1000000");
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.errorMessage));
         std::exit(1);
@@ -171,7 +171,8 @@ void gridOpensAMillionRows()
 // the session's limits and a read-only transaction around the read.
 class TypedWhereForm : public Tfr_new_template {
 public:
-    explicit TypedWhereForm(Connection& c) : m_query(&c, QString())
+    explicit TypedWhereForm(Connection& c)
+        : m_query(&c, QString())
     {
         setTag(0);
         bt_execute = new QPushButton("Execute");
@@ -215,8 +216,9 @@ void typedWhereCancelled()
         while (!pressed)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (int i = 0; i < 3000; ++i) {
-            const QString n = side.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" +
-                                          QString::number(session) + " AND INFO LIKE '%SLEEP(10)%'");
+            const QString n =
+                side.scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID=" + QString::number(session) +
+                            " AND INFO LIKE '%SLEEP(10)%'");
             if (n == u"0") {
                 goneAtMs = sinceBatal.elapsed();
                 return;
@@ -325,8 +327,7 @@ void replicationMonitor(const QStringList& pidFiles)
     std::printf("(c) replication monitor, %d servers, %d stopped, %d passes 10 s apart: longest stall %.1f ms "
                 "(target 100 ms); stopped panels marked %s after at most %.2f s (target %d s); the others read "
                 "after at most %.2f s of each pass\n",
-                kServers, kStopped, passes, stall, allMarked ? "red" : "NOT red", worstMarked, timeout + 1,
-                worstLive);
+                kServers, kStopped, passes, stall, allMarked ? "red" : "NOT red", worstMarked, timeout + 1, worstLive);
     screen.reset();
     spinFor(200);
 }

@@ -8,11 +8,11 @@
 //
 //   widgets_bench HOST PORT USER PASSWORD [ROWS]   (ROWS: 100000 by default)
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/Query.h"
 #include "foundation/util/HeapPolicy.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,15 +45,16 @@ void ensureTable(Connection& c, int rows)
                                 "TABLE_SCHEMA='grid_bench' AND TABLE_NAME='pinjaman'")) == u"1" &&
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM grid_bench.pinjaman")) == n)
         return;
-    const ExecResult r = c.execute(QStringLiteral(
-        "DROP DATABASE IF EXISTS grid_bench; CREATE DATABASE grid_bench;"
-        "CREATE TABLE grid_bench.pinjaman (id INT PRIMARY KEY, no_rekening VARCHAR(20),"
-        " nama VARCHAR(60), tgl_realisasi DATE, plafon DECIMAL(18,2), saldo DECIMAL(18,2),"
-        " kode_kantor CHAR(3), lunas CHAR(1), persen INT);"
-        "INSERT INTO grid_bench.pinjaman SELECT seq, LPAD(seq, 12, '0'),"
-        " CONCAT('Nasabah nomor ', seq), '2020-01-01' + INTERVAL (seq MOD 1500) DAY,"
-        " (seq MOD 997) * 1000000, (seq * 7919) MOD 500000000 / 100, LPAD(seq MOD 40, 3, '0'),"
-        " IF(seq MOD 9 = 0, '1', '0'), seq MOD 101 FROM grid_bench.seq_1_to_") + n);
+    const ExecResult r =
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS grid_bench; CREATE DATABASE grid_bench;"
+                                 "CREATE TABLE grid_bench.pinjaman (id INT PRIMARY KEY, no_rekening VARCHAR(20),"
+                                 " nama VARCHAR(60), tgl_realisasi DATE, plafon DECIMAL(18,2), saldo DECIMAL(18,2),"
+                                 " kode_kantor CHAR(3), lunas CHAR(1), persen INT);"
+                                 "INSERT INTO grid_bench.pinjaman SELECT seq, LPAD(seq, 12, '0'),"
+                                 " CONCAT('Nasabah nomor ', seq), '2020-01-01' + INTERVAL (seq MOD 1500) DAY,"
+                                 " (seq MOD 997) * 1000000, (seq * 7919) MOD 500000000 / 100, LPAD(seq MOD 40, 3, '0'),"
+                                 " IF(seq MOD 9 = 0, '1', '0'), seq MOD 101 FROM grid_bench.seq_1_to_") +
+                  n);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.errorMessage));
         std::exit(1);
@@ -67,8 +68,7 @@ qint64 cpuMs(int who)
 {
     rusage u{};
     getrusage(who, &u);
-    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
-           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
 }
 
 // On a shared machine the wall time depends on what else runs; the CPU
@@ -121,16 +121,16 @@ qint64 step(DataGrid& grid, const std::function<void()>& action)
 }
 
 // One row: wall time and ratio, then CPU times and their ratio.
-void line(const char* what, qint64 gridMs, int shown, const char* reference, qint64 refMs,
-          const char* target, qint64 refCpu = 0)
+void line(const char* what, qint64 gridMs, int shown, const char* reference, qint64 refMs, const char* target,
+          qint64 refCpu = 0)
 {
     if (refMs > 0)
-        std::printf("| %-36s | %7lld | %9d | %-24s | %7lld | %5.2f | %-9s | %6lld | %6lld | %5.2f |\n",
-                    what, gridMs, shown, reference, refMs, double(gridMs) / double(refMs), target,
-                    g_stepCpu, refCpu, refCpu > 0 ? double(g_stepCpu) / double(refCpu) : 0.0);
+        std::printf("| %-36s | %7lld | %9d | %-24s | %7lld | %5.2f | %-9s | %6lld | %6lld | %5.2f |\n", what, gridMs,
+                    shown, reference, refMs, double(gridMs) / double(refMs), target, g_stepCpu, refCpu,
+                    refCpu > 0 ? double(g_stepCpu) / double(refCpu) : 0.0);
     else
-        std::printf("| %-36s | %7lld | %9d | %-24s | %7s | %5s | %-9s | %6lld | %6s | %5s |\n", what,
-                    gridMs, shown, reference, "", "", target, g_stepCpu, "", "");
+        std::printf("| %-36s | %7lld | %9d | %-24s | %7s | %5s | %-9s | %6lld | %6s | %5s |\n", what, gridMs, shown,
+                    reference, "", "", target, g_stepCpu, "", "");
 }
 
 } // namespace
@@ -167,7 +167,9 @@ int main(int argc, char** argv)
     QDir().mkpath(dir);
     const QString out = dir + QStringLiteral("/pinjaman.tsv");
     const QString client = QStringLiteral("mariadb --batch --quick --skip-column-names -h %1 -P %2 -u %3 -p%4 -e '%5'")
-                               .arg(o.server.host).arg(o.server.port).arg(o.server.user, o.server.password, kSql);
+                               .arg(o.server.host)
+                               .arg(o.server.port)
+                               .arg(o.server.user, o.server.password, kSql);
     timeShell(client + QStringLiteral(" > /dev/null")); // warms the server's cache like the grid's run
     const qint64 clientMs = timeShell(client + QStringLiteral(" > '") + out + u'\'');
     const qint64 clientCpu = g_cpu;
@@ -186,13 +188,12 @@ int main(int argc, char** argv)
     Query q(&c, kSql);
     DataGrid grid;
     grid.resize(1280, 720);
-    std::printf("Data grid on %d rows of grid_bench.pinjaman; times in ms; ratio = grid / reference\n\n",
-                o.rows);
-    std::printf("| %-36s | %7s | %9s | %-24s | %7s | %5s | %-9s | %6s | %6s | %5s |\n", "step", "grid",
-                "rows", "reference", "ref", "ratio", "target", "cpu", "refcpu", "cpu r");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "--------------------------------------",
-                "---------", "-----------", "--------------------------", "---------", "-------",
-                "-----------", "--------", "--------", "-------");
+    std::printf("Data grid on %d rows of grid_bench.pinjaman; times in ms; ratio = grid / reference\n\n", o.rows);
+    std::printf("| %-36s | %7s | %9s | %-24s | %7s | %5s | %-9s | %6s | %6s | %5s |\n", "step", "grid", "rows",
+                "reference", "ref", "ratio", "target", "cpu", "refcpu", "cpu r");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n", "--------------------------------------", "---------",
+                "-----------", "--------------------------", "---------", "-------", "-----------", "--------",
+                "--------", "-------");
     const qint64 open = step(grid, [&] {
         q.open();
         grid.setQuery(&q);
@@ -207,8 +208,7 @@ int main(int argc, char** argv)
         grid.fitColumns();
         grid.show();
     });
-    line("open all rows and show", open, grid.rowCount(), "mariadb --batch --quick", clientMs, "<= 1.5",
-         clientCpu);
+    line("open all rows and show", open, grid.rowCount(), "mariadb --batch --quick", clientMs, "<= 1.5", clientCpu);
 
     struct SortStep {
         const char* what;
@@ -233,8 +233,7 @@ int main(int argc, char** argv)
     const qint64 grepMs = timeShell(QStringLiteral("grep -c 99 '%1'").arg(out));
     const qint64 grepCpu = g_cpu;
     qint64 ms = step(grid, [&] { grid.setSearchText(QStringLiteral("99")); });
-    line("search panel \"99\" in every column", ms, grid.rowCount(), "grep -c 99", grepMs, "<= 5.0",
-         grepCpu);
+    line("search panel \"99\" in every column", ms, grid.rowCount(), "grep -c 99", grepMs, "<= 5.0", grepCpu);
     ms = step(grid, [&] { grid.footerText(5); });
     line("footer count and sum of shown rows", ms, grid.rowCount(), "-", 0, "");
     ms = step(grid, [&] { grid.setSearchText(QString()); });
@@ -247,9 +246,7 @@ int main(int argc, char** argv)
     line("filter row: saldo contains \"1,2\"", ms, grid.rowCount(), "-", 0, "");
     ms = step(grid, [&] { grid.setColumnFilter(5, QString()); });
     line("filter row cleared", ms, grid.rowCount(), "-", 0, "<= 100 ms");
-    ms = step(grid, [&] {
-        grid.view()->verticalScrollBar()->setValue(grid.view()->verticalScrollBar()->maximum());
-    });
+    ms = step(grid, [&] { grid.view()->verticalScrollBar()->setValue(grid.view()->verticalScrollBar()->maximum()); });
     line("scroll to the last row", ms, grid.rowCount(), "-", 0, "");
     ms = step(grid, [&] { grid.setCurrentSourceRow(q.rowCount() - 1); });
     line("move the current row to the last row", ms, grid.rowCount(), "-", 0, "");
@@ -259,10 +256,9 @@ int main(int argc, char** argv)
     line("grouping ended", ms, grid.rowCount(), "-", 0, "");
 
     const long peak = peakKb();
-    std::printf("\npeak memory (VmHWM) %.1f MB; client output %.1f MB; ratio %.2f (target <= 2.0)\n",
-                peak / 1024.0, clientBytes / 1048576.0, peak * 1024.0 / double(clientBytes));
-    std::printf("footer: %s rows, saldo %s\n", qPrintable(grid.footerText(0)),
-                qPrintable(grid.footerText(5)));
+    std::printf("\npeak memory (VmHWM) %.1f MB; client output %.1f MB; ratio %.2f (target <= 2.0)\n", peak / 1024.0,
+                clientBytes / 1048576.0, peak * 1024.0 / double(clientBytes));
+    std::printf("footer: %s rows, saldo %s\n", qPrintable(grid.footerText(0)), qPrintable(grid.footerText(5)));
     QFile::remove(out);
     QDir().rmdir(dir);
     return 0;

@@ -1,23 +1,23 @@
-#include "shell/ApplicationTitle.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "dayprocess/DayProcessScreens.h"
-#include "history/HistoryScreens.h"
-#include "shell/DemoConfiguration.h"
-#include "widgets/GuardedApplication.h"
-#include "shell/MaintenanceActions.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/ScreenWaiter.h"
-#include "lookup/LookupScreens.h"
-#include "monitor/MonitorScreens.h"
-#include "widgets/NoticeWindowManager.h"
-#include "shell/TemplateForm.h"
-#include "support/SupportScreens.h"
-#include "shell/Tfr_LoginBPR.h"
-#include "widgets/WindowNotifier.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/HeapPolicy.h"
+#include "history/HistoryScreens.h"
+#include "lookup/LookupScreens.h"
+#include "monitor/MonitorScreens.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/DemoConfiguration.h"
+#include "shell/MaintenanceActions.h"
+#include "shell/TemplateForm.h"
+#include "shell/Tfr_LoginBPR.h"
+#include "support/SupportScreens.h"
+#include "widgets/GuardedApplication.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/NoticeWindowManager.h"
+#include "widgets/ScreenWaiter.h"
+#include "widgets/WindowNotifier.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,20 +38,17 @@ int writeDemoConfig(int argc, char* argv[])
     QCommandLineParser args;
     args.addOption({QStringLiteral("write-demo-config"),
                     QStringLiteral("Point the configuration at a local demo server and exit.")});
-    args.addOption({QStringLiteral("host"), QStringLiteral("Demo server host."),
-                    QStringLiteral("host"), QStringLiteral("127.0.0.1")});
-    args.addOption({QStringLiteral("port"), QStringLiteral("Demo server port."),
-                    QStringLiteral("port"), QStringLiteral("33306")});
-    args.addOption({QStringLiteral("user"), QStringLiteral("Demo server account."),
-                    QStringLiteral("user")});
-    args.addOption({QStringLiteral("password"), QStringLiteral("Demo server password."),
-                    QStringLiteral("password")});
+    args.addOption({QStringLiteral("host"), QStringLiteral("Demo server host."), QStringLiteral("host"),
+                    QStringLiteral("127.0.0.1")});
+    args.addOption(
+        {QStringLiteral("port"), QStringLiteral("Demo server port."), QStringLiteral("port"), QStringLiteral("33306")});
+    args.addOption({QStringLiteral("user"), QStringLiteral("Demo server account."), QStringLiteral("user")});
+    args.addOption({QStringLiteral("password"), QStringLiteral("Demo server password."), QStringLiteral("password")});
     args.addOption({QStringLiteral("personal-accounts"),
                     QStringLiteral("Each user connects with their own account (approval gate).")});
-    args.addOption({QStringLiteral("ticket-user"), QStringLiteral("Ticket server account."),
-                    QStringLiteral("user")});
-    args.addOption({QStringLiteral("ticket-password"), QStringLiteral("Ticket server password."),
-                    QStringLiteral("password")});
+    args.addOption({QStringLiteral("ticket-user"), QStringLiteral("Ticket server account."), QStringLiteral("user")});
+    args.addOption(
+        {QStringLiteral("ticket-password"), QStringLiteral("Ticket server password."), QStringLiteral("password")});
     args.process(app);
     const QString ini = tvx::TemplateForm::ConfigurationFile();
     tvx::LoadInstallSettings(ini);
@@ -111,8 +108,7 @@ int main(int argc, char* argv[])
         if (noticeWindows.windows().isEmpty())
             QApplication::quit();
     });
-    QObject::connect(login, &tvx::Tfr_LoginBPR::programEnded, &waitForNotices,
-                     qOverload<>(&QTimer::start));
+    QObject::connect(login, &tvx::Tfr_LoginBPR::programEnded, &waitForNotices, qOverload<>(&QTimer::start));
     login->show();
     const int result = QApplication::exec();
 

@@ -20,8 +20,7 @@ QString quotedOrNull(const QString& text) { return text.isEmpty() ? QStringLiter
 
 bool GateModeOn(const AuthorisationTarget& target)
 {
-    return ApprovalGateOn(target.database(),
-                          [&target](const QString& sql) { return target.getValue(sql); });
+    return ApprovalGateOn(target.database(), [&target](const QString& sql) { return target.getValue(sql); });
 }
 
 QString FileGateRequest(const AuthorisationTarget& target, const GateChange& change, const QString& approverId,
@@ -47,10 +46,10 @@ QString FileGateRequest(const AuthorisationTarget& target, const GateChange& cha
     for (qsizetype i = 0; ok && i < change.rows.size(); ++i) {
         const GateRow& r = change.rows.at(i);
         ok = target.execSql("CALL " + db + ".tvx_gate_add_row(" + id + "," + QString::number(i + 1) + "," +
-                                QString::number(r.statementNo) + "," + QuotedStr(r.table) + "," +
-                                QuotedStr(r.action) + "," + QuotedStr(r.keyValues) + "," +
-                                QuotedStr(r.oldValues) + "," + QuotedStr(r.newValues) + "," +
-                                QuotedStr(r.fieldKinds) + "," + quotedOrNull(r.generatedKey) + ")",
+                                QString::number(r.statementNo) + "," + QuotedStr(r.table) + "," + QuotedStr(r.action) +
+                                "," + QuotedStr(r.keyValues) + "," + QuotedStr(r.oldValues) + "," +
+                                QuotedStr(r.newValues) + "," + QuotedStr(r.fieldKinds) + "," +
+                                quotedOrNull(r.generatedKey) + ")",
                             &outcome);
     }
     if (ok)
@@ -97,9 +96,8 @@ GateRequestView ReadGateRequest(const AuthorisationTarget& target, const QString
 void GateDecide(const AuthorisationTarget& target, const QString& id, bool approve, const QString& reason,
                 const QString& reviewedHash)
 {
-    target.getValue("CALL " + target.database() + ".tvx_gate_decide(" + number(id) + "," +
-                    (approve ? "1" : "2") + "," + (approve ? QStringLiteral("NULL") : QuotedStr(reason)) + "," +
-                    quotedOrNull(reviewedHash) + ")");
+    target.getValue("CALL " + target.database() + ".tvx_gate_decide(" + number(id) + "," + (approve ? "1" : "2") + "," +
+                    (approve ? QStringLiteral("NULL") : QuotedStr(reason)) + "," + quotedOrNull(reviewedHash) + ")");
 }
 
 qint64 RunGateApproved(const AuthorisationTarget& target, const QString& id)
@@ -107,8 +105,7 @@ qint64 RunGateApproved(const AuthorisationTarget& target, const QString& id)
     return target.getValue("CALL " + target.database() + ".tvx_run_approved(" + number(id) + ")").toLongLong();
 }
 
-ScriptResult RunGateScript(const AuthorisationTarget& target, const QString& id,
-                           const QString& caption)
+ScriptResult RunGateScript(const AuthorisationTarget& target, const QString& id, const QString& caption)
 {
     ScriptResult result;
     try {
@@ -116,8 +113,7 @@ ScriptResult RunGateScript(const AuthorisationTarget& target, const QString& id,
         result.ok = true;
     } catch (const DbError& e) {
         const QString name = caption.trimmed().isEmpty() ? QStringLiteral("Proses Save") : caption;
-        AppendToFile(SqlErrorFile(),
-                     SqlErrorEntry(e.message(), 0, "CALL tvx_run_approved(" + id + ")"));
+        AppendToFile(SqlErrorFile(), SqlErrorEntry(e.message(), 0, "CALL tvx_run_approved(" + id + ")"));
         ShowNotice(NoticeWarning, name + QStringLiteral(" Gagal...!\r\n") + e.message());
     }
     return result;

@@ -21,7 +21,7 @@ namespace tvx {
 struct GateRow {
     int statementNo = 0; // 1-based
     QString table;
-    QString action;      // "Insert", "Update", "Delete"
+    QString action; // "Insert", "Update", "Delete"
     QString keyValues;
     QString oldValues;
     QString newValues;
@@ -34,12 +34,12 @@ struct GateRow {
 struct GateChange {
     ApprovedChange change;
     QString hash;
-    QString actions;    // log_support.aksi
-    QString table;      // log_support.tabel
-    QString rfm;        // log_support.no_rfm
+    QString actions; // log_support.aksi
+    QString table;   // log_support.tabel
+    QString rfm;     // log_support.no_rfm
     QString rfmSubject;
     QString auditTrail;
-    QString undoOf;     // the history record an undo reverses
+    QString undoOf; // the history record an undo reverses
     QList<GateRow> rows;
     bool isEmpty() const { return change.isEmpty(); }
 };
@@ -84,7 +84,6 @@ qint64 RunGateApproved(const AuthorisationTarget& target, const QString& id);
 // logged to the error file and shown (caption + " Gagal...!" and the
 // gate's message) without the retry question, since running the same
 // approval again cannot change the answer.
-ScriptResult RunGateScript(const AuthorisationTarget& target, const QString& id,
-                           const QString& caption);
+ScriptResult RunGateScript(const AuthorisationTarget& target, const QString& id, const QString& caption);
 
 } // namespace tvx

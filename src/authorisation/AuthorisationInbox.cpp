@@ -3,15 +3,15 @@
 #include "Tfr_KonfirmasiOtorisasi.h"
 #include "shell/Tfr_TVXSupport.h"
 
-#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/BprLink.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/SqlExec.h"
-#include "foundation/db/BprLink.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
+#include "widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -38,8 +38,8 @@ int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
     if (!bpr)
         ShowNotice(NoticeWarning, QStringLiteral("Request Authorization Incoming..., please standby..."));
     const QString body = ConvertForeignBody(stored);
-    std::unique_ptr<Tfr_KonfirmasiOtorisasi> dialog(
-        bpr ? new Tfr_KonfirmasiOtorisasiBPR(*store.target().link()) : new Tfr_KonfirmasiOtorisasi);
+    std::unique_ptr<Tfr_KonfirmasiOtorisasi> dialog(bpr ? new Tfr_KonfirmasiOtorisasiBPR(*store.target().link())
+                                                        : new Tfr_KonfirmasiOtorisasi);
     dialog->SetRequestText(body);
     // The statements as they will run, from the gate or the stored request.
     dialog->SetChangeReview(ReviewRequestChange(store.target(), id, stored));
@@ -73,10 +73,9 @@ void RunAuthorisationInbox()
 
     // The passes count the installations other than the core one; each
     // pass connects to the active app_support row at that position.
-    const int installations =
-        GetValueCore("SELECT COUNT(*) AS hasil FROM " + v.CoreDatabase +
-                     ".`app_support` WHERE con_db_cbs <> " + QuotedStr(v.CoreDatabase))
-            .toInt();
+    const int installations = GetValueCore("SELECT COUNT(*) AS hasil FROM " + v.CoreDatabase +
+                                           ".`app_support` WHERE con_db_cbs <> " + QuotedStr(v.CoreDatabase))
+                                  .toInt();
     // The pass opens its own link to each installation (closed again at
     // the end of the pass), so a screen working on another installation
     // keeps its connection.

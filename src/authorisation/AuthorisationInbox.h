@@ -16,8 +16,7 @@ void RunAuthorisationInbox();
 void InstallAuthorisationInbox();
 
 // Told when another approver or copy decided the request first.
-inline const QString kAlreadyDecided =
-    QStringLiteral("Maaf, permintaan otorisasi ini sudah diputuskan sebelumnya...!");
+inline const QString kAlreadyDecided = QStringLiteral("Maaf, permintaan otorisasi ini sudah diputuskan sebelumnya...!");
 
 // Shows one request in the confirmation dialog and writes the decision.
 // Returns the dialog's Tag (2 approved, 3 rejected, else undecided); 0

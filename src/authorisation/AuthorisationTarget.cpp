@@ -11,10 +11,7 @@ AuthorisationTarget AuthorisationTarget::Core() { return AuthorisationTarget(nul
 
 AuthorisationTarget AuthorisationTarget::Bpr(BprLink& link) { return AuthorisationTarget(&link); }
 
-QString AuthorisationTarget::database() const
-{
-    return m_link ? m_link->Database() : Var().CoreDatabase;
-}
+QString AuthorisationTarget::database() const { return m_link ? m_link->Database() : Var().CoreDatabase; }
 
 Connection& AuthorisationTarget::connection() const
 {

@@ -29,7 +29,10 @@ public:
     bool execSql(const QString& sql, SqlOutcome* outcome = nullptr) const;
 
 private:
-    explicit AuthorisationTarget(BprLink* link) : m_link(link) {}
+    explicit AuthorisationTarget(BprLink* link)
+        : m_link(link)
+    {
+    }
     BprLink* m_link;
 };
 

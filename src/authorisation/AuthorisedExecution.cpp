@@ -3,17 +3,17 @@
 #include "RequestStore.h"
 #include "Tfr_OtorisasiCetak.h"
 
-#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/BprLink.h"
 #include "foundation/db/Query.h"
-#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
+#include "widgets/ModalRunner.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -39,8 +39,7 @@ void refresh(Query* dataset)
 // fingerprint in full; a failing read counts as not named.
 bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, const QString& hash)
 {
-    const RequestStore store(request.link ? AuthorisationTarget::Bpr(*request.link)
-                                          : AuthorisationTarget::Core());
+    const RequestStore store(request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core());
     try {
         return ApprovedChangeOfBody(store.body(QString::number(id.toLongLong()))).hash == hash;
     } catch (const DbError&) {
@@ -116,8 +115,8 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
             gate->auditTrail = e.auditSql;
     }
     {
-        std::unique_ptr<Tfr_OtorisasiCetak> dialog(
-            request.link ? new Tfr_OtorisasiCetakBPR(*request.link) : new Tfr_OtorisasiCetak);
+        std::unique_ptr<Tfr_OtorisasiCetak> dialog(request.link ? new Tfr_OtorisasiCetakBPR(*request.link)
+                                                                : new Tfr_OtorisasiCetak);
         dialog->Label2->setText(QStringLiteral("Alasan Otorisasi"));
         dialog->setWindowTitle(e.caption);
         dialog->alasan->setPlainText(e.memo);
@@ -155,9 +154,8 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         refresh(request.dataset);
         return outcome;
     }
-    WriteUserLog(e.menuCode, request.activityText.isEmpty()
-                                 ? SupportActivityText(e, v.SystemDate)
-                                 : request.activityText);
+    WriteUserLog(e.menuCode,
+                 request.activityText.isEmpty() ? SupportActivityText(e, v.SystemDate) : request.activityText);
     if (gate) {
         const ScriptResult run = RunGateScript(target, outcome.gateRequestId, e.processName);
         outcome.executed = run.ok;

@@ -12,20 +12,20 @@ class Query;
 
 struct AuthorisedOutcome {
     bool approved = false;
-    bool executed = false; // the script ran and was committed
+    bool executed = false;   // the script ran and was committed
     qint64 rowsAffected = 0; // rows the script reported when executed
-    QString approverId;    // the chosen authoriser's user_id when approved
+    QString approverId;      // the chosen authoriser's user_id when approved
     // With the approval gate: the approved request, to be run through
     // RunGateApproved (empty otherwise).
     QString gateRequestId;
-    QString requestId;     // the flg_otorisasi row of the request
+    QString requestId; // the flg_otorisasi row of the request
 };
 
 struct AuthorisedRequest {
     SupportExecution execution;
-    QString title;        // OtorisasiTitle; the transaction name when empty
-    QString activityText; // user_log text; the standard one when empty
-    BprLink* link = nullptr; // another installation: the request and the script go there
+    QString title;            // OtorisasiTitle; the transaction name when empty
+    QString activityText;     // user_log text; the standard one when empty
+    BprLink* link = nullptr;  // another installation: the request and the script go there
     Query* dataset = nullptr; // refreshed after a successful run
     // Only the approval: the screen runs its own statement afterwards
     // (nothing is logged or run here).

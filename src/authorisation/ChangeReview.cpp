@@ -18,8 +18,7 @@ ChangeReview fromGate(const AuthorisationTarget& target, const QString& id, cons
     try {
         view = ReadGateRequest(target, id);
     } catch (const DbError& e) {
-        review.problem = QStringLiteral("statement permintaan tidak dapat dibaca dari gate (") + e.message() +
-                         u')';
+        review.problem = QStringLiteral("statement permintaan tidak dapat dibaca dari gate (") + e.message() + u')';
         return review;
     }
     if (!view.found) {
@@ -66,9 +65,8 @@ ChangeReview ReviewBodyChange(const AuthorisationTarget& target, const QString& 
     review.change.database = target.database();
     review.hash = ChangeHash(review.change);
     if (stated.change.server != review.change.server || stated.change.database != review.change.database)
-        review.problem = QStringLiteral("permintaan untuk ") + stated.change.server + u'/' +
-                         stated.change.database + QStringLiteral(", bukan ") + review.change.server + u'/' +
-                         review.change.database;
+        review.problem = QStringLiteral("permintaan untuk ") + stated.change.server + u'/' + stated.change.database +
+                         QStringLiteral(", bukan ") + review.change.server + u'/' + review.change.database;
     else if (stated.hash != review.hash)
         review.problem = QStringLiteral("statement tidak sesuai dengan hash permintaan");
     return review;
@@ -96,8 +94,7 @@ QString StatementAsShown(const QString& text)
     out.reserve(text.size());
     for (const char32_t cp : text.toUcs4()) {
         const QChar::Category k = QChar::category(cp);
-        const bool hidden = k == QChar::Other_Format || k == QChar::Separator_Line ||
-                            k == QChar::Separator_Paragraph ||
+        const bool hidden = k == QChar::Other_Format || k == QChar::Separator_Line || k == QChar::Separator_Paragraph ||
                             (k == QChar::Other_Control && cp != U'\t' && cp != U'\r' && cp != U'\n');
         if (hidden)
             out += QStringLiteral("<U+") + QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0') + u'>';

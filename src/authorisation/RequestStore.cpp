@@ -17,25 +17,22 @@ namespace tvx {
 QString RequestStore::nextId() const
 {
     const QString db = m_target.database();
-    return m_target.getValue("select " + db + ".get_auto_next_id(" + QuotedStr(db) +
-                             ",'flg_otorisasi') as hasil");
+    return m_target.getValue("select " + db + ".get_auto_next_id(" + QuotedStr(db) + ",'flg_otorisasi') as hasil");
 }
 
 QTime RequestStore::serverTime() const
 {
-    const QString text =
-        m_target.getValue("select " + m_target.database() + ".get_jam() as hasil").trimmed();
+    const QString text = m_target.getValue("select " + m_target.database() + ".get_jam() as hasil").trimmed();
     return QTime::fromString(text.left(8), u"HH:mm:ss");
 }
 
-bool RequestStore::insert(const RequestRow& row, const QString& modulSql, const char* state,
-                          QString* error) const
+bool RequestStore::insert(const RequestRow& row, const QString& modulSql, const char* state, QString* error) const
 {
     const QString sql = "INSERT INTO " + m_target.database() + ".flg_otorisasi  SET id=" + row.id +
                         ",user_id=" + QuotedStr(row.userId) + ",modul=" + modulSql +
                         ",ip=" + QuotedStr(QStringLiteral("NA")) + ",pesan=" + QuotedStr(row.pesan) +
-                        ",subject=" + QuotedStr(row.subject) + ",tgl=" + SqlDate(row.tgl) +
-                        ",jam=" + SqlTime(row.jam) + ",otorisasi=\"" + QLatin1String(state) + "\"";
+                        ",subject=" + QuotedStr(row.subject) + ",tgl=" + SqlDate(row.tgl) + ",jam=" + SqlTime(row.jam) +
+                        ",otorisasi=\"" + QLatin1String(state) + "\"";
     SqlOutcome outcome;
     const bool ok = m_target.execSql(sql, &outcome);
     if (!ok && error)
@@ -49,8 +46,8 @@ QString RequestStore::bodyTooLong(const QString& pesan) const
     try {
         size = m_target.connection().select(
             "SELECT CHARACTER_MAXIMUM_LENGTH, CHARACTER_OCTET_LENGTH FROM information_schema.COLUMNS "
-            "WHERE TABLE_SCHEMA=" + QuotedStr(m_target.database()) +
-            " AND TABLE_NAME='flg_otorisasi' AND COLUMN_NAME='pesan'");
+            "WHERE TABLE_SCHEMA=" +
+            QuotedStr(m_target.database()) + " AND TABLE_NAME='flg_otorisasi' AND COLUMN_NAME='pesan'");
     } catch (const DbError&) {
         return QString();
     }
@@ -62,8 +59,8 @@ QString RequestStore::bodyTooLong(const QString& pesan) const
     const qint64 chars = pesan.size();
     if ((maxBytes <= 0 || bytes <= maxBytes) && (maxChars <= 0 || chars <= maxChars))
         return QString();
-    return "Maaf, isi permintaan otorisasi terlalu panjang (" + QString::number(bytes) +
-           " byte, batas kolom pesan " + QString::number(maxBytes) +
+    return "Maaf, isi permintaan otorisasi terlalu panjang (" + QString::number(bytes) + " byte, batas kolom pesan " +
+           QString::number(maxBytes) +
            " byte), permintaan tidak dikirim; bagi perubahan menjadi beberapa permintaan...!";
 }
 
@@ -81,10 +78,9 @@ Decision RequestStore::poll(const QString& id, const QString& userId, const QStr
 {
     QString v;
     try {
-        v = m_target.getValue("select otorisasi from " + m_target.database() +
-                              ".flg_otorisasi where id=" + QString::number(id.toLongLong()) +
-                              " and user_id=" + QuotedStr(userId) + " and modul=" + QuotedStr(modul) +
-                              " and otorisasi in (1,2)");
+        v = m_target.getValue("select otorisasi from " + m_target.database() + ".flg_otorisasi where id=" +
+                              QString::number(id.toLongLong()) + " and user_id=" + QuotedStr(userId) +
+                              " and modul=" + QuotedStr(modul) + " and otorisasi in (1,2)");
     } catch (const DbError&) {
         return Decision::Pending;
     }
@@ -94,16 +90,15 @@ Decision RequestStore::poll(const QString& id, const QString& userId, const QStr
 
 QString RequestStore::rejectionReason(const QString& id) const
 {
-    return m_target.getValue("select keterangan from " + m_target.database() +
-                             ".flg_otorisasi where id=" + id);
+    return m_target.getValue("select keterangan from " + m_target.database() + ".flg_otorisasi where id=" + id);
 }
 
 bool RequestStore::withdrawQuoted(const QString& id) const
 {
     if (GateModeOn(m_target))
         return WithdrawGateRequest(m_target, id);
-    return m_target.execSql("DELETE FROM " + m_target.database() + ".flg_otorisasi WHERE id=" +
-                            QuotedStr(id) + " AND otorisasi=0");
+    return m_target.execSql("DELETE FROM " + m_target.database() + ".flg_otorisasi WHERE id=" + QuotedStr(id) +
+                            " AND otorisasi=0");
 }
 
 bool RequestStore::withdraw(const QString& id) const
@@ -117,16 +112,14 @@ bool RequestStore::withdraw(const QString& id) const
 QString RequestStore::pendingFor(const QString& userId, const QString& filteredModules,
                                  const QDateTime& systemDate) const
 {
-    return m_target.getValue("SELECT id FROM " + m_target.database() +
-                             ".flg_otorisasi WHERE modul NOT IN (" + QuotedModuleList(filteredModules) +
-                             ") AND user_id=" + QuotedStr(userId) + " AND tgl=" + SqlDate(systemDate) +
-                             " AND otorisasi=0");
+    return m_target.getValue("SELECT id FROM " + m_target.database() + ".flg_otorisasi WHERE modul NOT IN (" +
+                             QuotedModuleList(filteredModules) + ") AND user_id=" + QuotedStr(userId) +
+                             " AND tgl=" + SqlDate(systemDate) + " AND otorisasi=0");
 }
 
 QString RequestStore::body(const QString& id) const
 {
-    return m_target.getValue("SELECT pesan FROM " + m_target.database() +
-                             ".flg_otorisasi WHERE id=" + id);
+    return m_target.getValue("SELECT pesan FROM " + m_target.database() + ".flg_otorisasi WHERE id=" + id);
 }
 
 // The decision is written only over a pending row, so the first decider
@@ -179,21 +172,19 @@ bool RequestStore::passwordMatches(const QString& approverId, const QString& use
     // The gate's accounts cannot read digests; its function compares them.
     if (GateModeOn(m_target)) {
         try {
-            return m_target.getValue("SELECT " + db + ".tvx_gate_password_ok(" +
-                                     QuotedStr(approverId) + "," + QuotedStr(userLogin) + "," +
-                                     hash + ")") == u"1";
+            return m_target.getValue("SELECT " + db + ".tvx_gate_password_ok(" + QuotedStr(approverId) + "," +
+                                     QuotedStr(userLogin) + "," + hash + ")") == u"1";
         } catch (const DbError& e) {
             // The gate's refusal (too many wrong passwords) is said as it is.
             ShowNotice(NoticeWarning, e.message());
             return false;
         }
     }
-    const QString sql =
-        IsBlank(approverId)
-            ? "select count(*) as hasil from " + db + ".bpr_user where user_name=" +
-                  QuotedStr(userLogin) + " and password=" + hash
-            : "select count(*) as hasil from " + db + ".bpr_user where user_id=" +
-                  QuotedStr(approverId) + " and password=" + hash;
+    const QString sql = IsBlank(approverId)
+                            ? "select count(*) as hasil from " + db +
+                                  ".bpr_user where user_name=" + QuotedStr(userLogin) + " and password=" + hash
+                            : "select count(*) as hasil from " + db +
+                                  ".bpr_user where user_id=" + QuotedStr(approverId) + " and password=" + hash;
     try {
         return m_target.getValue(sql) == u"1";
     } catch (const DbError&) {
@@ -244,8 +235,7 @@ QString PasswordDigest(const QString& typed, bool bpr)
 {
     if (!bpr)
         return Md5Hex(typed);
-    return QString::fromLatin1(
-        QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(typed.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 } // namespace tvx

@@ -22,13 +22,16 @@ struct RequestRow {
     QString modul;
     QString pesan;
     QString subject;
-    QDateTime tgl;  // the session's SystemDate
-    QTime jam;      // the server's time (get_jam)
+    QDateTime tgl; // the session's SystemDate
+    QTime jam;     // the server's time (get_jam)
 };
 
 class RequestStore {
 public:
-    explicit RequestStore(AuthorisationTarget target) : m_target(target) {}
+    explicit RequestStore(AuthorisationTarget target)
+        : m_target(target)
+    {
+    }
     const AuthorisationTarget& target() const { return m_target; }
 
     // A free id for a new row. Throws DbError.
@@ -57,8 +60,7 @@ public:
     // Inbox: the first pending request for the user dated the system date,
     // outside the filtered modules (a list as FILTER_OTORISASI holds it:
     // items separated by commas, each quoted or not); empty when none.
-    QString pendingFor(const QString& userId, const QString& filteredModules,
-                       const QDateTime& systemDate) const;
+    QString pendingFor(const QString& userId, const QString& filteredModules, const QDateTime& systemDate) const;
     QString body(const QString& id) const;
     // reviewedHash: the hash of the change the approver was shown (the
     // approval gate approves exactly that change).
@@ -67,12 +69,10 @@ public:
 
     // The approver's password: by user name when approverId is blank,
     // else by user_id; right only when exactly one row matches.
-    bool passwordMatches(const QString& approverId, const QString& userLogin,
-                         const QString& typedPassword) const;
+    bool passwordMatches(const QString& approverId, const QString& userLogin, const QString& typedPassword) const;
 
 private:
-    bool insert(const RequestRow& row, const QString& modulSql, const char* state,
-                QString* error) const;
+    bool insert(const RequestRow& row, const QString& modulSql, const char* state, QString* error) const;
     DecisionWrite decide(const QString& id, const QString& set) const;
     DecisionWrite decideThroughGate(const QString& id, bool approve, const QString& reason,
                                     const QString& reviewedHash) const;

@@ -6,8 +6,7 @@
 
 namespace tvx {
 
-QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
-                          const QDateTime& systemDate)
+QString SupportRecordBody(const SupportExecution& e, const QString& userLogin, const QDateTime& systemDate)
 {
     const QString eq = QStringLiteral("=");
     const QString colons = QStringLiteral("::");
@@ -35,8 +34,8 @@ QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
 
 QString SupportActivityText(const SupportExecution& e, const QDateTime& systemDate)
 {
-    return e.transaction + QStringLiteral(", Tanggal=") + LongDateId(systemDate) +
-           QStringLiteral(", keterangan=") + e.auditSql;
+    return e.transaction + QStringLiteral(", Tanggal=") + LongDateId(systemDate) + QStringLiteral(", keterangan=") +
+           e.auditSql;
 }
 
 QStringList SupportScriptList(const SupportExecution& e, const QString& userLogin)

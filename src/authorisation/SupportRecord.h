@@ -12,25 +12,25 @@
 namespace tvx {
 
 struct SupportExecution {
-    QString actionWord;  // "Execute", "Insert", "Update", "Delete" or a comma list
-    QString transaction; // one line naming the change ("Transaksi=")
-    QString description; // "Keterangan="; equal to transaction except on the support table
-    QString auditSql;    // the change as it is recorded ("Script Audit Trail SQL =")
-    QString executeSql;  // the statements to run, each ending with ";"
-    QString caption;     // the request dialog's caption
-    QString memo;        // the reason text put into the request dialog
-    QString processName; // named in the retry question and the error log
-    QString rfmLine;     // "No. RFM" value: the support table only, else empty
-    bool listExecuteSql = true; // the "Execute SQL" line (all but the support table)
+    QString actionWord;          // "Execute", "Insert", "Update", "Delete" or a comma list
+    QString transaction;         // one line naming the change ("Transaksi=")
+    QString description;         // "Keterangan="; equal to transaction except on the support table
+    QString auditSql;            // the change as it is recorded ("Script Audit Trail SQL =")
+    QString executeSql;          // the statements to run, each ending with ";"
+    QString caption;             // the request dialog's caption
+    QString memo;                // the reason text put into the request dialog
+    QString processName;         // named in the retry question and the error log
+    QString rfmLine;             // "No. RFM" value: the support table only, else empty
+    bool listExecuteSql = true;  // the "Execute SQL" line (all but the support table)
     QStringList extraStatements; // appended to the script after E
-    QString menuCode;    // the screen's component name, for user_log
+    QString menuCode;            // the screen's component name, for user_log
     // What binds the approval to what runs: the approved object (the
     // statements as they run with their expected rows, on their server and
     // database) and its ChangeHash; the body carries both.
     ApprovedChange change;
     QString changeHash;
-    QString rowCounts;  // "Jumlah Baris=": the rows each statement must change, in words
-    QString warning;    // "Peringatan=": tables whose changes cannot be rolled back
+    QString rowCounts; // "Jumlah Baris=": the rows each statement must change, in words
+    QString warning;   // "Peringatan=": tables whose changes cannot be rolled back
 };
 
 inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");
@@ -39,8 +39,7 @@ inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");
 // Free texts (names, the RFM, the description) are body values (BodyValue);
 // the SQL texts have "=" written as "::"; the approved object follows in its
 // own lines (ApprovedChangeLines) with the fingerprint.
-QString SupportRecordBody(const SupportExecution& e, const QString& userLogin,
-                          const QDateTime& systemDate);
+QString SupportRecordBody(const SupportExecution& e, const QString& userLogin, const QDateTime& systemDate);
 
 // The activity text written to user_log: auditSql unchanged.
 QString SupportActivityText(const SupportExecution& e, const QDateTime& systemDate);

@@ -4,22 +4,22 @@
 #include "AuthorisationTarget.h"
 #include "RequestStore.h"
 
-#include "widgets/KeyValueList.h"
-#include "widgets/MessageBox.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/BprLink.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
+#include "widgets/KeyValueList.h"
+#include "widgets/MessageBox.h"
 
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QFontDatabase>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -41,19 +41,18 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(QWidget* parent)
 }
 
 Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
-    : Tfr_new_template(parent), m_link(link)
+    : Tfr_new_template(parent),
+      m_link(link)
 {
     const bool bpr = link != nullptr;
-    setObjectName(bpr ? QStringLiteral("fr_KonfirmasiOtorisasiBPR")
-                      : QStringLiteral("fr_KonfirmasiOtorisasi"));
+    setObjectName(bpr ? QStringLiteral("fr_KonfirmasiOtorisasiBPR") : QStringLiteral("fr_KonfirmasiOtorisasi"));
     setWindowTitle(QStringLiteral("Form Konfirmasi Otorisasi"));
     resize(960, 640);
 
     group = new QGroupBox(QStringLiteral("Konfirmasi Otorisasi"), PanelContent);
     lst_data_konfirmasi = new KeyValueList(group);
     lst_data_konfirmasi->setObjectName(QStringLiteral("lst_data_konfirmasi"));
-    lst_data_konfirmasi->setHorizontalHeaderLabels(
-        {QStringLiteral("Nama Field"), QStringLiteral("Nilai Field")});
+    lst_data_konfirmasi->setHorizontalHeaderLabels({QStringLiteral("Nama Field"), QStringLiteral("Nilai Field")});
     lst_data_konfirmasi->setColumnWidth(0, 150);
     lst_data_konfirmasi->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     lst_data_konfirmasi->horizontalHeader()->setStretchLastSection(true);
@@ -62,8 +61,8 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     lst_data_konfirmasi->viewport()->installEventFilter(this);
     // Wrapped values keep fitting when the dialog (and so the value column)
     // changes width.
-    connect(lst_data_konfirmasi->horizontalHeader(), &QHeaderView::sectionResized,
-            lst_data_konfirmasi, [this](int column) {
+    connect(lst_data_konfirmasi->horizontalHeader(), &QHeaderView::sectionResized, lst_data_konfirmasi,
+            [this](int column) {
                 if (column == 1)
                     lst_data_konfirmasi->resizeRowsToContents();
             });
@@ -82,11 +81,10 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     lst_statement->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     lst_statement->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     lst_statement->viewport()->installEventFilter(this);
-    connect(lst_statement->horizontalHeader(), &QHeaderView::sectionResized, lst_statement,
-            [this](int column) {
-                if (column == 1)
-                    lst_statement->resizeRowsToContents();
-            });
+    connect(lst_statement->horizontalHeader(), &QHeaderView::sectionResized, lst_statement, [this](int column) {
+        if (column == 1)
+            lst_statement->resizeRowsToContents();
+    });
     lbl_hash = new QLabel(group);
     lbl_hash->setObjectName(QStringLiteral("lbl_hash"));
     lbl_hash->setWordWrap(true);
@@ -135,15 +133,9 @@ Tfr_KonfirmasiOtorisasiBPR::Tfr_KonfirmasiOtorisasiBPR(BprLink& link, QWidget* p
 {
 }
 
-QString& Tfr_KonfirmasiOtorisasi::approverId() const
-{
-    return m_link ? OtorisasiBprApproverId : OtorisasiApproverId;
-}
+QString& Tfr_KonfirmasiOtorisasi::approverId() const { return m_link ? OtorisasiBprApproverId : OtorisasiApproverId; }
 
-int& Tfr_KonfirmasiOtorisasi::countdown() const
-{
-    return m_link ? OtorisasiBprCountdown : OtorisasiCountdown;
-}
+int& Tfr_KonfirmasiOtorisasi::countdown() const { return m_link ? OtorisasiBprCountdown : OtorisasiCountdown; }
 
 void Tfr_KonfirmasiOtorisasi::FormCreate()
 {
@@ -189,9 +181,8 @@ void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
     lst_statement->setRowCount(0);
     if (!review.present)
         return;
-    lbl_statement->setText(review.fromGate
-                               ? QStringLiteral("Statement yang dijalankan (dari gate database)")
-                               : QStringLiteral("Statement yang dijalankan (dari permintaan tersimpan)"));
+    lbl_statement->setText(review.fromGate ? QStringLiteral("Statement yang dijalankan (dari gate database)")
+                                           : QStringLiteral("Statement yang dijalankan (dari permintaan tersimpan)"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     const QList<ApprovedStatement>& statements = review.change.statements;
     lst_statement->setRowCount(int(statements.size()));
@@ -201,8 +192,7 @@ void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
         number->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
         auto* text = new QTableWidgetItem(StatementAsShown(st.text));
         text->setFont(fixed);
-        auto* rows = new QTableWidgetItem(st.rows < 0 ? QStringLiteral("tidak diperiksa")
-                                                      : QString::number(st.rows));
+        auto* rows = new QTableWidgetItem(st.rows < 0 ? QStringLiteral("tidak diperiksa") : QString::number(st.rows));
         rows->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
         lst_statement->setItem(i, 0, number);
         lst_statement->setItem(i, 1, text);
@@ -223,8 +213,7 @@ void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
 
 void Tfr_KonfirmasiOtorisasi::Timer1Timer()
 {
-    btlb_Close->setText(QStringLiteral("Keluar (") + QString::number(countdown()) +
-                        QStringLiteral(")"));
+    btlb_Close->setText(QStringLiteral("Keluar (") + QString::number(countdown()) + QStringLiteral(")"));
     if (countdown() == 0) {
         Timer1->stop();
         btlb_CloseClick();
@@ -252,8 +241,7 @@ bool Tfr_KonfirmasiOtorisasi::PasswordIsRight()
                      QStringLiteral("Password otorisasi salah (") + QString::number(m_wrongPasswords) +
                          QStringLiteral(") untuk user ") +
                          (IsBlank(approverId()) ? Var().UserLogin : QStringLiteral("id ") + approverId()));
-        ShowMessageBox(QStringLiteral("Salah Password"), QStringLiteral("Password salah !"),
-                       QMessageBox::Warning);
+        ShowMessageBox(QStringLiteral("Salah Password"), QStringLiteral("Password salah !"), QMessageBox::Warning);
     }
     return right;
 }
@@ -309,9 +297,8 @@ bool Tfr_KonfirmasiOtorisasi::FormKeyPress(QKeyEvent* event)
 
 bool Tfr_KonfirmasiOtorisasi::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter &&
-        ((lst_data_konfirmasi && watched == lst_data_konfirmasi->viewport()) ||
-         (lst_statement && watched == lst_statement->viewport())))
+    if (event->type() == QEvent::Enter && ((lst_data_konfirmasi && watched == lst_data_konfirmasi->viewport()) ||
+                                           (lst_statement && watched == lst_statement->viewport())))
         FormMouseEnter();
     return Tfr_new_template::eventFilter(watched, event);
 }

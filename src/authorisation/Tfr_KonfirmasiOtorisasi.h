@@ -15,7 +15,6 @@ namespace tvx {
 // Said when "Ditolak" is pressed with the reason left blank.
 inline const QString kRejectReasonMissing = QStringLiteral("Maaf, Alasan Penolakan masih kosong...!");
 
-
 class BprLink;
 
 class KeyValueList;

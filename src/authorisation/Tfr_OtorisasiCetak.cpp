@@ -4,15 +4,15 @@
 #include "ChangeReview.h"
 #include "Tfr_KonfirmasiOtorisasi.h"
 
-#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
-#include "foundation/db/Connection.h"
 #include "foundation/db/BprLink.h"
+#include "foundation/db/Connection.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/net/PushNotification.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/ModalRunner.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -30,16 +30,20 @@
 namespace tvx {
 namespace {
 
-const QString kWarningOnShow = QStringLiteral(
-    "Maaf, Transaksi tidak dapat dilanjutkan..!\r\nTransaksi ini membutuhkan otoritasi pihak "
-    "berwenang !");
+const QString kWarningOnShow =
+    QStringLiteral("Maaf, Transaksi tidak dapat dilanjutkan..!\r\nTransaksi ini membutuhkan otoritasi pihak "
+                   "berwenang !");
 
 } // namespace
 
-Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(QWidget* parent) : Tfr_OtorisasiCetak(nullptr, parent) {}
+Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(QWidget* parent)
+    : Tfr_OtorisasiCetak(nullptr, parent)
+{
+}
 
 Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(BprLink* link, QWidget* parent)
-    : Tfr_new_template(parent), m_link(link)
+    : Tfr_new_template(parent),
+      m_link(link)
 {
     const bool bpr = link != nullptr;
     setObjectName(bpr ? QStringLiteral("fr_OtorisasiCetakBPR") : QStringLiteral("fr_OtorisasiCetak"));
@@ -85,8 +89,7 @@ Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(BprLink* link, QWidget* parent)
     connect(btlb_Refresh, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_RefreshClick);
     connect(btlb_Save, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_SaveClick);
     connect(btlb_Print, &QPushButton::clicked, this, &Tfr_OtorisasiCetak::btlb_PrintClick);
-    connect(cb_otorisator, &QComboBox::currentIndexChanged, this,
-            &Tfr_OtorisasiCetak::cb_otorisatorChange);
+    connect(cb_otorisator, &QComboBox::currentIndexChanged, this, &Tfr_OtorisasiCetak::cb_otorisatorChange);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(5000);
@@ -119,26 +122,23 @@ void Tfr_OtorisasiCetak::FormShow()
     if (MyQDaftarOtorisasi.isActive())
         return;
     const QString db = store().target().database();
-    const QString restriction =
-        IsBlank(OtorisasiModul)
-            ? QString()
-            : " AND `user_id` IN (SELECT `user_id` FROM " + db +
-                  ".bpr_user_otorisasi WHERE jenis=" + QuotedStr(OtorisasiModul) + ") ";
+    const QString restriction = IsBlank(OtorisasiModul)
+                                    ? QString()
+                                    : " AND `user_id` IN (SELECT `user_id` FROM " + db +
+                                          ".bpr_user_otorisasi WHERE jenis=" + QuotedStr(OtorisasiModul) + ") ";
     const VaskosoftVAR& v = Var();
-    const QString office =
-        " AND kode_kantor IN (SELECT kode_kantor FROM " + db +
-        ".app_kode_kantor WHERE kode_cabang=" + QuotedStr(v.UserBranch) +
-        (v.UserOffice == v.UserBranch ? QStringLiteral(" AND kode_kantor=kode_cabang") : QString()) +
-        ") ";
+    const QString office = " AND kode_kantor IN (SELECT kode_kantor FROM " + db +
+                           ".app_kode_kantor WHERE kode_cabang=" + QuotedStr(v.UserBranch) +
+                           (v.UserOffice == v.UserBranch ? QStringLiteral(" AND kode_kantor=kode_cabang") : QString()) +
+                           ") ";
     // The requester is never offered as an authoriser of their own request.
-    MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE3"),
-                                " AND `user_name` <> " + QuotedStr(v.UserLogin));
+    MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE3"), " AND `user_name` <> " + QuotedStr(v.UserLogin));
     if (m_link) {
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), restriction);
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), office + restriction);
     } else {
-        const QString limit = " AND pengeluaran_ob >= " + QString::number(OtorisasiAmount, 'f', 2)
-                                                              .remove(QRegularExpression("\\.?0+$"));
+        const QString limit =
+            " AND pengeluaran_ob >= " + QString::number(OtorisasiAmount, 'f', 2).remove(QRegularExpression("\\.?0+$"));
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), limit + restriction);
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), limit + office + restriction);
     }
@@ -176,8 +176,7 @@ void Tfr_OtorisasiCetak::cb_otorisatorChange(int index)
 
 QString Tfr_OtorisasiCetak::ChosenApproverId() const
 {
-    return MyQDaftarOtorisasi.isActive() ? MyQDaftarOtorisasi.fieldText(QStringLiteral("user_id"))
-                                         : QString();
+    return MyQDaftarOtorisasi.isActive() ? MyQDaftarOtorisasi.fieldText(QStringLiteral("user_id")) : QString();
 }
 
 void Tfr_OtorisasiCetak::btlb_RefreshClick()
@@ -264,8 +263,7 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
     if (m_gate) {
         // The gate files the request itself (the officer's account cannot
         // write flg_otorisasi): id, time and the pending row.
-        row.id = FileGateRequest(store().target(), *m_gate, approver, pesan, OtorisasiTitle, Var().SystemDate,
-                                 &error);
+        row.id = FileGateRequest(store().target(), *m_gate, approver, pesan, OtorisasiTitle, Var().SystemDate, &error);
         if (row.id.isEmpty()) {
             ShowNotice(NoticeWarning, error);
             return;
@@ -288,8 +286,7 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
     cIdOtorisatorCetak = approver;
     cIdOtorisatorCetakName = cb_otorisator->currentText();
     if (Var().OtorisasiAndroid == u"YA") {
-        const QStringList fields{QStringLiteral("title=") + OtorisasiTitle,
-                                 QStringLiteral("body=") + OtorisasiBody,
+        const QStringList fields{QStringLiteral("title=") + OtorisasiTitle, QStringLiteral("body=") + OtorisasiBody,
                                  QStringLiteral("id_otorisasi=") + cIDCetak};
         try {
             SendPushNotification(fields, approver, cIDCetak);
@@ -351,8 +348,8 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
     Timer1->stop();
 
     const QString approver = cb_otorisator->currentData().toString();
-    std::unique_ptr<Tfr_KonfirmasiOtorisasi> confirm(
-        m_link ? new Tfr_KonfirmasiOtorisasiBPR(*m_link, this) : new Tfr_KonfirmasiOtorisasi(this));
+    std::unique_ptr<Tfr_KonfirmasiOtorisasi> confirm(m_link ? new Tfr_KonfirmasiOtorisasiBPR(*m_link, this)
+                                                            : new Tfr_KonfirmasiOtorisasi(this));
     confirm->btlb_Cancel->setEnabled(false); // on the spot a request can only be approved
     confirm->SetRequestText(OtorisasiBody);
     confirm->SetChangeReview(ReviewBodyChange(store().target(), OtorisasiBody));

@@ -110,16 +110,16 @@ inline const QString kSelfApprovalRefused =
     QStringLiteral("Maaf, permintaan otorisasi tidak dapat disetujui oleh pemohon sendiri...!");
 
 // The authoriser list of the request dialog, with its macros.
-inline const QString kDaftarOtorisasiSql = QStringLiteral(
-    "SELECT user_id, `user_name`, `kode_kantor` AS unit_kerja, penerimaan, pengeluaran, \n"
-    "  kode_perk_kas, penerimaan_ob, pengeluaran_ob, ip_address, email, no_hp\n"
-    "FROM `bpr_user`\n"
-    "WHERE (  (tgl_expired > CURDATE() AND otorisator_id>1 AND flg_block=0 &WHERE1 ) \n"
-    "               OR (tgl_expired > CURDATE() AND user_id=2090 AND flg_block=0 &WHERE1 )\n"
-    "               OR (tgl_expired > CURDATE() AND flg_block=0 AND otorisator_id=3 &WHERE2 )\n"
-    "            )\n"
-    "&WHERE3\n"
-    "&HAVING\n"
-    "ORDER BY `user_name`");
+inline const QString kDaftarOtorisasiSql =
+    QStringLiteral("SELECT user_id, `user_name`, `kode_kantor` AS unit_kerja, penerimaan, pengeluaran, \n"
+                   "  kode_perk_kas, penerimaan_ob, pengeluaran_ob, ip_address, email, no_hp\n"
+                   "FROM `bpr_user`\n"
+                   "WHERE (  (tgl_expired > CURDATE() AND otorisator_id>1 AND flg_block=0 &WHERE1 ) \n"
+                   "               OR (tgl_expired > CURDATE() AND user_id=2090 AND flg_block=0 &WHERE1 )\n"
+                   "               OR (tgl_expired > CURDATE() AND flg_block=0 AND otorisator_id=3 &WHERE2 )\n"
+                   "            )\n"
+                   "&WHERE3\n"
+                   "&HAVING\n"
+                   "ORDER BY `user_name`");
 
 } // namespace tvx

@@ -6,7 +6,8 @@
 namespace tvx {
 
 AmountField::AmountField(const QString& name, QWidget* parent, const QString& displayFormat)
-    : QLineEdit(parent), m_format(displayFormat)
+    : QLineEdit(parent),
+      m_format(displayFormat)
 {
     setObjectName(name);
     setReadOnly(true);

@@ -55,8 +55,7 @@ std::optional<QStringList> ReprocessStatements(const QString& db, const ProcessR
     }
     // The id is read from the server; a blank one (an empty list) is sent
     // as it stands and the server refuses the statement.
-    statements << QStringLiteral("DELETE FROM ") + db + QStringLiteral(".vasko_monitor_proses WHERE id=") +
-                      row.id;
+    statements << QStringLiteral("DELETE FROM ") + db + QStringLiteral(".vasko_monitor_proses WHERE id=") + row.id;
     for (const char* procedure : found->procedures) {
         if (!procedure)
             continue;

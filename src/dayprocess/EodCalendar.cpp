@@ -22,9 +22,9 @@ QDate ClosingRangeEnd(const QDate& d)
 
 QString ClosingRangeQuestion(const QDate& d, const QDate& e)
 {
-    const QString range = isSaturday(d)
-        ? QStringLiteral("Cek Proses tutup hari tgl ") + LongDateId(d) + QStringLiteral(" s/d ") + LongDateId(e)
-        : QStringLiteral("Cek Proses tutup hari s/d tgl ") + LongDateId(e);
+    const QString range = isSaturday(d) ? QStringLiteral("Cek Proses tutup hari tgl ") + LongDateId(d) +
+                                              QStringLiteral(" s/d ") + LongDateId(e)
+                                        : QStringLiteral("Cek Proses tutup hari s/d tgl ") + LongDateId(e);
     return QStringLiteral("Yakin ingin melakukan ") + range + QStringLiteral(" ?");
 }
 

@@ -42,14 +42,14 @@ QString EodChecks::officeSubquery() const
 QString EodChecks::having() const
 {
     return GetParam(QStringLiteral("EOD_NO_SALDO_MINUS"), QStringLiteral("YA")) == u"YA"
-        ? QStringLiteral("HAVING total > 0 ")
-        : QString();
+               ? QStringLiteral("HAVING total > 0 ")
+               : QString();
 }
 
 QString EodChecks::accSql(const QString& codes, bool abs) const
 {
-    const QString call = m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(") + codes + u',' + m_tgl + u',' +
-                         m_kantor + u')';
+    const QString call =
+        m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(") + codes + u',' + m_tgl + u',' + m_kantor + u')';
     return abs ? QStringLiteral("SELECT ABS(") + call + QStringLiteral(") ") : QStringLiteral("SELECT ") + call + u' ';
 }
 
@@ -81,34 +81,43 @@ Decimal EodChecks::fullNominatif(EodItem item)
                        QStringLiteral(" AND kr.kode_kantor in (SELECT kode_kantor FROM ") + m_db + sub;
     switch (item) {
     case EodItem::Pyad:
-        return AskNumber(QStringLiteral("SELECT SUM(IF(my_kode_trans=400,bunga,0)) - SUM(IF(my_kode_trans=500,bunga,0)) AS total FROM ") +
-                         m_db + kt + QStringLiteral(" AND kt.my_kode_trans IN (400,500) AND kr.verifikasi=1  AND kr.tgl_realisasi <= ") +
-                         m_tgl + u' ');
+        return AskNumber(
+            QStringLiteral(
+                "SELECT SUM(IF(my_kode_trans=400,bunga,0)) - SUM(IF(my_kode_trans=500,bunga,0)) AS total FROM ") +
+            m_db + kt +
+            QStringLiteral(" AND kt.my_kode_trans IN (400,500) AND kr.verifikasi=1  AND kr.tgl_realisasi <= ") + m_tgl +
+            u' ');
     case EodItem::Wo:
-        return AskNumber(QStringLiteral("SELECT SUM(IF(my_kode_trans=800,pokok,0)) - SUM(IF(my_kode_trans=900,pokok,0)) AS total FROM ") +
-                         m_db + kt + QStringLiteral(" AND kt.my_kode_trans IN (800,900) AND kr.verifikasi=1  AND kr.tgl_realisasi <= ") +
-                         m_tgl + u' ');
+        return AskNumber(
+            QStringLiteral(
+                "SELECT SUM(IF(my_kode_trans=800,pokok,0)) - SUM(IF(my_kode_trans=900,pokok,0)) AS total FROM ") +
+            m_db + kt +
+            QStringLiteral(" AND kt.my_kode_trans IN (800,900) AND kr.verifikasi=1  AND kr.tgl_realisasi <= ") + m_tgl +
+            u' ');
     case EodItem::Ayda:
-        return AskNumber(QStringLiteral("SELECT SUM(IF(my_kode_trans=700 and kode_trans=\"385\",pokok,0)) -    "
-                                        "SUM(IF(my_kode_trans=700 and kode_trans=\"710\",pokok,0)) -    "
-                                        "SUM(IF(my_kode_trans=700 and kode_trans=\"711\",pokok,0)) -    "
-                                        "SUM(IF(my_kode_trans=700 and kode_trans=\"700\",pokok,0)) AS total FROM ") +
-                         m_db + kt +
-                         QStringLiteral(" AND kt.my_kode_trans IN (700) AND kr.verifikasi=1 AND kr.ayda=1  AND kr.tgl_realisasi <= ") +
-                         m_tgl + u' ');
+        return AskNumber(
+            QStringLiteral("SELECT SUM(IF(my_kode_trans=700 and kode_trans=\"385\",pokok,0)) -    "
+                           "SUM(IF(my_kode_trans=700 and kode_trans=\"710\",pokok,0)) -    "
+                           "SUM(IF(my_kode_trans=700 and kode_trans=\"711\",pokok,0)) -    "
+                           "SUM(IF(my_kode_trans=700 and kode_trans=\"700\",pokok,0)) AS total FROM ") +
+            m_db + kt +
+            QStringLiteral(
+                " AND kt.my_kode_trans IN (700) AND kr.verifikasi=1 AND kr.ayda=1  AND kr.tgl_realisasi <= ") +
+            m_tgl + u' ');
     case EodItem::Aba:
         return AskNumber(QStringLiteral("SELECT SUM(total) AS total FROM (SELECT aba.no_rekening, "
                                         "SUM(IF(my_kode_trans=100,giro_pokok+tab_pokok+dep_pokok,0)) -    "
                                         "SUM(IF(my_kode_trans=200,giro_pokok+tab_pokok+dep_pokok,0)) AS total FROM ") +
                          m_db + QStringLiteral(".abatrans abt   LEFT JOIN ") + m_db +
                          QStringLiteral(".aba ON aba.no_rekening=abt.no_rekening WHERE ") +
-                         (allOffices() ? QStringLiteral("tgl_trans <= ") : QStringLiteral("abt.tgl_trans <= ")) + m_tgl +
-                         QStringLiteral(" AND aba.kode_kantor in (SELECT kode_kantor FROM ") + m_db + sub +
+                         (allOffices() ? QStringLiteral("tgl_trans <= ") : QStringLiteral("abt.tgl_trans <= ")) +
+                         m_tgl + QStringLiteral(" AND aba.kode_kantor in (SELECT kode_kantor FROM ") + m_db + sub +
                          QStringLiteral(" AND abt.my_kode_trans IN (100,200)  AND aba.verifikasi=1 ") +
                          (allOffices() ? QStringLiteral("AND aba.tgl_mulai <= ") + m_tgl + u' ' : QString()) +
                          QStringLiteral("GROUP BY aba.no_rekening ") + having() + QStringLiteral(") xx"));
     case EodItem::Abp:
-        return AskNumber(QStringLiteral("SELECT SUM(IF(my_kode_trans=100,pokok_trans,0)) - SUM(IF(my_kode_trans=200,pokok_trans,0)) AS total FROM ") +
+        return AskNumber(QStringLiteral("SELECT SUM(IF(my_kode_trans=100,pokok_trans,0)) - "
+                                        "SUM(IF(my_kode_trans=200,pokok_trans,0)) AS total FROM ") +
                          m_db + QStringLiteral(".deptrans dt   LEFT JOIN ") + m_db +
                          QStringLiteral(".deposito dp ON dp.no_rekening=dt.no_rekening WHERE tgl_trans <= ") + m_tgl +
                          QStringLiteral(" AND dp.kode_kantor in (SELECT kode_kantor FROM ") + m_db + sub +
@@ -117,13 +126,16 @@ Decimal EodChecks::fullNominatif(EodItem item)
     case EodItem::BmhdAbp:
         return bmhdAbpNominatif();
     case EodItem::Ati:
-        return AskNumber(QStringLiteral("SELECT SUM(total) AS total FROM (SELECT inv.inventaris_id, SUM(IF(my_kode_trans=100,pokok,0)) - "
-                                        "SUM(IF(my_kode_trans=200,pokok,0)) - SUM(IF(my_kode_trans=300,pokok,0)) AS total FROM ") +
-                         m_db + QStringLiteral(".invtrans it   LEFT JOIN ") + m_db +
-                         QStringLiteral(".inventaris inv ON inv.inventaris_id=it.inventaris_id WHERE it.tgl_trans <= ") + m_tgl +
-                         QStringLiteral(" AND inv.kode_kantor in (SELECT kode_kantor FROM ") + m_db + sub +
-                         QStringLiteral(" AND it.my_kode_trans IN (100,200,300) AND inv.verifikasi=1  AND inv.tanggal_perolehan <= ") +
-                         m_tgl + QStringLiteral(" GROUP BY inv.inventaris_id ") + having() + QStringLiteral(") xx"));
+        return AskNumber(
+            QStringLiteral(
+                "SELECT SUM(total) AS total FROM (SELECT inv.inventaris_id, SUM(IF(my_kode_trans=100,pokok,0)) - "
+                "SUM(IF(my_kode_trans=200,pokok,0)) - SUM(IF(my_kode_trans=300,pokok,0)) AS total FROM ") +
+            m_db + QStringLiteral(".invtrans it   LEFT JOIN ") + m_db +
+            QStringLiteral(".inventaris inv ON inv.inventaris_id=it.inventaris_id WHERE it.tgl_trans <= ") + m_tgl +
+            QStringLiteral(" AND inv.kode_kantor in (SELECT kode_kantor FROM ") + m_db + sub +
+            QStringLiteral(
+                " AND it.my_kode_trans IN (100,200,300) AND inv.verifikasi=1  AND inv.tanggal_perolehan <= ") +
+            m_tgl + QStringLiteral(" GROUP BY inv.inventaris_id ") + having() + QStringLiteral(") xx"));
     case EodItem::Hak:
         return hakNominatif();
     default:
@@ -138,10 +150,11 @@ Decimal EodChecks::fullNominatif(EodItem item)
 // office has no row (or a negative one) and a cash office has one.
 Decimal EodChecks::hakNominatif()
 {
-    return AskNumber(QStringLiteral("SELECT SUM(total) AS total FROM (SELECT SUM(jumlah) AS total FROM ") + m_db +
-                     QStringLiteral(".`haktrans` WHERE tgl_trans <= ") + m_tgl +
-                     QStringLiteral("     AND kode_kantor IN (SELECT kode_kantor FROM app_kode_kantor WHERE kode_cabang = ") +
-                     m_kantor + QStringLiteral(") GROUP BY kode_kantor ") + having() + QStringLiteral(") xx"));
+    return AskNumber(
+        QStringLiteral("SELECT SUM(total) AS total FROM (SELECT SUM(jumlah) AS total FROM ") + m_db +
+        QStringLiteral(".`haktrans` WHERE tgl_trans <= ") + m_tgl +
+        QStringLiteral("     AND kode_kantor IN (SELECT kode_kantor FROM app_kode_kantor WHERE kode_cabang = ") +
+        m_kantor + QStringLiteral(") GROUP BY kode_kantor ") + having() + QStringLiteral(") xx"));
 }
 
 // The debits of the branch's inter-office journals on the inter-office
@@ -151,14 +164,16 @@ Decimal EodChecks::hakNeraca()
     const QString headOffice = GetHeadOfficeBranch();
     const QString codes = ReplaceAll(GetParam(QStringLiteral("KODE_PERK_AKA_") + headOffice, QString()),
                                      QStringLiteral(";"), QStringLiteral(","));
-    const QString head = QStringLiteral("SELECT SUM(debet) as saldo_hak FROM ") + m_db +
-                         QStringLiteral(".`transaksi_detail` WHERE master_id IN (SELECT trans_id                   FROM ") +
-                         m_db + QStringLiteral(".transaksi_master                   WHERE kode_kantor IN (SELECT kode_kantor FROM ") +
-                         m_db + QStringLiteral(".app_kode_kantor WHERE kode_cabang = ") + m_kantor +
-                         QStringLiteral(")                     AND tgl_trans <= ") + m_tgl +
-                         QStringLiteral("                     AND modul_id_source=\"HAK\")   AND ");
+    const QString head =
+        QStringLiteral("SELECT SUM(debet) as saldo_hak FROM ") + m_db +
+        QStringLiteral(".`transaksi_detail` WHERE master_id IN (SELECT trans_id                   FROM ") + m_db +
+        QStringLiteral(".transaksi_master                   WHERE kode_kantor IN (SELECT kode_kantor FROM ") + m_db +
+        QStringLiteral(".app_kode_kantor WHERE kode_cabang = ") + m_kantor +
+        QStringLiteral(")                     AND tgl_trans <= ") + m_tgl +
+        QStringLiteral("                     AND modul_id_source=\"HAK\")   AND ");
     if (m_in.kantor != headOffice)
-        return AskNumber(head + QStringLiteral("(FIND_IN_SET(kode_perk, ") + QuotedStr(codes) + QStringLiteral(") > 0) "));
+        return AskNumber(head + QStringLiteral("(FIND_IN_SET(kode_perk, ") + QuotedStr(codes) +
+                         QStringLiteral(") > 0) "));
     return AskNumber(head + QStringLiteral("kode_perk LIKE '112%' "));
 }
 
@@ -177,14 +192,15 @@ Decimal EodChecks::bmhdAbpNominatif()
         upTo200 = m_tgl;
         registered = m_tgl;
     }
-    return AskNumber(QStringLiteral("SELECT SUM(IF(my_kode_trans=100 AND tgl_trans <= ") + upTo100 +
-                     QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) -    SUM(IF(my_kode_trans=200 AND tgl_trans <= ") +
-                     upTo200 + QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) AS total FROM ") + m_db +
-                     QStringLiteral(".deptrans dt   LEFT JOIN ") + m_db +
-                     QStringLiteral(".deposito dp ON dp.no_rekening=dt.no_rekening WHERE tgl_trans <= ") + upTo100 +
-                     QStringLiteral(" AND dp.kode_kantor in (SELECT kode_kantor FROM ") + m_db + officeSubquery() +
-                     QStringLiteral(" AND dp.verifikasi=1 AND dp.abp=1 AND dp.tgl_registrasi <= ") + registered +
-                     QStringLiteral("  AND dt.my_kode_trans IN (100,200) "));
+    return AskNumber(
+        QStringLiteral("SELECT SUM(IF(my_kode_trans=100 AND tgl_trans <= ") + upTo100 +
+        QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) -    SUM(IF(my_kode_trans=200 AND tgl_trans <= ") + upTo200 +
+        QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) AS total FROM ") + m_db +
+        QStringLiteral(".deptrans dt   LEFT JOIN ") + m_db +
+        QStringLiteral(".deposito dp ON dp.no_rekening=dt.no_rekening WHERE tgl_trans <= ") + upTo100 +
+        QStringLiteral(" AND dp.kode_kantor in (SELECT kode_kantor FROM ") + m_db + officeSubquery() +
+        QStringLiteral(" AND dp.verifikasi=1 AND dp.abp=1 AND dp.tgl_registrasi <= ") + registered +
+        QStringLiteral("  AND dt.my_kode_trans IN (100,200) "));
 }
 
 Decimal EodChecks::Neraca(EodItem item)
@@ -200,8 +216,8 @@ Decimal EodChecks::Neraca(EodItem item)
         case QuickLedger::ParamCodes:
             return AskNumber(accSql(QuotedStr(GetParam(info.fullParam, info.fullDefault)), info.quickAbs));
         case QuickLedger::HakFunction:
-            return AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".HAKGetSaldoNeraca(") + m_kantor + u',' +
-                             m_tgl + QStringLiteral(", 1) "));
+            return AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".HAKGetSaldoNeraca(") + m_kantor +
+                             u',' + m_tgl + QStringLiteral(", 1) "));
         }
     }
     if (item == EodItem::Hak)
@@ -230,13 +246,14 @@ QString EodChecks::tellerCashCodes() const
     const QString fallback = QStringLiteral("10102");
     if (!allOffices())
         return GetParam(setting + m_in.kantor.trimmed(), fallback);
-    const QString own = GetValueCore(QStringLiteral("SELECT `value` FROM ") + m_db + QStringLiteral(".parameter WHERE id=") +
-                                     QuotedStr(setting + u'*'));
+    const QString own = GetValueCore(QStringLiteral("SELECT `value` FROM ") + m_db +
+                                     QStringLiteral(".parameter WHERE id=") + QuotedStr(setting + u'*'));
     if (!IsBlank(own))
         return own;
     const ResultSet rs = CoreConnection().select(
-        QStringLiteral("SELECT k.kode_kantor, p.`value` FROM ") + m_db + QStringLiteral(".app_kode_kantor k LEFT JOIN ") +
-        m_db + QStringLiteral(".parameter p ON p.id = CONCAT(") + QuotedStr(setting) +
+        QStringLiteral("SELECT k.kode_kantor, p.`value` FROM ") + m_db +
+        QStringLiteral(".app_kode_kantor k LEFT JOIN ") + m_db + QStringLiteral(".parameter p ON p.id = CONCAT(") +
+        QuotedStr(setting) +
         QStringLiteral(", k.kode_kantor) WHERE k.kode_kantor = k.kode_cabang ORDER BY k.kode_kantor"));
     QStringList codes;
     for (const QVariantList& row : rs.rows) {
@@ -271,10 +288,11 @@ EodChecks::PasivaParts EodChecks::Pasiva()
     if (m_in.quick) {
         p.pendapatan = AskNumber(accSql(QStringLiteral("\"4\""), false));
         p.biaya = signedBiaya();
-        const Decimal l = AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"2\",") +
-                                   m_tgl + u',' + m_kantor + QStringLiteral(")+") + m_db +
-                                   QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"3101;3102;3103;31041;31042\",") + m_tgl +
-                                   u',' + m_kantor + u')');
+        const Decimal l =
+            AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"2\",") +
+                      m_tgl + u',' + m_kantor + QStringLiteral(")+") + m_db +
+                      QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"3101;3102;3103;31041;31042\",") + m_tgl +
+                      u',' + m_kantor + u')');
         p.pasiva = (l + (p.pendapatan - p.biaya)).abs();
         return p;
     }
@@ -299,8 +317,8 @@ Decimal EodChecks::signedBiaya()
 {
     CheckCancelled(m_host);
     if (m_in.quick) {
-        return AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"5\",") + m_tgl +
-                         u',' + m_kantor + QStringLiteral(")+") + m_db +
+        return AskNumber(QStringLiteral("SELECT ") + m_db + QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"5\",") +
+                         m_tgl + u',' + m_kantor + QStringLiteral(")+") + m_db +
                          QStringLiteral(".AccGetSaldoAkhirKantorByTanggal(\"6\",") + m_tgl + u',' + m_kantor + u')');
     }
     return m_ledger.GetSaldoNeraca(QStringLiteral("5;6"));
@@ -318,11 +336,12 @@ Decimal EodChecks::ratio(const QString& setting, const QString& sql)
 
 Decimal EodChecks::Npl()
 {
-    return ratio(QStringLiteral("SETTING_STATUS_NPL"),
-                 QStringLiteral("SELECT ROUND(100 * SUM(IF(kolek_bi <> 1,baki_debet,0)) / SUM(baki_debet),2) AS total FROM ") +
-                     m_db + QStringLiteral(".status_npl WHERE kode_kantor IN (SELECT kode_kantor FROM ") + m_db +
-                     officeSubquery() + QStringLiteral(" AND bulan=") + QString::number(m_in.tgl.month()) +
-                     QStringLiteral(" AND tahun=") + QString::number(m_in.tgl.year()));
+    return ratio(
+        QStringLiteral("SETTING_STATUS_NPL"),
+        QStringLiteral("SELECT ROUND(100 * SUM(IF(kolek_bi <> 1,baki_debet,0)) / SUM(baki_debet),2) AS total FROM ") +
+            m_db + QStringLiteral(".status_npl WHERE kode_kantor IN (SELECT kode_kantor FROM ") + m_db +
+            officeSubquery() + QStringLiteral(" AND bulan=") + QString::number(m_in.tgl.month()) +
+            QStringLiteral(" AND tahun=") + QString::number(m_in.tgl.year()));
 }
 
 Decimal EodChecks::Fid()
@@ -337,8 +356,8 @@ Decimal EodChecks::Fid()
 Decimal EodChecks::Cr()
 {
     return ratio(QStringLiteral("SETTING_STATUS_CR"),
-                 QStringLiteral("SELECT ROUND(100 * SUM(pembayaran) / SUM(tunggakan+tagihan),2) AS total FROM ") + m_db +
-                     QStringLiteral(".kpi_kode_group3 WHERE kode_kantor IN (SELECT kode_kantor FROM ") + m_db +
+                 QStringLiteral("SELECT ROUND(100 * SUM(pembayaran) / SUM(tunggakan+tagihan),2) AS total FROM ") +
+                     m_db + QStringLiteral(".kpi_kode_group3 WHERE kode_kantor IN (SELECT kode_kantor FROM ") + m_db +
                      officeSubquery() + QStringLiteral(" AND bulan=") + QString::number(m_in.tgl.month()) +
                      QStringLiteral(" AND tahun=") + QString::number(m_in.tgl.year()));
 }
@@ -353,8 +372,8 @@ std::optional<Decimal> EodChecks::RunnerDeposits()
         TagSql(QStringLiteral("SELECT SUM(IF(my_kode_trans=100 AND tgl_trans <= ") + m_tgl +
                QStringLiteral(",pokok_trans,0)) -    SUM(IF(my_kode_trans=200 AND tgl_trans <= ") + m_tgl +
                QStringLiteral(",pokok_trans,0)) AS total,    SUM(IF(my_kode_trans=100 AND tgl_trans <= ") + eom1 +
-               QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) -    SUM(IF(my_kode_trans=200 AND tgl_trans <= ") + m_tgl +
-               QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) AS saldo_bunga_yad FROM ") + m_db +
+               QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) -    SUM(IF(my_kode_trans=200 AND tgl_trans <= ") +
+               m_tgl + QStringLiteral(",bunga_trans-bunga_trans_bmhd,0)) AS saldo_bunga_yad FROM ") + m_db +
                QStringLiteral(".deptrans dt   LEFT JOIN ") + m_db +
                QStringLiteral(".deposito dp ON dp.no_rekening=dt.no_rekening WHERE tgl_trans <= ") + eom1 +
                QStringLiteral(" AND dp.kode_kantor in (SELECT kode_kantor FROM ") + m_db + officeSubquery() +
@@ -371,8 +390,8 @@ std::optional<Decimal> EodChecks::RunnerDeposits()
 // counting every loan's provision against a threshold of 0.
 Decimal EodChecks::ProvisionThreshold()
 {
-    const QString text = GetParamDefault(QStringLiteral("KRE"), QStringLiteral("KRE_BATAS_TU_PROVISI_MASUK_PENDAPATAN_BI"),
-                                         QStringLiteral("5000000"));
+    const QString text = GetParamDefault(
+        QStringLiteral("KRE"), QStringLiteral("KRE_BATAS_TU_PROVISI_MASUK_PENDAPATAN_BI"), QStringLiteral("5000000"));
     const std::optional<Decimal> v = Decimal::fromText(text);
     if (!v)
         throw std::runtime_error(("'" + text + "' is not a valid floating point value").toStdString());
@@ -391,9 +410,12 @@ std::optional<EodChecks::Accruals> EodChecks::RunnerAccruals(Decimal threshold)
     const QString produk = QuotedStr(GetParam(QStringLiteral("KRE_KODE_PRODUK_KAMI"), QString()));
     const std::optional<ResultSet> rs = OpenPrompted(
         m_host,
-        QStringLiteral("SELECT SUM(jml_provisi) AS saldo_provisi,  SUM(jml_adm) AS saldo_adm,  SUM(jml_biaya) AS saldo_biaya FROM (    "
+        QStringLiteral("SELECT SUM(jml_provisi) AS saldo_provisi,  SUM(jml_adm) AS saldo_adm,  SUM(jml_biaya) AS "
+                       "saldo_biaya FROM (    "
                        "SELECT SUM(IF(FLOOR(my_kode_trans/100)=1 AND kr.jml_pinjaman > ") +
-            batas + QStringLiteral(",IFNULL(ka.provisi,0),0)) -         SUM(IF(FLOOR(my_kode_trans/100)=2 AND kr.jml_pinjaman > ") +
+            batas +
+            QStringLiteral(
+                ",IFNULL(ka.provisi,0),0)) -         SUM(IF(FLOOR(my_kode_trans/100)=2 AND kr.jml_pinjaman > ") +
             batas +
             QStringLiteral(",IFNULL(ka.provisi,0),0)) AS jml_provisi,    "
                            "SUM(IF(FLOOR(my_kode_trans/100)=1,IFNULL(ka.adm_lainnya,0),0)) -         "

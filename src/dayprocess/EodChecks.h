@@ -41,8 +41,8 @@ public:
     Decimal Aktiva();
     struct PasivaParts {
         Decimal pendapatan; // income R (signed)
-        Decimal biaya;          // costs and tax B (signed)
-        Decimal pasiva;         // liabilities and equity with R - B
+        Decimal biaya;      // costs and tax B (signed)
+        Decimal pasiva;     // liabilities and equity with R - B
     };
     PasivaParts Pasiva();
     // |income| and |costs and tax|.

@@ -17,16 +17,16 @@ enum class QuickLedger {
 
 struct EodItemInfo {
     EodItem item;
-    QString key;        // "tab": field names jml_nominatif_<key>, ...
-    QString label;      // row label
-    QString finding;    // the line listed when the pair differs
-    QString function;   // nominative function of the core database
+    QString key;      // "tab": field names jml_nominatif_<key>, ...
+    QString label;    // row label
+    QString finding;  // the line listed when the pair differs
+    QString function; // nominative function of the core database
     QuickLedger quickLedger;
     QString quickCodes; // Codes: the codes as written ("20401;20501")
     bool quickAbs;      // ABS(...) around the quick ledger
     QString fullParam;  // account list of the full-mode ledger (empty: none)
     QString fullDefault;
-    bool fullAbs;       // absolute value of the full-mode ledger
+    bool fullAbs; // absolute value of the full-mode ledger
 };
 
 const QList<EodItemInfo>& EodItems();

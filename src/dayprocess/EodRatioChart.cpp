@@ -11,8 +11,8 @@
 #include <QChartView>
 #include <QDialogButtonBox>
 #include <QLineSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 

@@ -31,10 +31,11 @@ QString EodReportSubject(const EodReport& r)
 QString EodReportBody(const EodReport& r, const QString& serverTime, const QString& userLogin)
 {
     return QStringLiteral("Cek ") + r.caption + kCrLf + QStringLiteral("Tanggal : ") + LongDateId(r.tgl) + kCrLf +
-           QStringLiteral("Jam     : ") + serverTime + kCrLf + QStringLiteral("Cabang  : ") + r.kantorText + kCrLf + kCrLf +
-           r.findings + QStringLiteral("User : ") + userLogin + kCrLf + QStringLiteral("Pesan System : ") + r.findings +
-           kCrLf + QStringLiteral("Email ini dikirim menggunakan ") + r.applicationTitle + kCrLf + kCrLf +
-           QStringLiteral("Email ini terkirim karena adanya selisih Antara Nominatif dan Neraca, Mohon Bantuan untuk dicek") +
+           QStringLiteral("Jam     : ") + serverTime + kCrLf + QStringLiteral("Cabang  : ") + r.kantorText + kCrLf +
+           kCrLf + r.findings + QStringLiteral("User : ") + userLogin + kCrLf + QStringLiteral("Pesan System : ") +
+           r.findings + kCrLf + QStringLiteral("Email ini dikirim menggunakan ") + r.applicationTitle + kCrLf + kCrLf +
+           QStringLiteral(
+               "Email ini terkirim karena adanya selisih Antara Nominatif dan Neraca, Mohon Bantuan untuk dicek") +
            kCrLf + kCrLf + QStringLiteral("Terima Kasih");
 }
 

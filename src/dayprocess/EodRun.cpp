@@ -14,7 +14,12 @@ namespace {
 
 class Runner {
 public:
-    Runner(EodChecks& checks, EodRunView& view) : c(checks), v(view), quick(checks.inputs().quick) {}
+    Runner(EodChecks& checks, EodRunView& view)
+        : c(checks),
+          v(view),
+          quick(checks.inputs().quick)
+    {
+    }
 
     EodRunResult run();
 
@@ -120,7 +125,8 @@ EodRunResult Runner::run()
     step();
     step();
     step();
-    for (const EodItem item : {EodItem::Wo, EodItem::Ayda, EodItem::Aba, EodItem::Abp, EodItem::BmhdAbp, EodItem::Ati}) {
+    for (const EodItem item :
+         {EodItem::Wo, EodItem::Ayda, EodItem::Aba, EodItem::Abp, EodItem::BmhdAbp, EodItem::Ati}) {
         nominatif(item);
         step();
         neraca(item);

@@ -25,9 +25,9 @@ public:
 };
 
 enum class EodRunEnd {
-    Computed,             // every item computed: the evaluation follows
-    StoppedAtMustBeZero,  // No at the must-be-zero question
-    ConnectionDeclined,   // No at the connection prompt of a runner query
+    Computed,            // every item computed: the evaluation follows
+    StoppedAtMustBeZero, // No at the must-be-zero question
+    ConnectionDeclined,  // No at the connection prompt of a runner query
 };
 
 struct EodRunResult {

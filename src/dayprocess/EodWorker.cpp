@@ -16,10 +16,15 @@ ConnectionSettings sessionCoreSettings()
 
 } // namespace
 
-EodWorker::EodWorker() : EodWorker(sessionCoreSettings()) {}
+EodWorker::EodWorker()
+    : EodWorker(sessionCoreSettings())
+{
+}
 
 EodWorker::EodWorker(const ConnectionSettings& settings)
-    : m_context(new QObject), m_connection(std::make_unique<Connection>(QStringLiteral("MyConEOD"))), m_settings(settings)
+    : m_context(new QObject),
+      m_connection(std::make_unique<Connection>(QStringLiteral("MyConEOD"))),
+      m_settings(settings)
 {
     m_connection->setLostHandler(ReconnectAndNote);
     m_context->moveToThread(&m_thread);

@@ -47,8 +47,8 @@ public:
 
 private:
     QThread m_thread;
-    QObject* m_context;                        // lives in the thread
-    std::unique_ptr<Connection> m_connection;  // used in the thread only
+    QObject* m_context;                       // lives in the thread
+    std::unique_ptr<Connection> m_connection; // used in the thread only
     ConnectionSettings m_settings;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_busy{false};

@@ -72,9 +72,9 @@ Decimal LedgerBalance::GetSaldoKodePerk(const QString& code, const QString& offi
     const QString hasSub = GetValueCore(QStringLiteral("select ") + m_db + QStringLiteral(".AccPerkiraanIsHaveSub(") +
                                         QuotedStr(code) + QStringLiteral(") as hasil"));
     if (hasSub != u"0") {
-        const ResultSet accounts = CoreConnection().select(
-            QStringLiteral("select kode_perk from perkiraan where kode_perk like ") + QuotedStr(code + u'%') +
-            QStringLiteral(" and G_OR_D=\"D\" "));
+        const ResultSet accounts =
+            CoreConnection().select(QStringLiteral("select kode_perk from perkiraan where kode_perk like ") +
+                                    QuotedStr(code + u'%') + QStringLiteral(" and G_OR_D=\"D\" "));
         for (const QVariantList& row : accounts.rows) {
             const QString account = row.value(0).toString();
             balance += GetSaldoAkhirPerk(account, branch);
@@ -115,25 +115,31 @@ QString LedgerBalance::storedBalanceSql(const QString& account, bool trailingBla
 
 QString LedgerBalance::reportMovementSql(const QString& account, const std::optional<QString>& branch) const
 {
-    const QString head = QStringLiteral("SELECT SUM(debet) AS debet, SUM(kredit) AS kredit, d_or_k, transaksi_detail.kode_perk FROM ") +
-                         m_db + QStringLiteral(".transaksi_detail, ") + m_db + QStringLiteral(".perkiraan ");
-    const QString dates = QStringLiteral("tgl_trans > ") + SqlDate(m_r0) + QStringLiteral("     AND tgl_trans<=") + m_tgl +
-                          QStringLiteral(") GROUP BY kode_perk ");
+    const QString head =
+        QStringLiteral("SELECT SUM(debet) AS debet, SUM(kredit) AS kredit, d_or_k, transaksi_detail.kode_perk FROM ") +
+        m_db + QStringLiteral(".transaksi_detail, ") + m_db + QStringLiteral(".perkiraan ");
+    const QString dates = QStringLiteral("tgl_trans > ") + SqlDate(m_r0) + QStringLiteral("     AND tgl_trans<=") +
+                          m_tgl + QStringLiteral(") GROUP BY kode_perk ");
     if (!branch) {
-        return TagSql(head + QStringLiteral("WHERE transaksi_detail.kode_perk=perkiraan.kode_perk    AND transaksi_detail.kode_perk=") +
-                      QuotedStr(account) + QStringLiteral("   AND master_id IN (SELECT trans_id      FROM ") + m_db +
-                      QStringLiteral(".transaksi_master WHERE ") + dates);
+        return TagSql(
+            head +
+            QStringLiteral("WHERE transaksi_detail.kode_perk=perkiraan.kode_perk    AND transaksi_detail.kode_perk=") +
+            QuotedStr(account) + QStringLiteral("   AND master_id IN (SELECT trans_id      FROM ") + m_db +
+            QStringLiteral(".transaksi_master WHERE ") + dates);
     }
-    return TagSql(head + QStringLiteral("where transaksi_detail.kode_perk=perkiraan.kode_perk    AND transaksi_detail.kode_perk=") +
-                  QuotedStr(account) + QStringLiteral("   AND master_id in (SELECT trans_id      FROM ") + m_db +
-                  QStringLiteral(".transaksi_master WHERE ") + officeFilter(*branch) + QStringLiteral("     AND ") + dates);
+    return TagSql(
+        head +
+        QStringLiteral("where transaksi_detail.kode_perk=perkiraan.kode_perk    AND transaksi_detail.kode_perk=") +
+        QuotedStr(account) + QStringLiteral("   AND master_id in (SELECT trans_id      FROM ") + m_db +
+        QStringLiteral(".transaksi_master WHERE ") + officeFilter(*branch) + QStringLiteral("     AND ") + dates);
 }
 
 QString LedgerBalance::historyMovementSql(const QString& account, const std::optional<QString>& branch) const
 {
-    const QString head = QStringLiteral("select sum(debet) as debet, sum(kredit) as kredit, d_or_k, transaksi_detail.kode_perk from ") +
-                         m_db + QStringLiteral(".transaksi_detail, ") + m_db +
-                         QStringLiteral(".perkiraan where transaksi_detail.kode_perk=perkiraan.kode_perk");
+    const QString head =
+        QStringLiteral("select sum(debet) as debet, sum(kredit) as kredit, d_or_k, transaksi_detail.kode_perk from ") +
+        m_db + QStringLiteral(".transaksi_detail, ") + m_db +
+        QStringLiteral(".perkiraan where transaksi_detail.kode_perk=perkiraan.kode_perk");
     const QString tail = QStringLiteral("tgl_trans<=") + m_tgl + QStringLiteral(") group by kode_perk ");
     if (!branch) {
         return TagSql(head + QStringLiteral(" and transaksi_detail.kode_perk=") + QuotedStr(account) +
@@ -142,7 +148,8 @@ QString LedgerBalance::historyMovementSql(const QString& account, const std::opt
     }
     return TagSql(head + QStringLiteral("    and transaksi_detail.kode_perk=") + QuotedStr(account) +
                   QStringLiteral(" and master_id in (select trans_id      from ") + m_db +
-                  QStringLiteral(".transaksi_master where ") + officeFilter(*branch) + QStringLiteral("     and ") + tail);
+                  QStringLiteral(".transaksi_master where ") + officeFilter(*branch) + QStringLiteral("     and ") +
+                  tail);
 }
 
 Decimal LedgerBalance::GetSaldoAkhirPerk(const QString& account, const std::optional<QString>& branch)
@@ -196,8 +203,8 @@ const QHash<QString, LedgerBalance::Movement>* LedgerBalance::journalTotals(cons
     if (known != m_journal.cend())
         return &*known;
     if (!m_sides) {
-        const std::optional<ResultSet> rs =
-            OpenPrompted(m_host, TagSql(QStringLiteral("select kode_perk, d_or_k from ") + m_db + QStringLiteral(".perkiraan")));
+        const std::optional<ResultSet> rs = OpenPrompted(
+            m_host, TagSql(QStringLiteral("select kode_perk, d_or_k from ") + m_db + QStringLiteral(".perkiraan")));
         if (!rs)
             return nullptr;
         QHash<QString, QString> sides;
@@ -211,17 +218,22 @@ const QHash<QString, LedgerBalance::Movement>* LedgerBalance::journalTotals(cons
     // query asks, with IN.
     if (!m_headerKeyed)
         m_headerKeyed = GetPrimaryKeyColumns(CoreConnection(), m_db, QStringLiteral("transaksi_master")) == u"trans_id";
-    const QString offices = branch ? QStringLiteral("transaksi_master.") + officeFilter(*branch) + QStringLiteral(" and ") : QString();
-    const QString sql = *m_headerKeyed
-        ? TagSql(QStringLiteral("select straight_join transaksi_detail.kode_perk, sum(transaksi_detail.debet) as debet, "
-                                "sum(transaksi_detail.kredit) as kredit from ") +
-                 m_db + QStringLiteral(".transaksi_detail join ") + m_db +
-                 QStringLiteral(".transaksi_master on transaksi_master.trans_id=transaksi_detail.master_id where ") + offices +
-                 QStringLiteral("transaksi_master.tgl_trans<=") + m_tgl + QStringLiteral(" group by transaksi_detail.kode_perk"))
-        : TagSql(QStringLiteral("select kode_perk, sum(debet) as debet, sum(kredit) as kredit from ") + m_db +
-                 QStringLiteral(".transaksi_detail where master_id in (select trans_id from ") + m_db +
-                 QStringLiteral(".transaksi_master where ") + offices + QStringLiteral("tgl_trans<=") + m_tgl +
-                 QStringLiteral(") group by kode_perk"));
+    const QString offices =
+        branch ? QStringLiteral("transaksi_master.") + officeFilter(*branch) + QStringLiteral(" and ") : QString();
+    const QString sql =
+        *m_headerKeyed
+            ? TagSql(
+                  QStringLiteral(
+                      "select straight_join transaksi_detail.kode_perk, sum(transaksi_detail.debet) as debet, "
+                      "sum(transaksi_detail.kredit) as kredit from ") +
+                  m_db + QStringLiteral(".transaksi_detail join ") + m_db +
+                  QStringLiteral(".transaksi_master on transaksi_master.trans_id=transaksi_detail.master_id where ") +
+                  offices + QStringLiteral("transaksi_master.tgl_trans<=") + m_tgl +
+                  QStringLiteral(" group by transaksi_detail.kode_perk"))
+            : TagSql(QStringLiteral("select kode_perk, sum(debet) as debet, sum(kredit) as kredit from ") + m_db +
+                     QStringLiteral(".transaksi_detail where master_id in (select trans_id from ") + m_db +
+                     QStringLiteral(".transaksi_master where ") + offices + QStringLiteral("tgl_trans<=") + m_tgl +
+                     QStringLiteral(") group by kode_perk"));
     const std::optional<ResultSet> rs = OpenPrompted(m_host, sql);
     if (!rs)
         return nullptr;
@@ -242,8 +254,8 @@ const QHash<QString, LedgerBalance::Closing>& LedgerBalance::closingTotals(const
     if (known != m_closing.cend())
         return *known;
     const ResultSet rs = CoreConnection().select(
-        QStringLiteral("select perkiraan.kode_perk, sum(debet) as debet, sum(kredit) as kredit, type_perk from ") + m_db +
-        QStringLiteral(".transaksi_master, ") + m_db + QStringLiteral(".transaksi_detail, ") + m_db +
+        QStringLiteral("select perkiraan.kode_perk, sum(debet) as debet, sum(kredit) as kredit, type_perk from ") +
+        m_db + QStringLiteral(".transaksi_master, ") + m_db + QStringLiteral(".transaksi_detail, ") + m_db +
         QStringLiteral(".perkiraan where transaksi_master.trans_id=transaksi_detail.master_id and "
                        "transaksi_detail.kode_perk=perkiraan.kode_perk and kode_jurnal=\"CLS\" and tgl_trans=") +
         m_tgl + (branch ? QStringLiteral(" and ") + officeFilter(*branch) : QString()) +
@@ -265,11 +277,12 @@ Decimal LedgerBalance::GetMutasiCLS(const QString& account, const std::optional<
             return Decimal();
         c = *it;
     } else {
-        QString sql = QStringLiteral("select sum(debet) as debet, sum(kredit) as kredit, type_perk from ") + m_db +
-                      QStringLiteral(".transaksi_master, ") + m_db + QStringLiteral(".transaksi_detail, ") + m_db +
-                      QStringLiteral(".perkiraan where transaksi_master.trans_id=transaksi_detail.master_id and "
-                                     "transaksi_detail.kode_perk=perkiraan.kode_perk and kode_jurnal=\"CLS\" and tgl_trans=") +
-                      m_tgl + QStringLiteral(" and perkiraan.kode_perk=") + QuotedStr(account) + QStringLiteral(" \r\n");
+        QString sql =
+            QStringLiteral("select sum(debet) as debet, sum(kredit) as kredit, type_perk from ") + m_db +
+            QStringLiteral(".transaksi_master, ") + m_db + QStringLiteral(".transaksi_detail, ") + m_db +
+            QStringLiteral(".perkiraan where transaksi_master.trans_id=transaksi_detail.master_id and "
+                           "transaksi_detail.kode_perk=perkiraan.kode_perk and kode_jurnal=\"CLS\" and tgl_trans=") +
+            m_tgl + QStringLiteral(" and perkiraan.kode_perk=") + QuotedStr(account) + QStringLiteral(" \r\n");
         if (branch) {
             sql += QStringLiteral(" and kode_kantor IN (select kode_kantor from ") + m_db +
                    QStringLiteral(".app_kode_kantor where kode_cabang=") + QuotedStr(*branch) + QStringLiteral(")\r\n");

@@ -23,15 +23,16 @@ namespace {
 // The totals a full-mode run takes with Nominatif, in its order (the
 // deposits and, unless configured so, the accruals come from the run's own
 // queries; the accruals computed ahead are then left unused).
-const EodItem kAhead[] = {EodItem::Tab,  EodItem::Bmhd, EodItem::Kre,     EodItem::Provisi, EodItem::Adm,
-                          EodItem::Biaya, EodItem::Pyad, EodItem::Wo,      EodItem::Ayda,    EodItem::Aba,
-                          EodItem::Abp,  EodItem::BmhdAbp, EodItem::Ati,   EodItem::Hak,     EodItem::Ppka};
+const EodItem kAhead[] = {EodItem::Tab,   EodItem::Bmhd,    EodItem::Kre, EodItem::Provisi, EodItem::Adm,
+                          EodItem::Biaya, EodItem::Pyad,    EodItem::Wo,  EodItem::Ayda,    EodItem::Aba,
+                          EodItem::Abp,   EodItem::BmhdAbp, EodItem::Ati, EodItem::Hak,     EodItem::Ppka};
 
 // No prompt on the lane: what fails there is done again by the run.
 class LaneHost : public EodHost {
 public:
     explicit LaneHost(std::shared_ptr<NominativePrefetch::State> state, const std::atomic<bool>& stop)
-        : m_state(std::move(state)), m_stop(stop)
+        : m_state(std::move(state)),
+          m_stop(stop)
     {
     }
     bool retryAfterConnectionError() override { return false; }
@@ -50,7 +51,8 @@ private:
 } // namespace
 
 NominativePrefetch::NominativePrefetch(EodWorker& lane, const EodInputs& inputs, const EodHost& runHost)
-    : m_state(std::make_shared<State>()), m_runHost(runHost)
+    : m_state(std::make_shared<State>()),
+      m_runHost(runHost)
 {
     EodWorker* worker = &lane;
     lane.post([state = m_state, worker, inputs] {

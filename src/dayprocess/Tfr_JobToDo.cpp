@@ -1,14 +1,14 @@
 #include "Tfr_JobToDo.h"
 
-#include "widgets/DataGrid.h"
-#include "grid/DisplayFormat.h"
-#include "widgets/GridTableView.h"
-#include "shell/TimerPause.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
+#include "grid/DisplayFormat.h"
+#include "shell/TimerPause.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -30,11 +30,16 @@ struct Title {
 };
 
 constexpr Title kRekapTitles[] = {{"modul", "Modul ID"}, {"jml", "Jumlah Task"}, {"is_done", "Is Done"}};
-constexpr Title kDetailTitles[] = {
-    {"id", "ID"},           {"modul", "Modul"},           {"job_todo", "Job To Do"},
-    {"is_done", "Is Done"}, {"created", "Created"},       {"last_execute", "Last Execute"},
-    {"no_rekening", "No Rekening"}, {"key_proses", "Key Proses"}, {"max_timeout", "Max Timeout"},
-    {"connection_id", "Connection ID"}};
+constexpr Title kDetailTitles[] = {{"id", "ID"},
+                                   {"modul", "Modul"},
+                                   {"job_todo", "Job To Do"},
+                                   {"is_done", "Is Done"},
+                                   {"created", "Created"},
+                                   {"last_execute", "Last Execute"},
+                                   {"no_rekening", "No Rekening"},
+                                   {"key_proses", "Key Proses"},
+                                   {"max_timeout", "Max Timeout"},
+                                   {"connection_id", "Connection ID"}};
 
 DataGrid* makeGrid(QWidget* page, const QString& name, Query& query)
 {
@@ -53,8 +58,7 @@ DataGrid* makeGrid(QWidget* page, const QString& name, Query& query)
 
 // Titles and formats once the fields are known; only the listed fields show,
 // in their order.
-template <size_t N>
-void applyTitles(DataGrid* grid, const Query& query, const Title (&titles)[N])
+template <size_t N> void applyTitles(DataGrid* grid, const Query& query, const Title (&titles)[N])
 {
     for (int c = 0; c < query.fieldCount(); ++c)
         grid->setColumnVisible(c, false);
@@ -76,17 +80,18 @@ void applyTitles(DataGrid* grid, const Query& query, const Title (&titles)[N])
 
 } // namespace
 
-Tfr_JobToDo::Tfr_JobToDo(QWidget* parent) : Tfr_new_template(parent)
+Tfr_JobToDo::Tfr_JobToDo(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setWindowTitle(QStringLiteral("Monitoring Job Todo"));
     resize(1000, 600);
     Tdm_bpr1& dm = CreateDataModule();
     MyQProsesSystemGrp.setObjectName(QStringLiteral("MyQProsesSystemGrp"));
     MyQProsesSystemGrp.setConnection(&dm.MyCon2);
-    MyQProsesSystemGrp.setSql(QStringLiteral(
-        "SELECT modul, is_done, count(*) as jml \nFROM sys_jobtodo\n&WHERE\n&WHERE2\n&GROUP\nUNION ALL\n"
-        "SELECT 'ALL' AS modul, 0 AS is_done, COUNT(*) AS jml\nFROM sys_jobtodo\nWHERE is_done <> 1\n"
-        "&ORDER\n&LIMIT"));
+    MyQProsesSystemGrp.setSql(
+        QStringLiteral("SELECT modul, is_done, count(*) as jml \nFROM sys_jobtodo\n&WHERE\n&WHERE2\n&GROUP\nUNION ALL\n"
+                       "SELECT 'ALL' AS modul, 0 AS is_done, COUNT(*) AS jml\nFROM sys_jobtodo\nWHERE is_done <> 1\n"
+                       "&ORDER\n&LIMIT"));
     MyQProsesSystemGrp.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE is_done <> 1\n"));
     MyQProsesSystemGrp.setMacro(QStringLiteral("GROUP"), QStringLiteral("GROUP BY modul, is_done"));
     MyQProsesSystem.setObjectName(QStringLiteral("MyQProsesSystem"));
@@ -140,8 +145,7 @@ Tfr_JobToDo::Tfr_JobToDo(QWidget* parent) : Tfr_new_template(parent)
     connect(btlb_tools1, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_tools1Click);
     connect(btlb_Delete, &QPushButton::clicked, this, &Tfr_JobToDo::btlb_DeleteClick);
     connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tfr_JobToDo::cxSpinEdit1Change);
-    connect(DBGridEhKredit->view(), &QAbstractItemView::doubleClicked, this,
-            &Tfr_JobToDo::DBGridEhKreditDblClick);
+    connect(DBGridEhKredit->view(), &QAbstractItemView::doubleClicked, this, &Tfr_JobToDo::DBGridEhKreditDblClick);
     if (QTableView* frozen = DBGridEhKredit->view()->frozenView())
         connect(frozen, &QAbstractItemView::doubleClicked, this, &Tfr_JobToDo::DBGridEhKreditDblClick);
 }
@@ -276,10 +280,7 @@ void Tfr_JobToDo::DBGridEhKreditDblClick()
     openOrRefresh(MyQProsesSystem);
 }
 
-void Tfr_JobToDo::btlb_RefreshClick()
-{
-    openOrRefresh(RekapActive() ? MyQProsesSystemGrp : MyQProsesSystem);
-}
+void Tfr_JobToDo::btlb_RefreshClick() { openOrRefresh(RekapActive() ? MyQProsesSystemGrp : MyQProsesSystem); }
 
 void Tfr_JobToDo::btlb_tools1Click()
 {
@@ -289,8 +290,8 @@ void Tfr_JobToDo::btlb_tools1Click()
     const QString id = MyQProsesSystem.fieldText(QStringLiteral("id"));
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin ingin menjalankan ulang proses ini ?")))
         return;
-    ExecSQLCore(QStringLiteral("UPDATE ") + Var().CoreDatabase + QStringLiteral(".sys_jobtodo SET is_done=0 WHERE id=") +
-                id);
+    ExecSQLCore(QStringLiteral("UPDATE ") + Var().CoreDatabase +
+                QStringLiteral(".sys_jobtodo SET is_done=0 WHERE id=") + id);
     ShowNotice(NoticeInformation, QStringLiteral("Harap tunggu sampai proses selesai..."));
 }
 

@@ -2,9 +2,6 @@
 
 #include "DailyReprocess.h"
 
-#include "widgets/DataGrid.h"
-#include "grid/DisplayFormat.h"
-#include "shell/TimerPause.h"
 #include "authorisation/AuthorisedExecution.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
@@ -15,6 +12,9 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
+#include "grid/DisplayFormat.h"
+#include "shell/TimerPause.h"
+#include "widgets/DataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +60,8 @@ GridScreenDefinition definition()
 } // namespace
 
 Tfr_ProsesSystemHarian::Tfr_ProsesSystemHarian(QWidget* parent)
-    : GridScreen(definition(), parent), MyQProsesSystem(Dataset())
+    : GridScreen(definition(), parent),
+      MyQProsesSystem(Dataset())
 {
     Grid->setObjectName(QStringLiteral("DBGridEhKredit"));
     Grid->setToolTip(QStringLiteral("Daftar Proses"));
@@ -81,8 +82,7 @@ Tfr_ProsesSystemHarian::Tfr_ProsesSystemHarian(QWidget* parent)
     per_tgl->setCalendarPopup(true);
     flg_eom = new QCheckBox(QStringLiteral("Flag EOM"));
     flg_eom->setObjectName(QStringLiteral("flg_eom"));
-    flg_eom->setToolTip(QStringLiteral(
-        "Jika Pusat Konsolidasi dengan Cabang, Jika Cabang Konsolidasi dengan Kas"));
+    flg_eom->setToolTip(QStringLiteral("Jika Pusat Konsolidasi dengan Cabang, Jika Cabang Konsolidasi dengan Kas"));
     AddFilter(QStringLiteral("Kode Kantor"), cb_kantor);
     AddFilter(QStringLiteral("Per Tanggal"), per_tgl);
     AddFilter(QString(), flg_eom);
@@ -123,8 +123,7 @@ Tfr_ProsesSystemHarian::Tfr_ProsesSystemHarian(QWidget* parent)
     connect(flg_eom, &QCheckBox::clicked, this, &Tfr_ProsesSystemHarian::per_tglChange);
     connect(cb_kantor, &QComboBox::activated, this, &Tfr_ProsesSystemHarian::cb_kantorClick);
     connect(Timer1, &QTimer::timeout, this, &Tfr_ProsesSystemHarian::Timer1Timer);
-    connect(cxSpinEdit1, &QSpinBox::valueChanged, this,
-            &Tfr_ProsesSystemHarian::cxSpinEdit1PropertiesChange);
+    connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tfr_ProsesSystemHarian::cxSpinEdit1PropertiesChange);
     connect(btlb_reproses, &QPushButton::clicked, this, &Tfr_ProsesSystemHarian::btlb_reprosesClick);
     connect(bt_delete, &QPushButton::clicked, this, &Tfr_ProsesSystemHarian::bt_deleteClick);
     Grid->setFilterValueList([this](int column) { return FilterValues(column); });
@@ -182,12 +181,11 @@ void Tfr_ProsesSystemHarian::FormShow()
 void Tfr_ProsesSystemHarian::per_tglChange()
 {
     const QString key = KantorKey();
-    const QString office = key == u"*"
-                               ? QStringLiteral("WHERE kode_kantor IN (SELECT kode_kantor FROM app_kode_kantor "
-                                                "WHERE kode_kantor=kode_cabang)")
-                               : QStringLiteral("WHERE kode_kantor IN (SELECT kode_kantor FROM app_kode_kantor "
-                                                "WHERE kode_cabang=") +
-                                     QuotedStr(key) + u')';
+    const QString office = key == u"*" ? QStringLiteral("WHERE kode_kantor IN (SELECT kode_kantor FROM app_kode_kantor "
+                                                        "WHERE kode_kantor=kode_cabang)")
+                                       : QStringLiteral("WHERE kode_kantor IN (SELECT kode_kantor FROM app_kode_kantor "
+                                                        "WHERE kode_cabang=") +
+                                             QuotedStr(key) + u')';
     const QString eom = flg_eom->isChecked() ? QStringLiteral(" AND proses LIKE \"EOM%\"")
                                              : QStringLiteral(" AND proses NOT LIKE \"EOM%\"");
     MyQProsesSystem.setMacro(QStringLiteral("WHERE"), office + eom);

@@ -3,8 +3,8 @@
 #include "AmountField.h"
 #include "EodRatioChart.h"
 #include "EodWorker.h"
-#include "shell/ScreenRegistry.h"
 #include "ThreadedRun.h"
+#include "shell/ScreenRegistry.h"
 #include "shell/Tfr_TVXSupport.h"
 
 #include "foundation/config/Session.h"
@@ -22,7 +22,6 @@
 #include <QTime>
 #include <QTimer>
 
-
 namespace tvx {
 namespace {
 
@@ -37,12 +36,14 @@ QString ElapsedText(qint64 seconds)
     return QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("hh:mm:ss"));
 }
 
-Tfr_ProsesTutupHari::Tfr_ProsesTutupHari(QWidget* parent) : Tfr_template(parent)
+Tfr_ProsesTutupHari::Tfr_ProsesTutupHari(QWidget* parent)
+    : Tfr_template(parent)
 {
     buildControls();
     MyQKodeKantor.setConnection(&RequireDataModule().MyCon2);
-    MyQKodeKantor.setSql(QStringLiteral("SELECT kode_kantor, CONCAT(kode_kantor,\" - \",nama_kantor) AS nama_kantor, nama_database\n"
-                                        "FROM app_kode_kantor\n&WHERE\nORDER BY kode_kantor"));
+    MyQKodeKantor.setSql(
+        QStringLiteral("SELECT kode_kantor, CONCAT(kode_kantor,\" - \",nama_kantor) AS nama_kantor, nama_database\n"
+                       "FROM app_kode_kantor\n&WHERE\nORDER BY kode_kantor"));
     m_runWorker = std::make_unique<EodWorker>();
     m_laneWorker = std::make_unique<EodWorker>();
     m_itemWorker = std::make_unique<EodWorker>();
@@ -76,8 +77,9 @@ void Tfr_ProsesTutupHari::FormCreate()
     GetParamDefault(QStringLiteral("SYS"), QStringLiteral("SYS_AKTIF_EOM_OTOMATIS"), QStringLiteral("TIDAK"));
     const bool level1 = GetUserLevel(v.UserLogin);
     const bool allBranches = level1 || UserInGroupMenu(v.UserLogin, QStringLiteral("IT;ACCOUNTING;PUSAT"));
-    MyQKodeKantor.setMacro(QStringLiteral("WHERE"), allBranches ? QStringLiteral("WHERE kode_kantor=kode_cabang")
-                                                                : QStringLiteral("WHERE kode_kantor=") + QuotedStr(v.UserBranch));
+    MyQKodeKantor.setMacro(QStringLiteral("WHERE"),
+                           allBranches ? QStringLiteral("WHERE kode_kantor=kode_cabang")
+                                       : QStringLiteral("WHERE kode_kantor=") + QuotedStr(v.UserBranch));
     if (MyQKodeKantor.isActive())
         MyQKodeKantor.refresh();
     else
@@ -147,13 +149,15 @@ void Tfr_ProsesTutupHari::connectChangeRules()
             connect(field(name), &AmountField::valueChanged, this, [this, key] { pairChanged(key); });
     }
     for (const char* name : {"jml_neraca_aktiva", "jml_neraca_pasiva"})
-        connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this, &Tfr_ProsesTutupHari::balanceSheetChanged);
+        connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this,
+                &Tfr_ProsesTutupHari::balanceSheetChanged);
     for (const char* name : {"jml_kas_kecil", "jml_kas_teller", "jml_rab"}) {
         const QString n = QString::fromLatin1(name);
         connect(field(n), &AmountField::valueChanged, this, [this, n] { mustBeZeroChanged(n); });
     }
     for (const char* name : {"jml_pendapatan", "jml_biaya"})
-        connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this, &Tfr_ProsesTutupHari::profitChanged);
+        connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this,
+                &Tfr_ProsesTutupHari::profitChanged);
 }
 
 // Exact comparison of the two amounts as the server gave them: no
@@ -200,24 +204,38 @@ void Tfr_ProsesTutupHari::connectAmountButtons()
     };
     for (const EodItemInfo& info : EodItems()) {
         const EodItem item = info.item;
-        on(QStringLiteral("bt_nom_") + info.key,
-           [item](EodChecks& c) { return Amounts{{NominatifField(item), c.Nominatif(item)}}; });
-        on(QStringLiteral("bt_ner_") + info.key, [item](EodChecks& c) { return Amounts{{NeracaField(item), c.Neraca(item)}}; });
+        on(QStringLiteral("bt_nom_") + info.key, [item](EodChecks& c) {
+            return Amounts{{NominatifField(item), c.Nominatif(item)}};
+        });
+        on(QStringLiteral("bt_ner_") + info.key, [item](EodChecks& c) {
+            return Amounts{{NeracaField(item), c.Neraca(item)}};
+        });
     }
-    on(QStringLiteral("bt_kas_kecil"), [](EodChecks& c) { return Amounts{{QStringLiteral("jml_kas_kecil"), c.KasKecil()}}; });
-    on(QStringLiteral("bt_kas_teller"), [](EodChecks& c) { return Amounts{{QStringLiteral("jml_kas_teller"), c.KasTeller()}}; });
+    on(QStringLiteral("bt_kas_kecil"), [](EodChecks& c) {
+        return Amounts{{QStringLiteral("jml_kas_kecil"), c.KasKecil()}};
+    });
+    on(QStringLiteral("bt_kas_teller"), [](EodChecks& c) {
+        return Amounts{{QStringLiteral("jml_kas_teller"), c.KasTeller()}};
+    });
     on(QStringLiteral("bt_rab"), [](EodChecks& c) { return Amounts{{QStringLiteral("jml_rab"), c.Rab()}}; });
-    on(QStringLiteral("bt_aktiva"), [](EodChecks& c) { return Amounts{{QStringLiteral("jml_neraca_aktiva"), c.Aktiva()}}; },
-       true);
-    on(QStringLiteral("bt_pasiva"),
-       [](EodChecks& c) {
-           const EodChecks::PasivaParts p = c.Pasiva();
-           return Amounts{{QStringLiteral("jml_pendapatan"), p.pendapatan},
-                          {QStringLiteral("jml_biaya"), p.biaya},
-                          {QStringLiteral("jml_neraca_pasiva"), p.pasiva}};
-       },
-       true);
-    on(QStringLiteral("bt_pendapatan"), [](EodChecks& c) { return Amounts{{QStringLiteral("jml_pendapatan"), c.Pendapatan()}}; });
+    on(
+        QStringLiteral("bt_aktiva"),
+        [](EodChecks& c) {
+            return Amounts{{QStringLiteral("jml_neraca_aktiva"), c.Aktiva()}};
+        },
+        true);
+    on(
+        QStringLiteral("bt_pasiva"),
+        [](EodChecks& c) {
+            const EodChecks::PasivaParts p = c.Pasiva();
+            return Amounts{{QStringLiteral("jml_pendapatan"), p.pendapatan},
+                           {QStringLiteral("jml_biaya"), p.biaya},
+                           {QStringLiteral("jml_neraca_pasiva"), p.pasiva}};
+        },
+        true);
+    on(QStringLiteral("bt_pendapatan"), [](EodChecks& c) {
+        return Amounts{{QStringLiteral("jml_pendapatan"), c.Pendapatan()}};
+    });
     on(QStringLiteral("bt_biaya"), [](EodChecks& c) { return Amounts{{QStringLiteral("jml_biaya"), c.Biaya()}}; });
     on(QStringLiteral("bt_npl"), [](EodChecks& c) { return Amounts{{QStringLiteral("npl_persen"), c.Npl()}}; });
     on(QStringLiteral("bt_fid"), [](EodChecks& c) { return Amounts{{QStringLiteral("fid_persen"), c.Fid()}}; });
@@ -242,7 +260,8 @@ void Tfr_ProsesTutupHari::computeAmounts(const QString& button, std::function<Am
         Amounts values;
         try {
             worker->openConnection();
-            ThreadedHost host(this, [this] { connectionDeclined(); }, worker->stopFlag());
+            ThreadedHost host(
+                this, [this] { connectionDeclined(); }, worker->stopFlag());
             EodChecks checks(in, host);
             values = compute(checks);
         } catch (const EodCancelled&) {

@@ -84,10 +84,13 @@ void Tfr_ProsesTutupHari::buildControls()
     chk_cara_cepat->setObjectName(QStringLiteral("chk_cara_cepat"));
     chk_cara_cepat->setChecked(true);
     bt_cek = button(this, QStringLiteral("bt_cek"), QStringLiteral("Cek All"), QStringLiteral("Cek All"));
-    bt_batal = button(this, QStringLiteral("bt_batal"), QStringLiteral("Batal"), QStringLiteral("Hentikan perhitungan"));
+    bt_batal =
+        button(this, QStringLiteral("bt_batal"), QStringLiteral("Batal"), QStringLiteral("Hentikan perhitungan"));
     bt_batal->setEnabled(false);
-    bt_setting = button(this, QStringLiteral("bt_setting"), QStringLiteral("Setting Parameter"), QStringLiteral("Setting Parameter"));
-    bt_monitorEOD = button(this, QStringLiteral("bt_monitorEOD"), QStringLiteral("Monitor EOD"), QStringLiteral("Monitor"));
+    bt_setting = button(this, QStringLiteral("bt_setting"), QStringLiteral("Setting Parameter"),
+                        QStringLiteral("Setting Parameter"));
+    bt_monitorEOD =
+        button(this, QStringLiteral("bt_monitorEOD"), QStringLiteral("Monitor EOD"), QStringLiteral("Monitor"));
     bt_email_it = button(this, QStringLiteral("bt_email_it"), QStringLiteral("Email to IT"),
                          QStringLiteral("Email Form ini ke IT Support"));
     inputs->addWidget(new QLabel(QStringLiteral("Tanggal"), this));
@@ -145,25 +148,32 @@ void Tfr_ProsesTutupHari::buildControls()
     for (const char* name : {"npl_persen", "fid_persen", "cr_persen"})
         amount(QString::fromLatin1(name))->setAlignment(Qt::AlignCenter);
     line(rasio, 0, QStringLiteral("NPL"), field(QStringLiteral("npl_persen")), refresh(QStringLiteral("bt_npl")));
-    bt_grafik = button(this, QStringLiteral("bt_grafik"), QStringLiteral("Grafik"), QStringLiteral("Klik disini untuk melihat grafik"));
+    bt_grafik = button(this, QStringLiteral("bt_grafik"), QStringLiteral("Grafik"),
+                       QStringLiteral("Klik disini untuk melihat grafik"));
     rasio->addWidget(bt_grafik, 0, 3);
     line(rasio, 1, QStringLiteral("FID"), field(QStringLiteral("fid_persen")), refresh(QStringLiteral("bt_fid")));
     line(rasio, 2, QStringLiteral("Collection"), field(QStringLiteral("cr_persen")), refresh(QStringLiteral("bt_cr")));
 
     QGridLayout* nol = group(QStringLiteral("gb_harus_nol"), QStringLiteral("Pos Yang Harus Nol"));
-    line(nol, 0, QStringLiteral("Saldo Kas Kecil"), amount(QStringLiteral("jml_kas_kecil")), refresh(QStringLiteral("bt_kas_kecil")));
+    line(nol, 0, QStringLiteral("Saldo Kas Kecil"), amount(QStringLiteral("jml_kas_kecil")),
+         refresh(QStringLiteral("bt_kas_kecil")));
     line(nol, 1, QStringLiteral("Saldo Kas Teller"), amount(QStringLiteral("jml_kas_teller")),
          refresh(QStringLiteral("bt_kas_teller")));
-    line(nol, 2, QStringLiteral("Rek Antar Bagian"), amount(QStringLiteral("jml_rab")), refresh(QStringLiteral("bt_rab")));
+    line(nol, 2, QStringLiteral("Rek Antar Bagian"), amount(QStringLiteral("jml_rab")),
+         refresh(QStringLiteral("bt_rab")));
 
     QGridLayout* neraca = group(QStringLiteral("gb_neraca"), QStringLiteral("Neraca"));
-    line(neraca, 0, QStringLiteral("Aktiva"), amount(QStringLiteral("jml_neraca_aktiva")), refresh(QStringLiteral("bt_aktiva")));
-    line(neraca, 1, QStringLiteral("Pasiva"), amount(QStringLiteral("jml_neraca_pasiva")), refresh(QStringLiteral("bt_pasiva")));
+    line(neraca, 0, QStringLiteral("Aktiva"), amount(QStringLiteral("jml_neraca_aktiva")),
+         refresh(QStringLiteral("bt_aktiva")));
+    line(neraca, 1, QStringLiteral("Pasiva"), amount(QStringLiteral("jml_neraca_pasiva")),
+         refresh(QStringLiteral("bt_pasiva")));
     line(neraca, 2, QStringLiteral("Selisih"), amount(QStringLiteral("jml_selisih_neraca")), nullptr);
 
     QGridLayout* laba = group(QStringLiteral("gb_laba_rugi"), QStringLiteral("Laba Rugi"));
-    line(laba, 0, QStringLiteral("Pendapatan"), amount(QStringLiteral("jml_pendapatan")), refresh(QStringLiteral("bt_pendapatan")));
-    line(laba, 1, QStringLiteral("Biaya dan Pajak"), amount(QStringLiteral("jml_biaya")), refresh(QStringLiteral("bt_biaya")));
+    line(laba, 0, QStringLiteral("Pendapatan"), amount(QStringLiteral("jml_pendapatan")),
+         refresh(QStringLiteral("bt_pendapatan")));
+    line(laba, 1, QStringLiteral("Biaya dan Pajak"), amount(QStringLiteral("jml_biaya")),
+         refresh(QStringLiteral("bt_biaya")));
     line(laba, 2, QStringLiteral("Laba Rugi"), amount(QStringLiteral("jml_laba_rugi")), nullptr);
     side->addStretch();
     body->addLayout(side, 2);

@@ -2,13 +2,13 @@
 // run worker, the evaluation with its verdict, screenshot and report.
 
 #include "AmountField.h"
-#include "shell/ApplicationTitle.h"
 #include "EodCalendar.h"
 #include "EodReport.h"
 #include "EodWorker.h"
-#include "widgets/SaveWindowJpeg.h"
-#include "ThreadedRun.h"
 #include "Tfr_ProsesTutupHari.h"
+#include "ThreadedRun.h"
+#include "shell/ApplicationTitle.h"
+#include "widgets/SaveWindowJpeg.h"
 
 #include "foundation/config/Session.h"
 #include "foundation/db/ServerClock.h"
@@ -39,9 +39,9 @@ QStringList fieldsZeroedAtStart()
         if (info.item != EodItem::Hak && info.item != EodItem::Ppka)
             names << NominatifField(info.item) << NeracaField(info.item);
     }
-    names << QStringLiteral("jml_neraca_aktiva") << QStringLiteral("jml_neraca_pasiva") << QStringLiteral("jml_pendapatan")
-          << QStringLiteral("jml_biaya") << QStringLiteral("jml_kas_kecil") << QStringLiteral("jml_kas_teller")
-          << QStringLiteral("jml_rab");
+    names << QStringLiteral("jml_neraca_aktiva") << QStringLiteral("jml_neraca_pasiva")
+          << QStringLiteral("jml_pendapatan") << QStringLiteral("jml_biaya") << QStringLiteral("jml_kas_kecil")
+          << QStringLiteral("jml_kas_teller") << QStringLiteral("jml_rab");
     return names;
 }
 
@@ -62,7 +62,8 @@ void Tfr_ProsesTutupHari::bt_cekClick()
     if (m_running)
         return;
     const QDate d = tgl_tutup_hari->date();
-    const QString s = GetValueCore(QStringLiteral("SELECT CONCAT(") + Var().CoreDatabase + QStringLiteral(".`get_tgl`(),\"\")"));
+    const QString s =
+        GetValueCore(QStringLiteral("SELECT CONCAT(") + Var().CoreDatabase + QStringLiteral(".`get_tgl`(),\"\")"));
     const QDate server(CopySafe(s, 1, 4).toInt(), CopySafe(s, 6, 2).toInt(), CopySafe(s, 9, 2).toInt());
     if (d > server) {
         ShowNotice(NoticeWarning, QStringLiteral("Anda tidak diperbolehkan EOD melebihi Tanggal Server...!"));
@@ -113,7 +114,8 @@ void Tfr_ProsesTutupHari::startRun()
         QString error;
         try {
             worker->openConnection();
-            ThreadedHost host(this, [this] { connectionDeclined(); }, worker->stopFlag());
+            ThreadedHost host(
+                this, [this] { connectionDeclined(); }, worker->stopFlag());
             ThreadedRunView view(this, *this, worker->stopFlag());
             EodChecks checks(in, host);
             result = RunEodComputations(checks, view, lane);
@@ -271,8 +273,8 @@ void Tfr_ProsesTutupHari::saveScreenshot()
     QWidget* front = QApplication::activeWindow();
     if (!front)
         front = window();
-    SaveWindowJpeg(front, Var().AppDir + QStringLiteral("cek_eod") + ServerNow().toString(QStringLiteral("yyyyMMddHHmm")) +
-                              QStringLiteral(".jpg"));
+    SaveWindowJpeg(front, Var().AppDir + QStringLiteral("cek_eod") +
+                              ServerNow().toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".jpg"));
 }
 
 // The report names the date and office the amounts were computed for.

@@ -35,7 +35,8 @@ GridScreenDefinition definition()
 } // namespace
 
 Tfr_StatusEOD::Tfr_StatusEOD(QWidget* parent)
-    : GridScreen(definition(), parent), MyQStatusEOD(Dataset())
+    : GridScreen(definition(), parent),
+      MyQStatusEOD(Dataset())
 {
     Grid->setObjectName(QStringLiteral("DBGridEhKredit"));
     Grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);

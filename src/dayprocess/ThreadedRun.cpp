@@ -42,7 +42,9 @@ bool AskOnThreadOf(QObject* context, std::function<bool()> f, const std::atomic<
 }
 
 ThreadedHost::ThreadedHost(QObject* screen, std::function<void()> declined, const std::atomic<bool>& stop)
-    : m_screen(screen), m_declined(std::move(declined)), m_stop(stop)
+    : m_screen(screen),
+      m_declined(std::move(declined)),
+      m_stop(stop)
 {
 }
 
@@ -59,7 +61,9 @@ void ThreadedHost::connectionDeclined()
 }
 
 ThreadedRunView::ThreadedRunView(QObject* screen, EodRunView& target, const std::atomic<bool>& stop)
-    : m_screen(screen), m_target(target), m_stop(stop)
+    : m_screen(screen),
+      m_target(target),
+      m_stop(stop)
 {
 }
 

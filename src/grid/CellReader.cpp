@@ -6,7 +6,8 @@
 namespace tvx {
 
 CellReader::CellReader(const RowSource& source, const QHash<int, GridColumn>& columns)
-    : m_source(source), m_columns(columns),
+    : m_source(source),
+      m_columns(columns),
       m_wired(source.sourceColumnCount() > 0 && source.sourceField(0) != nullptr),
       m_plain(m_wired ? source.plainRows() : nullptr)
 {
@@ -27,10 +28,7 @@ const GridColumn* CellReader::settings(int col) const
     return it == m_columns.cend() ? nullptr : &*it;
 }
 
-ColumnPlan CellReader::plan(int col) const
-{
-    return PlanColumn(field(col), m_columns.value(col));
-}
+ColumnPlan CellReader::plan(int col) const { return PlanColumn(field(col), m_columns.value(col)); }
 
 bool CellReader::storedCell(int row, int col, const char** data, unsigned long* length) const
 {
@@ -58,8 +56,7 @@ double CellReader::number(int row, int col, CellType type) const
     return NumberOfValue(value(row, col));
 }
 
-bool CellReader::matches(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher,
-                         std::string& buf) const
+bool CellReader::matches(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher, std::string& buf) const
 {
     const char* data = nullptr;
     unsigned long length = 0;
@@ -75,11 +72,9 @@ QString CellReader::shown(int row, int col, const ColumnPlan& plan, std::string&
 {
     const char* data = nullptr;
     unsigned long length = 0;
-    if (plan.form != ShownForm::Slow && wire(row, col, &data, &length) &&
-        ShownFromWire(plan, data, length, buf))
+    if (plan.form != ShownForm::Slow && wire(row, col, &data, &length) && ShownFromWire(plan, data, length, buf))
         return QString::fromUtf8(buf.data(), qsizetype(buf.size()));
     return displayText(row, col);
 }
 
 } // namespace tvx
-

@@ -49,8 +49,7 @@ public:
     double number(int row, int col, CellType type) const;
     // A cell against a filter: its wire text where that gives the shown
     // text, its shown text otherwise. buf is scratch.
-    bool matches(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher,
-                 std::string& buf) const;
+    bool matches(int row, int col, const ColumnPlan& plan, const TextMatcher& matcher, std::string& buf) const;
     // The cell's shown text, from its wire text where the plan allows.
     QString shown(int row, int col, const ColumnPlan& plan, std::string& buf) const;
 

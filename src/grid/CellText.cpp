@@ -12,8 +12,7 @@ const QString kDefaultDateFormat = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
-QString ShownText(const GridColumn* column, const QVariant& value,
-                  const std::function<QString()>& ownText)
+QString ShownText(const GridColumn* column, const QVariant& value, const std::function<QString()>& ownText)
 {
     if (column && column->check)
         return QString();
@@ -42,9 +41,7 @@ bool IsChecked(const GridColumn& column, const QVariant& value)
 
 QString GroupCaption(const QString& title, const QString& value, int count)
 {
-    return QStringLiteral("%1: %2 (%3)")
-        .arg(title, value.isEmpty() ? QStringLiteral("(kosong)") : value)
-        .arg(count);
+    return QStringLiteral("%1: %2 (%3)").arg(title, value.isEmpty() ? QStringLiteral("(kosong)") : value).arg(count);
 }
 
 } // namespace tvx

@@ -14,8 +14,7 @@ struct GridColumn;
 // format, dates in the program's display format (a date-time with its
 // time unless it is midnight), otherwise ownText(), the text the rows'
 // source itself gives the value.
-QString ShownText(const GridColumn* column, const QVariant& value,
-                  const std::function<QString()>& ownText);
+QString ShownText(const GridColumn* column, const QVariant& value, const std::function<QString()>& ownText);
 
 // Whether a raw value counts as ticked in a check-box column: the
 // column's checked value, or one of 1, Y, T, TRUE, YA (no case).

@@ -62,8 +62,8 @@ int NumericFormatDecimals(const QString& format)
 
 bool IsNumericFormat(const QString& format)
 {
-    return !format.isEmpty() && format.contains(u'0') && !format.contains(u'd') &&
-           !format.contains(u'y') && !format.contains(u'M');
+    return !format.isEmpty() && format.contains(u'0') && !format.contains(u'd') && !format.contains(u'y') &&
+           !format.contains(u'M');
 }
 
 QString FormatDecimalText(const QString& number, int decimals, bool grouped)
@@ -118,8 +118,7 @@ QString FormatDisplayValue(const QVariant& value, const QString& format)
     if (format.isEmpty())
         return value.toString();
     if (IsNumericFormat(format)) {
-        const QString text = FormatDecimalText(numberText(value), NumericFormatDecimals(format),
-                                               format.contains(u','));
+        const QString text = FormatDecimalText(numberText(value), NumericFormatDecimals(format), format.contains(u','));
         return text.isEmpty() ? value.toString() : text;
     }
     switch (value.typeId()) {

@@ -189,16 +189,14 @@ bool WireIsShown(const ColumnPlan& plan, const char* data, unsigned long length)
         return false;
     WireTime time;
     if (plan.kind == FieldKind::Integer && length > 0 &&
-        ((data[0] == '0' && length > 1) || data[0] == '+' ||
-         (data[0] == '-' && length > 1 && data[1] == '0')))
+        ((data[0] == '0' && length > 1) || data[0] == '+' || (data[0] == '-' && length > 1 && data[1] == '0')))
         return false; // zero-filled: the number shows without its zeros
     if (plan.kind == FieldKind::Time && (length != 8 || !ReadWireTime(data, length, time)))
         return false;
     return true;
 }
 
-bool ShownFromWire(const ColumnPlan& plan, const char* data, unsigned long length,
-                   std::string& out)
+bool ShownFromWire(const ColumnPlan& plan, const char* data, unsigned long length, std::string& out)
 {
     out.clear();
     if (!data)
@@ -282,20 +280,18 @@ bool ShownDigitsFromWire(const ColumnPlan& plan, const char* data, unsigned long
     return false;
 }
 
-TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher,
-                                  const char* data, unsigned long length, std::string& buf)
+TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher, const char* data,
+                                  unsigned long length, std::string& buf)
 {
     if (plan.form == ShownForm::Slow)
         return TextMatcher::Undecided;
-    if (matcher.digitsOnly() && ShownDigitsFromWire(plan, data, length) &&
-        !(data && matcher.foundIn(data, length)))
+    if (matcher.digitsOnly() && ShownDigitsFromWire(plan, data, length) && !(data && matcher.foundIn(data, length)))
         return TextMatcher::No;
     if (data && WireIsShown(plan, data, length)) {
         const TextMatcher::Result r = matcher.matchBytes(data, length);
         if (r != TextMatcher::Undecided)
             return r;
-        return matcher.matchText(QString::fromUtf8(data, qsizetype(length))) ? TextMatcher::Yes
-                                                                             : TextMatcher::No;
+        return matcher.matchText(QString::fromUtf8(data, qsizetype(length))) ? TextMatcher::Yes : TextMatcher::No;
     }
     if (ShownFromWire(plan, data, length, buf))
         return matcher.matches(buf) ? TextMatcher::Yes : TextMatcher::No;
@@ -357,8 +353,7 @@ SortKey SortKeyOfValue(const QVariant& v)
     return key;
 }
 
-bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKey& key,
-                   bool wantText)
+bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKey& key, bool wantText)
 {
     key.rank = 0;
     key.text.clear();

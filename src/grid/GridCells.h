@@ -36,8 +36,7 @@ bool WireIsShown(const ColumnPlan& plan, const char* data, unsigned long length)
 
 // The shown text of a wire cell (data null for NULL) into out; false when
 // this cell needs the slow way.
-bool ShownFromWire(const ColumnPlan& plan, const char* data, unsigned long length,
-                   std::string& out);
+bool ShownFromWire(const ColumnPlan& plan, const char* data, unsigned long length, std::string& out);
 
 // Whether every run of digits in the shown text of a wire cell (data null
 // for NULL) is part of a run of digits of the wire text itself: then a
@@ -54,8 +53,8 @@ bool FormatDecimalBytes(const char* s, size_t n, int decimals, bool grouped, std
 // A wire cell (data null for NULL) against a filter, by its wire text
 // alone: Undecided when the shown text needs the value. buf is scratch.
 // Needs nothing but its arguments, so any thread may call it.
-TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher,
-                                  const char* data, unsigned long length, std::string& buf);
+TextMatcher::Result MatchWireCell(const ColumnPlan& plan, const TextMatcher& matcher, const char* data,
+                                  unsigned long length, std::string& buf);
 
 // How the wire text of a column's cells reads as a value: the field's
 // class, and whether its cells are a BIT column's bytes. Columns without a
@@ -70,15 +69,14 @@ CellType CellTypeOf(const FieldInfo* field);
 // value, then text without case (by code point of the case-folded text).
 // A text that reads as a number sorts as that number.
 struct SortKey {
-    int rank = 0;       // 0 NULL, 1 number or time, 2 text
-    double number = 0;  // rank 1
-    std::string text;   // rank 2: case-folded UTF-8
+    int rank = 0;      // 0 NULL, 1 number or time, 2 text
+    double number = 0; // rank 1
+    std::string text;  // rank 2: case-folded UTF-8
 };
 SortKey SortKeyOfValue(const QVariant& value);
 // The key SortKeyOfValue gives the cell's value, from its wire text; false
 // when the cell needs the value.
-bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKey& key,
-                   bool wantText);
+bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKey& key, bool wantText);
 
 // A cell as a number for footer sums: its value's text read as a number,
 // 0 when that is no number.

@@ -112,8 +112,7 @@ void GridRows::layOut()
     const std::vector<char>* pass = m_filter.filtered ? &m_filter.pass : nullptr;
     if (m_groupColumn >= 0 && m_groupColumn < columnCount()) {
         const bool descending = m_sortColumn == m_groupColumn && m_sortOrder == Qt::DescendingOrder;
-        LayOutGroups(CellReader(*m_source, m_columns), m_groupColumn, descending, m_order, pass,
-                     m_collapsed, m_layout);
+        LayOutGroups(CellReader(*m_source, m_columns), m_groupColumn, descending, m_order, pass, m_collapsed, m_layout);
         return;
     }
     LayOutRows(m_order, pass, m_layout);
@@ -176,8 +175,7 @@ long double GridRows::columnSum(int col) const
         if (it != m_filter.sums.cend())
             return *it; // summed while the filters were applied
     }
-    return SumShownRows(CellReader(*m_source, m_columns), col,
-                        m_filter.filtered ? &m_filter.pass : nullptr);
+    return SumShownRows(CellReader(*m_source, m_columns), col, m_filter.filtered ? &m_filter.pass : nullptr);
 }
 
 // --- following the source -------------------------------------------------------
@@ -199,10 +197,7 @@ void GridRows::rebuild()
 }
 
 // Rows read later (a query fetching on demand, a new row) come at the end.
-bool GridRows::canAppend(int first) const
-{
-    return first == int(m_order.size()) && m_groupColumn < 0;
-}
+bool GridRows::canAppend(int first) const { return first == int(m_order.size()) && m_groupColumn < 0; }
 
 std::vector<int> GridRows::testAppended(int first, int last)
 {

@@ -28,9 +28,8 @@ public:
             // each block are searched at once, those rows tested.
             std::fill(pass.begin(), pass.end(), char(TextMatcher::No));
             startParts(parts, store->blockCount());
-            parallel(store->blockCount(), [&](int block, Scratch& s) {
-                scanBlock(*store, block, pass, parts[size_t(block)], s);
-            });
+            parallel(store->blockCount(),
+                     [&](int block, Scratch& s) { scanBlock(*store, block, pass, parts[size_t(block)], s); });
             return;
         }
         constexpr int kChunk = 16384;
@@ -46,7 +45,11 @@ public:
 
 private:
     struct Scratch {
-        explicit Scratch(size_t cols) : data(cols), lengths(cols) {}
+        explicit Scratch(size_t cols)
+            : data(cols),
+              lengths(cols)
+        {
+        }
         std::vector<const char*> data;
         std::vector<unsigned long> lengths;
         std::string buf;
@@ -73,10 +76,10 @@ private:
         }
     }
 
-    template <class Work>
-    void parallel(int count, Work work) const
+    template <class Work> void parallel(int count, Work work) const
     {
-        RunOnCores(count, [this] { return Scratch(plans.size()); }, work);
+        RunOnCores(
+            count, [this] { return Scratch(plans.size()); }, work);
     }
 
     // The search alone, a needle of digits, every searched column's shown
@@ -93,8 +96,7 @@ private:
         return source.plainRows();
     }
 
-    void scanBlock(const RowStore& store, int block, std::vector<char>& pass, SumPart& part,
-                   Scratch& s) const
+    void scanBlock(const RowStore& store, int block, std::vector<char>& pass, SumPart& part, Scratch& s) const
     {
         int first = 0;
         int count = 0;
@@ -117,8 +119,7 @@ private:
         }
     }
 
-    TextMatcher::Result cell(int col, const ColumnPlan& plan, const TextMatcher& matcher,
-                             Scratch& s) const
+    TextMatcher::Result cell(int col, const ColumnPlan& plan, const TextMatcher& matcher, Scratch& s) const
     {
         return MatchWireCell(plan, matcher, s.data[size_t(col)], s.lengths[size_t(col)], s.buf);
     }
@@ -144,8 +145,7 @@ private:
             bool searchOpen = false;
             for (size_t col = 0; col < plans.size() && !found; ++col) {
                 const ColumnPlan& plan = plans[col];
-                if (plan.form == ShownForm::Empty ||
-                    (!inRow && ShownDigitsFromWire(plan, s.data[col], s.lengths[col])))
+                if (plan.form == ShownForm::Empty || (!inRow && ShownDigitsFromWire(plan, s.data[col], s.lengths[col])))
                     continue;
                 const TextMatcher::Result r = cell(int(col), plan, *search, s);
                 found = r == TextMatcher::Yes;
@@ -162,8 +162,7 @@ private:
 
 void DecideRowsByWire(const RowSource& source, const std::vector<ColumnTest>& filters,
                       const std::vector<ColumnPlan>& plans, const TextMatcher* search,
-                      const std::vector<SumColumn>& sums, std::vector<char>& pass,
-                      std::vector<SumPart>& parts)
+                      const std::vector<SumColumn>& sums, std::vector<char>& pass, std::vector<SumPart>& parts)
 {
     const WireRowTest wire{source, filters, plans, search, sums};
     wire.run(pass, parts);

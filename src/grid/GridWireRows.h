@@ -14,8 +14,7 @@ class RowSource;
 
 // Runs work(item, scratch) for items 0 .. count - 1 spread over the
 // processor's cores, each core with a scratch of its own from make().
-template <class Make, class Work>
-void RunOnCores(int count, Make make, Work work)
+template <class Make, class Work> void RunOnCores(int count, Make make, Work work)
 {
     if (count <= 0)
         return;
@@ -61,7 +60,6 @@ struct SumPart {
 // on the way, one part per piece of the rows, in source order.
 void DecideRowsByWire(const RowSource& source, const std::vector<ColumnTest>& filters,
                       const std::vector<ColumnPlan>& plans, const TextMatcher* search,
-                      const std::vector<SumColumn>& sums, std::vector<char>& pass,
-                      std::vector<SumPart>& parts);
+                      const std::vector<SumColumn>& sums, std::vector<char>& pass, std::vector<SumPart>& parts);
 
 } // namespace tvx

@@ -11,7 +11,10 @@ namespace tvx {
 // read by its value).
 class ItemModelRows : public RowSource {
 public:
-    explicit ItemModelRows(const QAbstractItemModel& model) : m_model(model) {}
+    explicit ItemModelRows(const QAbstractItemModel& model)
+        : m_model(model)
+    {
+    }
 
     int sourceRowCount() const override;
     int sourceColumnCount() const override;
@@ -20,10 +23,7 @@ public:
     QString cellText(int row, int column, const QVariant& value) const override;
     bool cellChanged(int, int) const override { return false; }
     bool storedCell(int, int, const char**, unsigned long*) const override { return false; }
-    bool storedRow(int, const char**, unsigned long*, const char**, size_t*) const override
-    {
-        return false;
-    }
+    bool storedRow(int, const char**, unsigned long*, const char**, size_t*) const override { return false; }
     const RowStore* plainRows() const override { return nullptr; }
 
 private:

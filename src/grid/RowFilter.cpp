@@ -7,8 +7,7 @@
 
 namespace tvx {
 
-void FilterRows(const CellReader& cells, const QHash<int, QString>& filters, const QString& search,
-                FilterPass& out)
+void FilterRows(const CellReader& cells, const QHash<int, QString>& filters, const QString& search, FilterPass& out)
 {
     out.sums.clear();
     const int cols = cells.columnCount();
@@ -17,8 +16,7 @@ void FilterRows(const CellReader& cells, const QHash<int, QString>& filters, con
         if (it.key() >= cols)
             continue;
         const bool whole = it.value().startsWith(u'=');
-        tests.push_back({it.key(), cells.plan(it.key()),
-                         TextMatcher(whole ? it.value().mid(1) : it.value(), whole)});
+        tests.push_back({it.key(), cells.plan(it.key()), TextMatcher(whole ? it.value().mid(1) : it.value(), whole)});
     }
     if (tests.empty() && search.isEmpty()) {
         out.filtered = false;
@@ -41,8 +39,7 @@ void FilterRows(const CellReader& cells, const QHash<int, QString>& filters, con
     std::vector<long double> total(sums.size(), 0);
     if (cells.wired()) {
         std::vector<SumPart> parts;
-        DecideRowsByWire(cells.source(), tests, plans, search.isEmpty() ? nullptr : &searched, sums,
-                         out.pass, parts);
+        DecideRowsByWire(cells.source(), tests, plans, search.isEmpty() ? nullptr : &searched, sums, out.pass, parts);
         for (const SumPart& part : parts) {
             for (size_t k = 0; k < sums.size(); ++k)
                 total[k] += part.sums[k];

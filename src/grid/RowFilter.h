@@ -13,8 +13,8 @@ class CellReader;
 // row (MatchesColumnFilter) and one from the search panel, found in any
 // column's shown text; both without case.
 struct FilterPass {
-    bool filtered = false;   // some filter or search was applied
-    std::vector<char> pass;  // per source row, when filtered: passes
+    bool filtered = false;  // some filter or search was applied
+    std::vector<char> pass; // per source row, when filtered: passes
     // Sums of the summed footers' columns over the rows that passed, made
     // on the way (rows that keep their wire text only).
     QHash<int, long double> sums;
@@ -23,7 +23,6 @@ struct FilterPass {
 // The wire text decides most rows, split over the cores; the rows it
 // leaves open (a cell that needs its value, a row holding a change) are
 // decided here from their shown texts.
-void FilterRows(const CellReader& cells, const QHash<int, QString>& filters, const QString& search,
-                FilterPass& out);
+void FilterRows(const CellReader& cells, const QHash<int, QString>& filters, const QString& search, FilterPass& out);
 
 } // namespace tvx

@@ -56,8 +56,7 @@ void SortRows(const CellReader& cells, int col, Qt::SortOrder order, std::vector
     for (int row = 0; row < n; ++row) {
         const char* data = nullptr;
         unsigned long length = 0;
-        const bool fromWire = cells.wire(row, col, &data, &length) &&
-                              SortKeyOfWire(type, data, length, key, false);
+        const bool fromWire = cells.wire(row, col, &data, &length) && SortKeyOfWire(type, data, length, key, false);
         if (!fromWire)
             key = SortKeyOfValue(cells.value(row, col));
         ranks[size_t(row)] = static_cast<unsigned char>(key.rank);

@@ -33,7 +33,9 @@ bool MatchesColumnFilter(const QString& shown, const QString& filter)
     return shown.contains(filter, Qt::CaseInsensitive);
 }
 
-TextMatcher::TextMatcher(const QString& needle, bool whole) : m_needle(needle), m_whole(whole)
+TextMatcher::TextMatcher(const QString& needle, bool whole)
+    : m_needle(needle),
+      m_whole(whole)
 {
     const QByteArray utf8 = needle.toUtf8();
     m_ascii = isAscii(utf8.constData(), size_t(utf8.size()));
@@ -111,8 +113,8 @@ const char* TextMatcher::findIn(const char* data, size_t length) const
                 i = lastStart;
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
             const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + n - 1));
-            unsigned mask = unsigned(_mm_movemask_epi8(
-                _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+            unsigned mask =
+                unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
             while (mask != 0) {
                 const size_t at = i + size_t(__builtin_ctz(mask));
                 if (n <= 2 || std::memcmp(data + at + 1, needle + 1, n - 2) == 0)
@@ -125,8 +127,7 @@ const char* TextMatcher::findIn(const char* data, size_t length) const
     }
 #endif
     for (size_t i = 0; i + n <= length; ++i) {
-        if (data[i] == needle[0] && data[i + n - 1] == needle[n - 1] &&
-            std::memcmp(data + i, needle, n) == 0)
+        if (data[i] == needle[0] && data[i + n - 1] == needle[n - 1] && std::memcmp(data + i, needle, n) == 0)
             return data + i;
     }
     return nullptr;

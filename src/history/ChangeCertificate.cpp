@@ -14,8 +14,8 @@ QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
 QString line(const QString& label, const QString& value)
 {
-    return QStringLiteral("<tr><td width=\"28%\"><b>") + esc(label) + QStringLiteral("</b></td><td>") +
-           esc(value) + QStringLiteral("</td></tr>");
+    return QStringLiteral("<tr><td width=\"28%\"><b>") + esc(label) + QStringLiteral("</b></td><td>") + esc(value) +
+           QStringLiteral("</td></tr>");
 }
 
 // A fingerprint on one line, in a fixed-width face.
@@ -44,7 +44,8 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
     html += line(QStringLiteral("Server / Database"), c.server + QStringLiteral(" / ") + c.database);
     html += line(QStringLiteral("Tabel"), c.table);
     html += line(QStringLiteral("Aksi"), c.actions);
-    html += line(QStringLiteral("Baris per Statement"), c.statementRows.isEmpty() ? QStringLiteral("-") : c.statementRows);
+    html +=
+        line(QStringLiteral("Baris per Statement"), c.statementRows.isEmpty() ? QStringLiteral("-") : c.statementRows);
     if (!c.undoOf.isEmpty())
         html += line(QStringLiteral("Membatalkan"), c.undoOf);
     if (!c.undoneBy.isEmpty())
@@ -60,12 +61,11 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
                            "<tr><th>No.</th><th>Statement</th><th>Baris</th></tr>");
     for (qsizetype i = 0; i < c.statements.size(); ++i) {
         const ApprovedStatement& st = c.statements.at(i);
-        html += QStringLiteral("<tr><td>") + QString::number(i + 1) +
-                QStringLiteral("</td><td style=\"font-family:monospace; font-size:7pt; white-space:pre-wrap\">") +
-                esc(QString(st.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) +
-                QStringLiteral("</td><td>") +
-                (st.rows < 0 ? QStringLiteral("tidak diperiksa") : QString::number(st.rows)) +
-                QStringLiteral("</td></tr>");
+        html +=
+            QStringLiteral("<tr><td>") + QString::number(i + 1) +
+            QStringLiteral("</td><td style=\"font-family:monospace; font-size:7pt; white-space:pre-wrap\">") +
+            esc(QString(st.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))) + QStringLiteral("</td><td>") +
+            (st.rows < 0 ? QStringLiteral("tidak diperiksa") : QString::number(st.rows)) + QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<h3>Nilai Lama &gt;&gt; Nilai Baru</h3>");
@@ -74,9 +74,9 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
                            "<th>Nilai Baru</th></tr>");
     for (const FieldChange& f : FieldChanges(c)) {
         html += QStringLiteral("<tr><td>") + QString::number(f.statementNo) + QStringLiteral("</td><td>") +
-                esc(f.action) + QStringLiteral("</td><td>") + esc(f.key) + QStringLiteral("</td><td>") +
-                esc(f.field) + QStringLiteral("</td><td>") + esc(f.oldValue) + QStringLiteral("</td><td>") +
-                esc(f.newValue) + QStringLiteral("</td></tr>");
+                esc(f.action) + QStringLiteral("</td><td>") + esc(f.key) + QStringLiteral("</td><td>") + esc(f.field) +
+                QStringLiteral("</td><td>") + esc(f.oldValue) + QStringLiteral("</td><td>") + esc(f.newValue) +
+                QStringLiteral("</td></tr>");
     }
     html += QStringLiteral("</table>");
     html += QStringLiteral("<p style=\"font-size:8pt\">Dicetak ") + esc(h.printedAt.toString(u"dd/MM/yyyy HH:mm:ss")) +
@@ -99,8 +99,7 @@ QString CertificateHtml(const QList<StoredChange>& changes, const CertificateHea
     return html;
 }
 
-bool WriteCertificatePdf(const QString& path, const QList<StoredChange>& changes,
-                         const CertificateHeader& header)
+bool WriteCertificatePdf(const QString& path, const QList<StoredChange>& changes, const CertificateHeader& header)
 {
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly))

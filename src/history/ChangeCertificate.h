@@ -21,7 +21,6 @@ struct CertificateHeader {
 
 QString CertificateHtml(const QList<StoredChange>& changes, const CertificateHeader& header);
 // False when the file cannot be written.
-bool WriteCertificatePdf(const QString& path, const QList<StoredChange>& changes,
-                         const CertificateHeader& header);
+bool WriteCertificatePdf(const QString& path, const QList<StoredChange>& changes, const CertificateHeader& header);
 
 } // namespace tvx

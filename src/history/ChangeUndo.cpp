@@ -49,10 +49,7 @@ QString keyCondition(const StoredRow& r, const QJsonObject& key)
 QString shown(const QJsonValue& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
 
 // The values the change left in the row: what an undo requires to find.
-QJsonObject valuesAfter(const StoredRow& r)
-{
-    return r.newValues;
-}
+QJsonObject valuesAfter(const StoredRow& r) { return r.newValues; }
 
 // Rows changed since the change: the latest statement of each row is
 // compared with the row as it is now.
@@ -67,11 +64,12 @@ QStringList findDrift(Connection& connection, const StoredChange& change)
         if (seen.contains(r.table + u'\n' + keyText))
             continue;
         seen.insert(r.table + u'\n' + keyText);
-        const QString where = QStringLiteral(" FROM ") + SqlTableName(r.table) + QStringLiteral(" WHERE ") +
-                              keyCondition(r, key);
+        const QString where =
+            QStringLiteral(" FROM ") + SqlTableName(r.table) + QStringLiteral(" WHERE ") + keyCondition(r, key);
         if (r.action == u"Delete") {
             if (connection.scalar(QStringLiteral("SELECT COUNT(*)") + where) != u"0")
-                drift << r.table + QStringLiteral(" [") + keyText + QStringLiteral("]: baris yang dihapus sudah ada lagi");
+                drift << r.table + QStringLiteral(" [") + keyText +
+                             QStringLiteral("]: baris yang dihapus sudah ada lagi");
             continue;
         }
         const QJsonObject expected = valuesAfter(r);
@@ -84,7 +82,8 @@ QStringList findDrift(Connection& connection, const StoredChange& change)
             const QString now = f.kind == FieldKind::Bytes ? QStringLiteral("HEX(%1)").arg(SqlName(f.name))
                                                            : QStringLiteral("CAST(%1 AS CHAR)").arg(SqlName(f.name));
             columns << QStringLiteral("IF(") + SameValueCondition(f, HistoryVariant(f, expected.value(f.name))) +
-                           QStringLiteral(", 1, 0)") << now;
+                           QStringLiteral(", 1, 0)")
+                    << now;
         }
         if (columns.isEmpty())
             continue;
@@ -101,9 +100,9 @@ QStringList findDrift(Connection& connection, const StoredChange& change)
             drift << r.table + QStringLiteral(" [") + keyText + QStringLiteral("] kolom ") + checked.at(c)->name +
                          QStringLiteral(": hasil perubahan ") + shown(expected.value(checked.at(c)->name)) +
                          QStringLiteral(", sekarang ") +
-                         (now.isNull() ? QStringLiteral("NULL")
-                                       : (checked.at(c)->kind == FieldKind::Bytes ? now.toString().toLower()
-                                                                                   : now.toString()));
+                         (now.isNull()
+                              ? QStringLiteral("NULL")
+                              : (checked.at(c)->kind == FieldKind::Bytes ? now.toString().toLower() : now.toString()));
         }
     }
     return drift;
@@ -111,8 +110,7 @@ QStringList findDrift(Connection& connection, const StoredChange& change)
 
 } // namespace
 
-QString UndoRefusal(Connection& connection, const QString& database, const StoredChange& change,
-                    const QString& userId)
+QString UndoRefusal(Connection& connection, const QString& database, const StoredChange& change, const QString& userId)
 {
     const QString name = QStringLiteral("Perubahan ") + change.reference + QStringLiteral(" tidak dapat dibatalkan: ");
     const Verification verdict = VerifyChange(connection, database, change);
@@ -124,11 +122,11 @@ QString UndoRefusal(Connection& connection, const QString& database, const Store
         tables.insert(r.table);
     for (const QString& t : tables) {
         const qsizetype dot = t.indexOf(u'.');
-        const QString listed = connection.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM ") + SqlName(database) +
-            QStringLiteral(".sys_tabel_support WHERE flg_aktif = 1 AND db = ") +
-            QuotedStr(dot < 0 ? database : t.left(dot)) + QStringLiteral(" AND nama_tabel = ") +
-            QuotedStr(dot < 0 ? t : t.mid(dot + 1)));
+        const QString listed =
+            connection.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + SqlName(database) +
+                              QStringLiteral(".sys_tabel_support WHERE flg_aktif = 1 AND db = ") +
+                              QuotedStr(dot < 0 ? database : t.left(dot)) + QStringLiteral(" AND nama_tabel = ") +
+                              QuotedStr(dot < 0 ? t : t.mid(dot + 1)));
         if (listed.toInt() < 1)
             return name + QStringLiteral("table ") + t + QStringLiteral(" tidak lagi ada di daftar table support...!");
     }
@@ -146,8 +144,8 @@ UndoPlan ComposeUndo(Connection& connection, const StoredChange& change)
 {
     UndoPlan plan;
     if (!change.undoneBy.isEmpty()) {
-        plan.refusal = QStringLiteral("Perubahan ") + change.reference +
-                       QStringLiteral(" sudah dibatalkan oleh ") + change.undoneBy + QStringLiteral("...!");
+        plan.refusal = QStringLiteral("Perubahan ") + change.reference + QStringLiteral(" sudah dibatalkan oleh ") +
+                       change.undoneBy + QStringLiteral("...!");
         return plan;
     }
     if (change.rows.isEmpty()) {

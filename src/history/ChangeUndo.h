@@ -28,8 +28,7 @@ struct UndoPlan {
 // must still be on the support whitelist (sys_tabel_support, active), and
 // its RFM must be open (approved, type 2, ASSIGNED) and assigned to userId,
 // the officer asking. Throws DbError.
-QString UndoRefusal(Connection& connection, const QString& database, const StoredChange& change,
-                    const QString& userId);
+QString UndoRefusal(Connection& connection, const QString& database, const StoredChange& change, const QString& userId);
 
 // Reads the rows' present state on the connection (the change's database).
 // Throws DbError.

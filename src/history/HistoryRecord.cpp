@@ -1,12 +1,12 @@
 #include "HistoryRecord.h"
 
-#include "support/ChangeHistoryHook.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/ServerClock.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/Dates.h"
 #include "foundation/util/SqlQuote.h"
+#include "support/ChangeHistoryHook.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,15 +21,9 @@ QString table(const QString& database, const char* name)
     return SqlName(database) + u'.' + SqlName(QString::fromLatin1(name));
 }
 
-QString compactJson(const QJsonObject& o)
-{
-    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
-}
+QString compactJson(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
 
-QString compactJson(const QJsonArray& a)
-{
-    return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact));
-}
+QString compactJson(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 
 bool isKey(const RowImage& image, const ChangeField& field)
 {
@@ -175,8 +169,8 @@ bool ChangeHistoryInstalled(Connection& connection, const QString& database)
 {
     static QSet<QString> asked;
     static QSet<QString> installed;
-    const QString session = QString::number(quintptr(&connection)) + u'|' +
-                            QString::number(connection.threadId()) + u'|' + database;
+    const QString session =
+        QString::number(quintptr(&connection)) + u'|' + QString::number(connection.threadId()) + u'|' + database;
     if (asked.contains(session))
         return installed.contains(session);
     try {
@@ -225,26 +219,22 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
     for (qint64 r : save.expected.rows)
         rows << QString::number(r);
     const QString change = table(facts.database, "tvx_change");
-    out << QStringLiteral("INSERT INTO ") + change + QStringLiteral(" SET reference = ") +
-               QuotedStr(facts.reference) + QStringLiteral(", approval_id = ") +
+    out << QStringLiteral("INSERT INTO ") + change + QStringLiteral(" SET reference = ") + QuotedStr(facts.reference) +
+               QStringLiteral(", approval_id = ") +
                (facts.approvalId.toLongLong() > 0 ? QString::number(facts.approvalId.toLongLong())
                                                   : QStringLiteral("NULL")) +
-               QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber) +
-               QStringLiteral(", rfm_subject = ") + QuotedStr(save.rfmSubject.left(255)) +
-               QStringLiteral(", server_name = ") + QuotedStr(facts.server) +
-               QStringLiteral(", db_name = ") + QuotedStr(facts.database) +
-               QStringLiteral(", tabel = ") + QuotedStr(save.table) +
-               QStringLiteral(", aksi = ") + QuotedStr(save.actions) +
-               QStringLiteral(", officer = ") + QuotedStr(facts.officer) +
-               QStringLiteral(", officer_id = ") + QuotedStr(facts.officerId) +
-               QStringLiteral(", decider_id = ") + QuotedStr(facts.deciderId) +
+               QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber) + QStringLiteral(", rfm_subject = ") +
+               QuotedStr(save.rfmSubject.left(255)) + QStringLiteral(", server_name = ") + QuotedStr(facts.server) +
+               QStringLiteral(", db_name = ") + QuotedStr(facts.database) + QStringLiteral(", tabel = ") +
+               QuotedStr(save.table) + QStringLiteral(", aksi = ") + QuotedStr(save.actions) +
+               QStringLiteral(", officer = ") + QuotedStr(facts.officer) + QStringLiteral(", officer_id = ") +
+               QuotedStr(facts.officerId) + QStringLiteral(", decider_id = ") + QuotedStr(facts.deciderId) +
                QStringLiteral(", requested_at = ") +
                (save.requestedAt.isValid() ? SqlDateTime(save.requestedAt) : QStringLiteral("NULL")) +
                QStringLiteral(", executed_at = NOW(), change_hash = ") + QuotedStr(save.hash) +
                QStringLiteral(", statement_rows = ") +
-               (rows.isEmpty() ? QStringLiteral("NULL") : QuotedStr(rows.join(u','))) +
-               QStringLiteral(", script = ") + QuotedStr(save.script) +
-               QStringLiteral(", audit_trail = ") + QuotedStr(save.auditTrail) +
+               (rows.isEmpty() ? QStringLiteral("NULL") : QuotedStr(rows.join(u','))) + QStringLiteral(", script = ") +
+               QuotedStr(save.script) + QStringLiteral(", audit_trail = ") + QuotedStr(save.auditTrail) +
                QStringLiteral(", undo_of = ") +
                (save.undoOf.isEmpty() ? QStringLiteral("NULL") : QuotedStr(save.undoOf)) + u';';
 
@@ -279,9 +269,8 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
         }
         out << QStringLiteral("INSERT INTO ") + rowTable + QStringLiteral(" SET reference = ") +
                    QuotedStr(facts.reference) + QStringLiteral(", statement_no = ") +
-                   QString::number(image.statement + 1) + QStringLiteral(", tabel = ") +
-                   QuotedStr(image.table) + QStringLiteral(", aksi = ") +
-                   QuotedStr(QString::fromLatin1(actionName(image.action))) +
+                   QString::number(image.statement + 1) + QStringLiteral(", tabel = ") + QuotedStr(image.table) +
+                   QStringLiteral(", aksi = ") + QuotedStr(QString::fromLatin1(actionName(image.action))) +
                    QStringLiteral(", key_values = JSON_OBJECT(") + keyItems.join(QStringLiteral(", ")) +
                    QStringLiteral("), old_values = ") + QuotedStr(compactJson(oldValues)) +
                    QStringLiteral(", new_values = ") + QuotedStr(compactJson(newValues)) +
@@ -302,9 +291,9 @@ QList<GateRow> ChangeHistoryGateRows(const SupportSave& save)
         QJsonObject key;
         for (const ChangeField& f : image.fields) {
             if (isKey(image, f))
-                key.insert(f.name, &f == generated ? QJsonValue(QJsonValue::Null)
-                                                   : HistoryValue(f, image.action == RowImage::Insert ? f.newValue
-                                                                                                       : f.oldValue));
+                key.insert(f.name, &f == generated
+                                       ? QJsonValue(QJsonValue::Null)
+                                       : HistoryValue(f, image.action == RowImage::Insert ? f.newValue : f.oldValue));
         }
         if (generated)
             row.generatedKey = generated->name;
@@ -328,8 +317,8 @@ void InstallChangeHistoryHook()
         if (!ChangeHistoryInstalled(target, database))
             return QStringList();
         const VaskosoftVAR& v = Var();
-        const ChangeHistoryFacts facts{NewChangeReference(), save.change.server, database,
-                                       v.UserLogin, v.UserId, approverId, approvalId};
+        const ChangeHistoryFacts facts{NewChangeReference(), save.change.server, database, v.UserLogin, v.UserId,
+                                       approverId,           approvalId};
         return ChangeHistoryStatements(save, facts);
     });
     SetSupportGateRowsHook(ChangeHistoryGateRows);

@@ -22,7 +22,7 @@ struct ChangeHistoryFacts {
     QString database; // the database the script runs in
     QString officer;  // UserLogin
     QString officerId;
-    QString deciderId; // the approver's user_id
+    QString deciderId;  // the approver's user_id
     QString approvalId; // the approval's flg_otorisasi id
 };
 

@@ -23,15 +23,9 @@ QString text(const ResultSet& rs, int row, const char* column)
     return v.toString();
 }
 
-QJsonObject object(const QString& json)
-{
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
+QJsonObject object(const QString& json) { return QJsonDocument::fromJson(json.toUtf8()).object(); }
 
-QString shown(const QJsonValue& v)
-{
-    return v.isNull() ? QStringLiteral("NULL") : v.toString();
-}
+QString shown(const QJsonValue& v) { return v.isNull() ? QStringLiteral("NULL") : v.toString(); }
 
 } // namespace
 
@@ -76,15 +70,15 @@ StoredChange LoadChange(Connection& connection, const QString& database, const Q
     c.seal = text(head, 0, "record_seal");
     c.approvalId = text(head, 0, "approval_id");
 
-    const ResultSet statements = connection.select(
-        QStringLiteral("SELECT stmt, expected_rows FROM ") + db + QStringLiteral(".tvx_change_statement WHERE reference = ") +
-        QuotedStr(reference) + QStringLiteral(" ORDER BY seq"));
+    const ResultSet statements = connection.select(QStringLiteral("SELECT stmt, expected_rows FROM ") + db +
+                                                   QStringLiteral(".tvx_change_statement WHERE reference = ") +
+                                                   QuotedStr(reference) + QStringLiteral(" ORDER BY seq"));
     for (const QVariantList& row : statements.rows)
         c.statements << ApprovedStatement{row.value(0).toString(), row.value(1).toLongLong()};
 
     const ResultSet rows = connection.select(
-        QStringLiteral("SELECT statement_no, tabel, aksi, key_values, old_values, new_values, field_kinds FROM ") +
-        db + QStringLiteral(".tvx_change_row WHERE reference = ") + QuotedStr(reference) +
+        QStringLiteral("SELECT statement_no, tabel, aksi, key_values, old_values, new_values, field_kinds FROM ") + db +
+        QStringLiteral(".tvx_change_row WHERE reference = ") + QuotedStr(reference) +
         QStringLiteral(" ORDER BY statement_no"));
     for (int i = 0; i < rows.rows.size(); ++i) {
         StoredRow r;
@@ -127,7 +121,11 @@ QList<FieldChange> FieldChanges(const StoredChange& change)
             const bool inNew = r.newValues.contains(f.name);
             if (!inOld && !inNew)
                 continue;
-            FieldChange fc{r.statementNo, r.table, r.action, key, f.name,
+            FieldChange fc{r.statementNo,
+                           r.table,
+                           r.action,
+                           key,
+                           f.name,
                            inOld ? shown(r.oldValues.value(f.name)) : QString(),
                            inNew ? shown(r.newValues.value(f.name)) : QString()};
             out << fc;
@@ -149,22 +147,23 @@ Verification VerifyChange(Connection& connection, const QString& database, const
     if (ApprovalGateOn(database, [&connection](const QString& sql) { return connection.scalar(sql); }) &&
         !change.seal.isEmpty()) {
         v.tamperEvident = true;
-        const QString verdict = connection.scalar(QStringLiteral("SELECT ") + db + QStringLiteral(".tvx_change_verify(") +
-                                                  QuotedStr(change.reference) + u')');
+        const QString verdict =
+            connection.scalar(QStringLiteral("SELECT ") + db + QStringLiteral(".tvx_change_verify(") +
+                              QuotedStr(change.reference) + u')');
         v.sealMatches = v.approvalMatches = verdict == u"COCOK";
         if (!v.sealMatches)
             v.problem = verdict;
         return v;
     }
     // Without the gate: the approval row of record approved this hash.
-    const ResultSet approval = connection.select(
-        QStringLiteral("SELECT otorisasi, pesan FROM ") + db + QStringLiteral(".flg_otorisasi WHERE id = ") +
-        QString::number(change.approvalId.toLongLong()));
+    const ResultSet approval = connection.select(QStringLiteral("SELECT otorisasi, pesan FROM ") + db +
+                                                 QStringLiteral(".flg_otorisasi WHERE id = ") +
+                                                 QString::number(change.approvalId.toLongLong()));
     v.approvalMatches = !approval.rows.isEmpty() && approval.rows.first().value(0).toString() == u"1" &&
                         ApprovedChangeOfBody(approval.rows.first().value(1).toString()).hash == change.hash;
     if (!v.approvalMatches)
-        v.problem = QStringLiteral("otorisasi ") + change.approvalId +
-                    QStringLiteral(" tidak menyetujui hash perubahan ini");
+        v.problem =
+            QStringLiteral("otorisasi ") + change.approvalId + QStringLiteral(" tidak menyetujui hash perubahan ini");
     return v;
 }
 
@@ -178,11 +177,11 @@ QString VerificationText(const StoredChange& change, const Verification& v)
             return text + QStringLiteral("\r\nSegel rekaman (gate): ") + change.seal;
         return text + QStringLiteral("\r\nPerhatian: ") + kNotTamperEvident + QStringLiteral(".");
     }
-    QString text = QStringLiteral("Sertifikat perubahan ") + change.reference +
-                   QStringLiteral(" TIDAK COCOK dengan database:");
+    QString text =
+        QStringLiteral("Sertifikat perubahan ") + change.reference + QStringLiteral(" TIDAK COCOK dengan database:");
     if (!v.hashMatches)
-        text += QStringLiteral("\r\n- hash tersimpan ") + change.hash + QStringLiteral(", dihitung ulang dari statement ") +
-                v.hashNow;
+        text += QStringLiteral("\r\n- hash tersimpan ") + change.hash +
+                QStringLiteral(", dihitung ulang dari statement ") + v.hashNow;
     if (!v.problem.isEmpty())
         text += QStringLiteral("\r\n- ") + v.problem;
     if (!v.tamperEvident)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/ChangeComposition.h"
 #include "foundation/util/ChangeHash.h"
+#include "support/ChangeComposition.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -46,8 +46,8 @@ struct StoredChange {
     QString script;
     QString auditTrail;
     QString undoOf;
-    QString undoneBy; // the change that undid this one, if any
-    QString seal;     // as stored: the gate's keyed seal; empty without the gate
+    QString undoneBy;                    // the change that undid this one, if any
+    QString seal;                        // as stored: the gate's keyed seal; empty without the gate
     QList<ApprovedStatement> statements; // as they ran, with their expected rows
     QList<StoredRow> rows;
     bool found() const { return !reference.isEmpty(); }
@@ -77,7 +77,7 @@ struct Verification {
     bool tamperEvident = false;   // written and sealed by the approval gate
     bool sealMatches = false;     // the gate's seal verifies (tamper-evident records only)
     QString hashNow;
-    QString problem;              // what the gate or the approval check found wrong
+    QString problem; // what the gate or the approval check found wrong
     bool ok() const { return hashMatches && approvalMatches && (!tamperEvident || sealMatches); }
 };
 
@@ -92,8 +92,8 @@ Verification VerifyChange(Connection& connection, const QString& database, const
 QString VerificationText(const StoredChange& change, const Verification& v);
 
 // What certificates and the verdict say of a record without the gate's seal.
-inline const QString kNotTamperEvident = QStringLiteral(
-    "rekaman ini TIDAK tahan-ubah: dibuat tanpa gate otorisasi database, sehingga siapa pun yang dapat "
-    "menulis tabel riwayat dapat mengubahnya tanpa terdeteksi");
+inline const QString kNotTamperEvident =
+    QStringLiteral("rekaman ini TIDAK tahan-ubah: dibuat tanpa gate otorisasi database, sehingga siapa pun yang dapat "
+                   "menulis tabel riwayat dapat mengubahnya tanpa terdeteksi");
 
 } // namespace tvx

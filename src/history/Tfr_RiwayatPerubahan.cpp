@@ -1,11 +1,9 @@
 #include "Tfr_RiwayatPerubahan.h"
 
 #include "ChangeCertificate.h"
-#include "HistoryRecord.h"
 #include "ChangeUndo.h"
+#include "HistoryRecord.h"
 
-#include "support/SupportSaveRun.h"
-#include "widgets/DataGrid.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
@@ -14,6 +12,8 @@
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "support/SupportSaveRun.h"
+#include "widgets/DataGrid.h"
 
 #include <QDateEdit>
 #include <QDir>
@@ -41,12 +41,19 @@ GridScreenDefinition definition()
     d.keyField = QStringLiteral("reference");
     d.frozenFirstColumn = true;
     const QString time = QStringLiteral("dd/MM/yyyy HH:mm:ss");
-    const QList<QPair<const char*, const char*>> columns = {
-        {"reference", "Referensi"},       {"no_rfm", "No. RFM"},          {"rfm_subject", "Subject RFM"},
-        {"server_db", "Server / Database"}, {"tabel", "Tabel"},            {"aksi", "Aksi"},
-        {"officer", "Petugas"},           {"decider", "Otorisator"},      {"requested_at", "Waktu Permintaan"},
-        {"executed_at", "Waktu Eksekusi"}, {"change_hash", "Hash"},        {"statement_rows", "Baris per Statement"},
-        {"undo_of", "Membatalkan"}};
+    const QList<QPair<const char*, const char*>> columns = {{"reference", "Referensi"},
+                                                            {"no_rfm", "No. RFM"},
+                                                            {"rfm_subject", "Subject RFM"},
+                                                            {"server_db", "Server / Database"},
+                                                            {"tabel", "Tabel"},
+                                                            {"aksi", "Aksi"},
+                                                            {"officer", "Petugas"},
+                                                            {"decider", "Otorisator"},
+                                                            {"requested_at", "Waktu Permintaan"},
+                                                            {"executed_at", "Waktu Eksekusi"},
+                                                            {"change_hash", "Hash"},
+                                                            {"statement_rows", "Baris per Statement"},
+                                                            {"undo_of", "Membatalkan"}};
     for (const auto& [field, title] : columns) {
         GridScreenColumn c;
         c.field = QString::fromLatin1(field);
@@ -66,7 +73,8 @@ QString filterText(const QLineEdit* edit) { return edit->text().trimmed(); }
 } // namespace
 
 Tfr_RiwayatPerubahan::Tfr_RiwayatPerubahan(QWidget* parent)
-    : GridScreen(definition(), parent), MyQRiwayatPerubahan(Dataset())
+    : GridScreen(definition(), parent),
+      MyQRiwayatPerubahan(Dataset())
 {
     const QDate today = Now().date();
     tgl_awal = new QDateEdit(today.addDays(-30));
@@ -104,8 +112,8 @@ Tfr_RiwayatPerubahan::Tfr_RiwayatPerubahan(QWidget* parent)
     GridDetail->setFilterRowVisible(false);
     m_detail = new QStandardItemModel(0, 7, this);
     m_detail->setHorizontalHeaderLabels({QStringLiteral("No."), QStringLiteral("Tabel"), QStringLiteral("Aksi"),
-                                         QStringLiteral("Key"), QStringLiteral("Kolom"),
-                                         QStringLiteral("Nilai Lama"), QStringLiteral("Nilai Baru")});
+                                         QStringLiteral("Key"), QStringLiteral("Kolom"), QStringLiteral("Nilai Lama"),
+                                         QStringLiteral("Nilai Baru")});
     GridDetail->setModel(m_detail);
     auto* content = static_cast<QVBoxLayout*>(PanelContent->layout());
     content->setStretchFactor(Grid, 3);
@@ -145,7 +153,8 @@ void Tfr_RiwayatPerubahan::PrepareQuery()
         where << QStringLiteral("c.tabel LIKE ") + QuotedStr(u'%' + filterText(nama_tabel) + u'%');
     if (!filterText(petugas).isEmpty())
         where << QStringLiteral("c.officer = ") + QuotedStr(filterText(petugas));
-    MyQRiwayatPerubahan.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")));
+    MyQRiwayatPerubahan.setMacro(QStringLiteral("WHERE"),
+                                 QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")));
 }
 
 void Tfr_RiwayatPerubahan::QueryOpened() { ShowDetail(); }
@@ -178,8 +187,8 @@ void Tfr_RiwayatPerubahan::ShowDetail()
     }
     for (const FieldChange& f : FieldChanges(change)) {
         QList<QStandardItem*> items;
-        for (const QString& text : {QString::number(f.statementNo), f.table, f.action, f.key, f.field,
-                                    f.oldValue, f.newValue})
+        for (const QString& text :
+             {QString::number(f.statementNo), f.table, f.action, f.key, f.field, f.oldValue, f.newValue})
             items << new QStandardItem(text);
         m_detail->appendRow(items);
     }
@@ -293,8 +302,8 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
         ShowNotice(NoticeWarning, DriftText(change, plan.drift));
         return;
     }
-    if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin membatalkan perubahan ") + change.reference +
-                                        QStringLiteral(" ?")))
+    if (!ShowNotice(NoticeQuestion,
+                    QStringLiteral("Yakin membatalkan perubahan ") + change.reference + QStringLiteral(" ?")))
         return;
     // The undo is fingerprinted like any change: its hash goes into the
     // request and is checked again before it runs.
@@ -313,8 +322,8 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
         return;
-    const ScriptResult run = RunApprovedSupportSave(save, e, outcome.approverId, nullptr, outcome.requestId,
-                                                    outcome.gateRequestId);
+    const ScriptResult run =
+        RunApprovedSupportSave(save, e, outcome.approverId, nullptr, outcome.requestId, outcome.gateRequestId);
     if (!run)
         return;
     ShowNotice(NoticeInformation, QStringLiteral("Perubahan ") + change.reference +

@@ -1,8 +1,8 @@
 #include "LoanInfoLines.h"
 
-#include "grid/DisplayFormat.h"
 #include "foundation/db/Query.h"
 #include "foundation/util/Text.h"
+#include "grid/DisplayFormat.h"
 
 #include <cmath>
 
@@ -43,11 +43,16 @@ QString KolekName(const QVariant& grade)
     const int g = grade.toString().trimmed().toInt(&ok);
     if (ok) {
         switch (g) {
-        case 1: return QStringLiteral("Lancar");
-        case 2: return QStringLiteral("DPK");
-        case 3: return QStringLiteral("Kurang Lancar");
-        case 4: return QStringLiteral("Diragukan");
-        default: break;
+        case 1:
+            return QStringLiteral("Lancar");
+        case 2:
+            return QStringLiteral("DPK");
+        case 3:
+            return QStringLiteral("Kurang Lancar");
+        case 4:
+            return QStringLiteral("Diragukan");
+        default:
+            break;
         }
     }
     return QStringLiteral("Macet");
@@ -75,14 +80,13 @@ QStringList LoanProfileLines(const Query& q)
         << line(QStringLiteral("Nama Kolektor"), text(q, "deskripsi_group3"))
         << line(QStringLiteral("No Rekening Tabungan"), text(q, "norek_tabungan"))
         << line(QStringLiteral("Jenis Agunan"), pair(q, "jenis_agunan", "deskripsi_jenis_agunan"))
-        << line(QStringLiteral("Ikatan Agunan"), pair(q, "ikatan_agunan", "deskripsi_ikatan_hukum") +
-                                                     u'-' + text(q, "deskripsi_ikatan_hukum"))
+        << line(QStringLiteral("Ikatan Agunan"),
+                pair(q, "ikatan_agunan", "deskripsi_ikatan_hukum") + u'-' + text(q, "deskripsi_ikatan_hukum"))
         << line(QStringLiteral("Agunan"), text(q, "deskripsi_agunan"))
         << line(QStringLiteral("Kolektibilitas"),
                 text(q, "kolek_bi") + QStringLiteral(" - ") + KolekName(q.fieldValue(QStringLiteral("kolek_bi"))))
-        << line(QStringLiteral("Kolektibilitas s/d EOM"),
-                text(q, "kolek_bi_eom") + QStringLiteral(" - ") +
-                    KolekName(q.fieldValue(QStringLiteral("kolek_bi_eom"))))
+        << line(QStringLiteral("Kolektibilitas s/d EOM"), text(q, "kolek_bi_eom") + QStringLiteral(" - ") +
+                                                              KolekName(q.fieldValue(QStringLiteral("kolek_bi_eom"))))
         << line(QStringLiteral("FT Angsuran"), formatted(q, "ft_angsuran", kCount))
         << line(QStringLiteral("FT Hari Pokok"), formatted(q, "ft_hari_pokok", kCount))
         << line(QStringLiteral("FT Hari Bunga"), formatted(q, "ft_hari_bunga", kCount))
@@ -141,12 +145,11 @@ QVariant DebitableAmount(const Query& check)
     return QVariant(QString::number(double(c) / 100.0, 'f', 2));
 }
 
-QString AutoDebitVerdict(const QVariant& instalment, const QVariant& debitable,
-                         const QVariant& instalmentBlocks)
+QString AutoDebitVerdict(const QVariant& instalment, const QVariant& debitable, const QVariant& instalmentBlocks)
 {
     const qint64 due = cents(instalment);
     return due <= cents(debitable) && cents(instalmentBlocks) == due ? QStringLiteral("Bisa")
-                                                                      : QStringLiteral("Tidak bisa");
+                                                                     : QStringLiteral("Tidak bisa");
 }
 
 QStringList AutoDebitLines(const Query& q)

@@ -27,7 +27,6 @@ QStringList AutoDebitLines(const Query& check);
 QVariant DebitableAmount(const Query& check);
 // "Bisa" when the instalment fits the debitable amount and the instalment
 // blocks equal the instalment exactly; else "Tidak bisa". Empty = 0.
-QString AutoDebitVerdict(const QVariant& instalment, const QVariant& debitable,
-                         const QVariant& instalmentBlocks);
+QString AutoDebitVerdict(const QVariant& instalment, const QVariant& debitable, const QVariant& instalmentBlocks);
 
 } // namespace tvx

@@ -3,8 +3,6 @@
 #include "JournalFilter.h"
 #include "Tfr_MasterReff.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
@@ -12,6 +10,8 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ModalRunner.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,9 +20,9 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QScopedValueRollback>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -70,8 +70,8 @@ QLineEdit* codeEdit(QWidget* parent, const QString& name, const QString& hint, Q
     edit->setObjectName(name);
     edit->setToolTip(hint);
     edit->setMaximumWidth(120);
-    *button = edit->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                              QLineEdit::TrailingPosition);
+    *button =
+        edit->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     (*button)->setObjectName(name + QStringLiteral("RightButton"));
     return edit;
 }
@@ -88,7 +88,8 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name)
 } // namespace
 
 Tfr_BrowseJurnalTransaksi::Tfr_BrowseJurnalTransaksi(QWidget* parent)
-    : GridScreen(definition(), parent), MyQDataMaster(Dataset())
+    : GridScreen(definition(), parent),
+      MyQDataMaster(Dataset())
 {
     resize(1200, 760);
     DBGridEh2 = Grid;
@@ -97,7 +98,8 @@ Tfr_BrowseJurnalTransaksi::Tfr_BrowseJurnalTransaksi(QWidget* parent)
     auto* group = new QGroupBox(QStringLiteral("Filter Transaksi"), PanelContent);
     group->setObjectName(QStringLiteral("GroupFilter"));
     auto* form = new QGridLayout(group);
-    kode_kantor = codeEdit(group, QStringLiteral("kode_kantor"), QStringLiteral("Kode Kantor"), &kode_kantorRightButton);
+    kode_kantor =
+        codeEdit(group, QStringLiteral("kode_kantor"), QStringLiteral("Kode Kantor"), &kode_kantorRightButton);
     nama_kantor = new QLabel(group);
     nama_kantor->setObjectName(QStringLiteral("nama_kantor"));
     kode_cost_center = codeEdit(group, QStringLiteral("kode_cost_center"), QStringLiteral("Kode Cost Center"),
@@ -110,8 +112,8 @@ Tfr_BrowseJurnalTransaksi::Tfr_BrowseJurnalTransaksi(QWidget* parent)
     no_bukti->setObjectName(QStringLiteral("no_bukti"));
     flg_konsolidasi = new QCheckBox(QStringLiteral("Konsolidasi"), group);
     flg_konsolidasi->setObjectName(QStringLiteral("flg_konsolidasi"));
-    flg_konsolidasi->setToolTip(QStringLiteral(
-        "Jika Pusat Konsolidasi dengan Cabang, Jika Cabang Konsolidasi dengan Kas"));
+    flg_konsolidasi->setToolTip(
+        QStringLiteral("Jika Pusat Konsolidasi dengan Cabang, Jika Cabang Konsolidasi dengan Kas"));
     bt_filter = new QPushButton(QStringLiteral("Filter"), group);
     bt_filter->setObjectName(QStringLiteral("bt_filter"));
     bt_filter->setAutoDefault(false);
@@ -246,9 +248,9 @@ void Tfr_BrowseJurnalTransaksi::codeCheck(QLineEdit* field, QLabel* name, bool c
     }
     try {
         if (!IsBlank(code)) {
-            const QString count = GetValueCore(QStringLiteral("SELECT COUNT(*) AS hasil FROM ") + Var().CoreDatabase +
-                                               QStringLiteral(".app_kode_kantor WHERE flg_aktif=1  AND kode_kantor=") +
-                                               QuotedStr(code));
+            const QString count =
+                GetValueCore(QStringLiteral("SELECT COUNT(*) AS hasil FROM ") + Var().CoreDatabase +
+                             QStringLiteral(".app_kode_kantor WHERE flg_aktif=1  AND kode_kantor=") + QuotedStr(code));
             if (count == u"0") {
                 ShowNotice(NoticeWarning, field->toolTip() + QStringLiteral(" tersebut tidak ada"));
                 if (isVisible() && field->isEnabled()) {
@@ -290,10 +292,10 @@ void Tfr_BrowseJurnalTransaksi::pick(bool costCenter)
     picker->nm_table->setText(Var().CoreDatabase + QStringLiteral(".app_kode_kantor"));
     try {
         if (!costCenter) {
-            picker->filter2->setText(
-                UserInGroupMenu(Var().UserLogin, QStringLiteral("IT;ACCOUNTING;PUSAT"))
-                    ? QStringLiteral("flg_aktif=1")
-                    : QStringLiteral("flg_aktif=1 AND kode_cabang=") + QuotedStr(Var().UserBranch));
+            picker->filter2->setText(UserInGroupMenu(Var().UserLogin, QStringLiteral("IT;ACCOUNTING;PUSAT"))
+                                         ? QStringLiteral("flg_aktif=1")
+                                         : QStringLiteral("flg_aktif=1 AND kode_cabang=") +
+                                               QuotedStr(Var().UserBranch));
         }
     } catch (const DbError&) {
         return;

@@ -1,8 +1,8 @@
 #include "Tfr_DaftarKredit.h"
 
-#include "widgets/DataGrid.h"
 #include "foundation/db/Connection.h"
 #include "foundation/util/Notices.h"
+#include "widgets/DataGrid.h"
 
 #include <QPushButton>
 
@@ -34,7 +34,8 @@ GridScreenDefinition definition()
 } // namespace
 
 Tfr_DaftarKredit::Tfr_DaftarKredit(QWidget* parent)
-    : GridScreen(definition(), parent), MyQKredit(Dataset())
+    : GridScreen(definition(), parent),
+      MyQKredit(Dataset())
 {
     setObjectName(QStringLiteral("fr_DaftarKredit"));
     setTag(0); // closing never asks

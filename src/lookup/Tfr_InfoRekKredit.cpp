@@ -3,8 +3,6 @@
 #include "LoanInfoLines.h"
 #include "Tfr_DaftarKredit.h"
 
-#include "widgets/KeyValueList.h"
-#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -12,6 +10,8 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/KeyValueList.h"
+#include "widgets/ModalRunner.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -53,7 +53,8 @@ QLabel* valueLabel(QWidget* parent, const QString& name)
 
 } // namespace
 
-Tfr_InfoRekKredit::Tfr_InfoRekKredit(QWidget* parent) : Tfr_new_template(parent)
+Tfr_InfoRekKredit::Tfr_InfoRekKredit(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setWindowTitle(QStringLiteral("Informasi Rekening Kredit"));
     resize(1100, 700);
@@ -65,50 +66,50 @@ Tfr_InfoRekKredit::Tfr_InfoRekKredit(QWidget* parent) : Tfr_new_template(parent)
 
     MyQTemp.setObjectName(QStringLiteral("MyQTemp"));
     MyQTemp.setConnection(core);
-    MyQTemp.setSql(QStringLiteral(
-        "SELECT no_rekening, norek_tabungan, \n"
-        "    `TabGetSaldoAkhir`(norek_tabungan, &PER_TGL) AS saldo_tab,\n"
-        "    `TabGetSaldoBlokir`(norek_tabungan, &PER_TGL) AS saldo_blokir,\n"
-        "    (SELECT COUNT(*) AS jml FROM `tab_auto_debet_buka_blokir` \n"
-        "        WHERE tgl_expired >= &PER_TGL\n"
-        "            AND no_rekening_kredit=kredit.no_rekening) AS jml_open_blokir,\n"
-        "    (SELECT COUNT(*) AS jml FROM `tab_non_auto_debet` \n"
-        "        WHERE no_rekening_kredit=kredit.no_rekening) AS flg_non_auto_debet,\n"
-        "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
-        "        WHERE jumlah_penarikan=0\n"
-        "            AND jenis_blokir<>'Blokir Angsuran'\n"
-        "            AND no_rekening=kredit.norek_tabungan) AS blokir_non_angsuran,\n"
-        "    (`get_next_angsuran_pokok`(no_rekening, &PER_TGL) +\n"
-        "    `get_next_angsuran_bunga`(no_rekening, &PER_TGL)) AS total_angsuran,\n"
-        "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
-        "        WHERE jumlah_penarikan=0\n"
-        "            AND jenis_blokir='Blokir Angsuran'\n"
-        "            AND no_rekening=kredit.norek_tabungan) AS blokir_angsuran,          \n"
-        "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
-        "        WHERE jumlah_penarikan=0\n"
-        "            AND jenis_blokir='Kolektibilitas'\n"
-        "            AND no_rekening=kredit.norek_tabungan) AS blokir_kolektibilitas,          \n"
-        "    (`TabGetSaldoAkhir`(norek_tabungan, &PER_TGL) - 10000 -\n"
-        "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
-        "        WHERE jumlah_penarikan=0\n"
-        "            AND jenis_blokir<>'Blokir Angsuran'\n"
-        "            AND no_rekening=kredit.norek_tabungan)) AS total_bisa_autodebet,\n"
-        "    (SELECT COUNT(*) AS nCekJml\n"
-        "        FROM kretrans\n"
-        "        WHERE no_rekening=kredit.no_rekening\n"
-        "          AND tgl_trans=&PER_TGL\n"
-        "          AND my_kode_trans='300'\n"
-        "          AND ((pokok > 0) OR (bunga > 0))\n"
-        "          AND angsuran_ke=get_next_angsuran(kredit.no_rekening, &PER_TGL)) AS flg_sudah_trans\n"
-        "FROM kredit\n&WHERE\n&WHERE2"));
+    MyQTemp.setSql(
+        QStringLiteral("SELECT no_rekening, norek_tabungan, \n"
+                       "    `TabGetSaldoAkhir`(norek_tabungan, &PER_TGL) AS saldo_tab,\n"
+                       "    `TabGetSaldoBlokir`(norek_tabungan, &PER_TGL) AS saldo_blokir,\n"
+                       "    (SELECT COUNT(*) AS jml FROM `tab_auto_debet_buka_blokir` \n"
+                       "        WHERE tgl_expired >= &PER_TGL\n"
+                       "            AND no_rekening_kredit=kredit.no_rekening) AS jml_open_blokir,\n"
+                       "    (SELECT COUNT(*) AS jml FROM `tab_non_auto_debet` \n"
+                       "        WHERE no_rekening_kredit=kredit.no_rekening) AS flg_non_auto_debet,\n"
+                       "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
+                       "        WHERE jumlah_penarikan=0\n"
+                       "            AND jenis_blokir<>'Blokir Angsuran'\n"
+                       "            AND no_rekening=kredit.norek_tabungan) AS blokir_non_angsuran,\n"
+                       "    (`get_next_angsuran_pokok`(no_rekening, &PER_TGL) +\n"
+                       "    `get_next_angsuran_bunga`(no_rekening, &PER_TGL)) AS total_angsuran,\n"
+                       "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
+                       "        WHERE jumlah_penarikan=0\n"
+                       "            AND jenis_blokir='Blokir Angsuran'\n"
+                       "            AND no_rekening=kredit.norek_tabungan) AS blokir_angsuran,          \n"
+                       "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
+                       "        WHERE jumlah_penarikan=0\n"
+                       "            AND jenis_blokir='Kolektibilitas'\n"
+                       "            AND no_rekening=kredit.norek_tabungan) AS blokir_kolektibilitas,          \n"
+                       "    (`TabGetSaldoAkhir`(norek_tabungan, &PER_TGL) - 10000 -\n"
+                       "    (SELECT SUM(jumlah) AS total_blokir_angsuran FROM `tab_blokir_titipan` \n"
+                       "        WHERE jumlah_penarikan=0\n"
+                       "            AND jenis_blokir<>'Blokir Angsuran'\n"
+                       "            AND no_rekening=kredit.norek_tabungan)) AS total_bisa_autodebet,\n"
+                       "    (SELECT COUNT(*) AS nCekJml\n"
+                       "        FROM kretrans\n"
+                       "        WHERE no_rekening=kredit.no_rekening\n"
+                       "          AND tgl_trans=&PER_TGL\n"
+                       "          AND my_kode_trans='300'\n"
+                       "          AND ((pokok > 0) OR (bunga > 0))\n"
+                       "          AND angsuran_ke=get_next_angsuran(kredit.no_rekening, &PER_TGL)) AS flg_sudah_trans\n"
+                       "FROM kredit\n&WHERE\n&WHERE2"));
 
     auto* inputs = new QGridLayout;
     no_rekening = new QLineEdit(PanelContent);
     no_rekening->setObjectName(QStringLiteral("no_rekening"));
     no_rekening->setToolTip(QStringLiteral("No Rekening"));
     no_rekening->setMinimumWidth(220);
-    no_rekeningRightButton = no_rekening->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                                    QLineEdit::TrailingPosition);
+    no_rekeningRightButton =
+        no_rekening->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
     no_rekeningRightButton->setObjectName(QStringLiteral("no_rekeningRightButton"));
     no_rekeningRightButton->setToolTip(QStringLiteral("Daftar Rekening Kredit"));
     no_rekening->installEventFilter(this);
@@ -201,8 +202,9 @@ void Tfr_InfoRekKredit::lookup()
         return;
     const QString db = Var().CoreDatabase;
     const QString acc = QuotedStr(no_rekening->text());
-    if (GetValueCore(QStringLiteral("select count(*) as hasil from ") + db + QStringLiteral(".kredit where no_rekening=") +
-                     acc + QStringLiteral(" and verifikasi=1")) == u"0") {
+    if (GetValueCore(QStringLiteral("select count(*) as hasil from ") + db +
+                     QStringLiteral(".kredit where no_rekening=") + acc + QStringLiteral(" and verifikasi=1")) ==
+        u"0") {
         ShowNotice(NoticeWarning, QStringLiteral("No Rekening tersebut tidak ada atau belum diverifikasi"));
         no_rekening->setFocus();
         clearLabels();
@@ -214,12 +216,12 @@ void Tfr_InfoRekKredit::lookup()
                                        QStringLiteral(".vbpr_nasabah where nasabah_id=") + QuotedStr(id)));
     alamat_nasabah->setText(GetValueCore(QStringLiteral("select alamat as hasil from ") + db +
                                          QStringLiteral(".vbpr_nasabah where nasabah_id=") + QuotedStr(id)));
-    jkw_periode->setText(GetValueCore(
-        QStringLiteral("SELECT CONCAT_WS(\" \", jangka_waktu, IF(kode_satuan_waktu=\"B\",\"Bulan,\","
-                       "IF(kode_satuan_waktu=\"M\",\"Minggu,\",\"Harian,\")),   \"Periode :\", "
-                       "DATE_FORMAT(tgl_realisasi, \"%d %b %Y\"), \"s/d\",   DATE_FORMAT(tgl_jatuh_tempo, "
-                       "\"%d %b %Y\")) AS periode FROM ") +
-        db + QStringLiteral(".`view_kre_nominatif_new` WHERE no_rekening=") + acc));
+    jkw_periode->setText(
+        GetValueCore(QStringLiteral("SELECT CONCAT_WS(\" \", jangka_waktu, IF(kode_satuan_waktu=\"B\",\"Bulan,\","
+                                    "IF(kode_satuan_waktu=\"M\",\"Minggu,\",\"Harian,\")),   \"Periode :\", "
+                                    "DATE_FORMAT(tgl_realisasi, \"%d %b %Y\"), \"s/d\",   DATE_FORMAT(tgl_jatuh_tempo, "
+                                    "\"%d %b %Y\")) AS periode FROM ") +
+                     db + QStringLiteral(".`view_kre_nominatif_new` WHERE no_rekening=") + acc));
 
     MyQInfoKre.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE no_rekening=") + acc);
     if (MyQInfoKre.isActive())

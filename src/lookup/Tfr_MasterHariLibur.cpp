@@ -2,8 +2,6 @@
 
 #include "MasterDataEditing.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
@@ -11,6 +9,8 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -41,7 +41,8 @@ GridScreenDefinition definition()
 } // namespace
 
 Tfr_MasterHariLibur::Tfr_MasterHariLibur(QWidget* parent)
-    : GridScreen(definition(), parent), MyQHariLibur(Dataset())
+    : GridScreen(definition(), parent),
+      MyQHariLibur(Dataset())
 {
     btlb_Insert = PlainButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
     btlb_Edit = PlainButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
@@ -166,11 +167,12 @@ void Tfr_MasterHariLibur::bt_saveClick()
                       SqlDate(date) + QStringLiteral(", ") + QuotedStr(newket) + QStringLiteral(");");
     } else {
         const QString rid = MyQHariLibur.fieldText(QStringLiteral("id"));
-        WriteUserLog(objectName(),
-                     QStringLiteral("Koreksi ") + caption + QStringLiteral(" ID=") + rid + QStringLiteral(", Tanggal=") +
-                         LongDateId(MyQHariLibur.fieldValue(QStringLiteral("tgl")).toDate()) + QStringLiteral(">>") +
-                         LongDateId(date) + QStringLiteral(", keterangan=") +
-                         MyQHariLibur.fieldText(QStringLiteral("keterangan")) + QStringLiteral(">>") + newket);
+        WriteUserLog(objectName(), QStringLiteral("Koreksi ") + caption + QStringLiteral(" ID=") + rid +
+                                       QStringLiteral(", Tanggal=") +
+                                       LongDateId(MyQHariLibur.fieldValue(QStringLiteral("tgl")).toDate()) +
+                                       QStringLiteral(">>") + LongDateId(date) + QStringLiteral(", keterangan=") +
+                                       MyQHariLibur.fieldText(QStringLiteral("keterangan")) + QStringLiteral(">>") +
+                                       newket);
         script << QStringLiteral("update ") + db + QStringLiteral(".hari_libur SET tgl=") + SqlDate(date) +
                       QStringLiteral(", keterangan=") + QuotedStr(newket) + QStringLiteral(" WHERE id=") +
                       QuotedStr(rid) + u';';

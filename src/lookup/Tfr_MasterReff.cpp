@@ -1,11 +1,11 @@
 #include "Tfr_MasterReff.h"
 
-#include "widgets/DataGrid.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +35,8 @@ GridScreenDefinition definition()
 } // namespace
 
 Tfr_MasterReff::Tfr_MasterReff(QWidget* parent)
-    : GridScreen(definition(), parent), MyQMasterReferensi(Dataset())
+    : GridScreen(definition(), parent),
+      MyQMasterReferensi(Dataset())
 {
     setObjectName(QStringLiteral("fr_MasterReff"));
     setTag(0); // closing never asks
@@ -65,9 +66,8 @@ Tfr_MasterReff::Tfr_MasterReff(QWidget* parent)
 
 void Tfr_MasterReff::FormShow()
 {
-    MyQMasterReferensi.setMacro(QStringLiteral("WHERE"), IsBlank(filter2->text())
-                                                            ? QString()
-                                                            : QStringLiteral("WHERE ") + filter2->text());
+    MyQMasterReferensi.setMacro(QStringLiteral("WHERE"),
+                                IsBlank(filter2->text()) ? QString() : QStringLiteral("WHERE ") + filter2->text());
     GridScreen::FormShow();
 }
 

@@ -23,8 +23,8 @@ public:
     explicit Tfr_MasterReff(QWidget* parent = nullptr);
 
     Query& MyQMasterReferensi;
-    QLineEdit* nm_table; // hidden
-    QLineEdit* filter2;  // hidden; without "WHERE", empty = none
+    QLineEdit* nm_table;   // hidden
+    QLineEdit* filter2;    // hidden; without "WHERE", empty = none
     QPushButton* bt_pilih; // hidden; a double click picks while it is enabled
 
 public slots:

@@ -2,13 +2,13 @@
 
 #include "MasterDataEditing.h"
 
-#include "widgets/DataGrid.h"
 #include "authorisation/AuthorisedExecution.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -45,7 +45,9 @@ QLineEdit* edit(const QString& name, const QString& hint)
 } // namespace
 
 Tfr_SettingParameterGlobal::Tfr_SettingParameterGlobal(QWidget* parent)
-    : GridScreen(definition(), parent), MyQParameter(Dataset()), DBGridEhKredit(Grid)
+    : GridScreen(definition(), parent),
+      MyQParameter(Dataset()),
+      DBGridEhKredit(Grid)
 {
     btlb_Insert = PlainButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
     btlb_Edit = PlainButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
@@ -147,8 +149,7 @@ void Tfr_SettingParameterGlobal::bt_saveClick()
     try {
         const QString count = GetValueCore(QStringLiteral("select count(*) as hasil from ") + db +
                                            QStringLiteral(".bpr_parameter WHERE id=") + id);
-        if (count != u"0" &&
-            !ShowNotice(NoticeQuestion, QStringLiteral("ID tersebut sudah ada..., Lanjutkan ?")))
+        if (count != u"0" && !ShowNotice(NoticeQuestion, QStringLiteral("ID tersebut sudah ada..., Lanjutkan ?")))
             return;
     } catch (const DbError&) {
         return;

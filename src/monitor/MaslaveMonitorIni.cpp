@@ -26,7 +26,10 @@ QString deciphered(const QString& stored)
 
 } // namespace
 
-MaslaveMonitorIni::MaslaveMonitorIni(QString file) : m_file(std::move(file)) {}
+MaslaveMonitorIni::MaslaveMonitorIni(QString file)
+    : m_file(std::move(file))
+{
+}
 
 QString MaslaveMonitorIni::DefaultFile() { return Var().AppDir + QStringLiteral("MaslaveMonitor.ini"); }
 

@@ -4,11 +4,10 @@
 
 namespace tvx {
 
-ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning,
-                           const QVariant& secondsBehind, int lagWarningSeconds)
+ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning, const QVariant& secondsBehind,
+                           int lagWarningSeconds)
 {
-    if (ioRunning.compare(u"Yes", Qt::CaseInsensitive) != 0 ||
-        sqlRunning.compare(u"Yes", Qt::CaseInsensitive) != 0)
+    if (ioRunning.compare(u"Yes", Qt::CaseInsensitive) != 0 || sqlRunning.compare(u"Yes", Qt::CaseInsensitive) != 0)
         return ReplicaHealth::Broken;
     bool ok = false;
     const qlonglong lag = secondsBehind.isNull() ? 0 : secondsBehind.toString().toLongLong(&ok);
@@ -17,8 +16,7 @@ ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning,
     return lag > lagWarningSeconds ? ReplicaHealth::Lagging : ReplicaHealth::Healthy;
 }
 
-QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
-                                           const QList<ReplicaNeed>& replicas)
+QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder, const QList<ReplicaNeed>& replicas)
 {
     QMap<QString, QStringList> needed;
     const int purgeable = int(logsInOrder.size()) - 1; // the last log is in use
@@ -32,8 +30,7 @@ QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
     return needed;
 }
 
-ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user,
-                                const QString& password)
+ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user, const QString& password)
 {
     ConnectionSettings s;
     s.host = host;
@@ -51,8 +48,7 @@ ConnectionSettings SlotSettings(const QString& host, unsigned port, const QStrin
     return s;
 }
 
-QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId,
-                              QStringList* unreachable)
+QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId, QStringList* unreachable)
 {
     QList<ReplicaNeed> result;
     for (int i = 1; i <= MaslaveMonitorIni::kSlots; ++i) {

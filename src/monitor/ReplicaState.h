@@ -19,8 +19,8 @@ enum class ReplicaHealth {
     Broken,  // a thread stopped or the lag is unknown (NULL)
 };
 
-ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning,
-                           const QVariant& secondsBehind, int lagWarningSeconds);
+ReplicaHealth JudgeReplica(const QString& ioRunning, const QString& sqlRunning, const QVariant& secondsBehind,
+                           int lagWarningSeconds);
 
 // A replica of some server and the oldest binary log of that server it
 // still has to read or apply.
@@ -33,8 +33,7 @@ struct ReplicaNeed {
 // and a replica still needs: every log from the oldest needed one on, but
 // not the log in use (the last). Key: log name; value: the replicas
 // needing it. A replica whose file is no longer in the list needs all.
-QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder,
-                                           const QList<ReplicaNeed>& replicas);
+QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder, const QList<ReplicaNeed>& replicas);
 
 // The replicas of the replication list (used and monitored as slave,
 // switched off or not) that replicate from the server with masterServerId,
@@ -45,7 +44,6 @@ QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServ
 
 // The connection settings of a list slot (no database; the monitors'
 // timeout to connect, read and write).
-ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user,
-                                const QString& password);
+ConnectionSettings SlotSettings(const QString& host, unsigned port, const QString& user, const QString& password);
 
 } // namespace tvx

@@ -1,6 +1,5 @@
 #include "SimpleMonitors.h"
 
-#include "widgets/DataGrid.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -8,6 +7,7 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
+#include "widgets/DataGrid.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -89,7 +89,8 @@ QString periodWhere(const QDateTimeEdit* from, const QDateTimeEdit* to)
 // --- lock registry --------------------------------------------------------
 
 Tfr_StatusLockIDTable::Tfr_StatusLockIDTable(QWidget* parent)
-    : GridScreen(lockDefinition(), parent), MyQLockIDTable(Dataset())
+    : GridScreen(lockDefinition(), parent),
+      MyQLockIDTable(Dataset())
 {
     btlb_tools1 = new QPushButton(QStringLiteral("Unlock"));
     btlb_tools1->setObjectName(QStringLiteral("btlb_tools1"));
@@ -113,7 +114,8 @@ void Tfr_StatusLockIDTable::btlb_tools1Click()
 // --- user activity log ------------------------------------------------------
 
 Tfr_Log_Absensi::Tfr_Log_Absensi(QWidget* parent)
-    : GridScreen(absensiDefinition(), parent), MyQAbsensi(Dataset())
+    : GridScreen(absensiDefinition(), parent),
+      MyQAbsensi(Dataset())
 {
     MyQUser.setObjectName(QStringLiteral("MyQUser"));
     MyQUser.setConnection(&DatasetConnection());
@@ -166,7 +168,8 @@ void Tfr_Log_Absensi::cb_userClick()
 // --- audit trail ----------------------------------------------------------
 
 Tfr_MonitorAuditTrail::Tfr_MonitorAuditTrail(QWidget* parent)
-    : GridScreen(auditDefinition(), parent), MyQAuditTrail(Dataset())
+    : GridScreen(auditDefinition(), parent),
+      MyQAuditTrail(Dataset())
 {
     tgl_mulai = periodPicker(QStringLiteral("tgl_mulai"));
     tgl_selesai = periodPicker(QStringLiteral("tgl_selesai"));

@@ -25,15 +25,16 @@ GridScreenDefinition definition()
     d.queryName = QStringLiteral("MyQBinLog");
     d.sql = QStringLiteral("SHOW BINARY LOGS");
     d.fetchMode = Query::FetchMode::OnDemand;
-    d.columns = {{.field = "Log_name", .title = "Log Name", .width = 260, .footer = FooterKind::Count},
-                 {.field = "File_size", .title = "File Size", .format = "#,#0", .width = 140,
-                  .footer = FooterKind::Sum}};
+    d.columns = {
+        {.field = "Log_name", .title = "Log Name", .width = 260, .footer = FooterKind::Count},
+        {.field = "File_size", .title = "File Size", .format = "#,#0", .width = 140, .footer = FooterKind::Sum}};
     return d;
 }
 
 } // namespace
 
-RetentionSpinBox::RetentionSpinBox(QWidget* parent) : QSpinBox(parent)
+RetentionSpinBox::RetentionSpinBox(QWidget* parent)
+    : QSpinBox(parent)
 {
     setRange(kMinimumDays, 36500);
     setValue(kMinimumDays);
@@ -63,7 +64,8 @@ void RetentionSpinBox::fixup(QString& input) const
 }
 
 Tfr_BinaryLogReplication::Tfr_BinaryLogReplication(QWidget* parent)
-    : GridScreen(definition(), parent), MyQBinLog(Dataset()),
+    : GridScreen(definition(), parent),
+      MyQBinLog(Dataset()),
       LocalFileIni(MaslaveMonitorIni::DefaultFile())
 {
     cAksi = QStringLiteral("Execute");
@@ -89,8 +91,7 @@ void Tfr_BinaryLogReplication::QueryOpened()
     // MariaDB keeps the retention as a decimal ("0.000000"): read it as a
     // number; 0 (no expiry) and no row show as the lower bound.
     try {
-        const ResultSet rs =
-            CreateDataModule().MyCon2.select(QStringLiteral("SHOW VARIABLES LIKE 'expire_logs_days'"));
+        const ResultSet rs = CreateDataModule().MyCon2.select(QStringLiteral("SHOW VARIABLES LIKE 'expire_logs_days'"));
         const double days = rs.rows.isEmpty() ? 0 : rs.rows.first().value(1).toString().toDouble();
         cxSpinEdit1->setValue(int(std::floor(days)));
     } catch (const DbError& e) {

@@ -1,11 +1,11 @@
 #include "Tfr_ProcessList.h"
 
-#include "widgets/DataGrid.h"
 #include "authorisation/AuthorisedExecution.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
+#include "widgets/DataGrid.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,10 +21,10 @@ namespace {
 const QString kShowProcessList = QStringLiteral("SHOW PROCESSLIST");
 // The same eight columns without the idle sessions; SHOW PROCESSLIST has no
 // WHERE, so the tick reads the server's process table instead.
-const QString kActiveSessions = QStringLiteral(
-    "SELECT `ID` AS `Id`, `USER` AS `User`, `HOST` AS `Host`, `DB` AS `db`, `COMMAND` AS `Command`, "
-    "`TIME` AS `Time`, `STATE` AS `State`, LEFT(`INFO`, 100) AS `Info`\n"
-    "FROM `information_schema`.`PROCESSLIST`\nWHERE `COMMAND` <> 'Sleep'\nORDER BY `ID`");
+const QString kActiveSessions =
+    QStringLiteral("SELECT `ID` AS `Id`, `USER` AS `User`, `HOST` AS `Host`, `DB` AS `db`, `COMMAND` AS `Command`, "
+                   "`TIME` AS `Time`, `STATE` AS `State`, LEFT(`INFO`, 100) AS `Info`\n"
+                   "FROM `information_schema`.`PROCESSLIST`\nWHERE `COMMAND` <> 'Sleep'\nORDER BY `ID`");
 
 GridScreenDefinition definition()
 {
@@ -64,7 +64,9 @@ QPushButton* button(const QString& caption, const QString& name, const QString& 
 } // namespace
 
 Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
-    : GridScreen(definition(), parent), MyQProc(Dataset()), Timer1(RefreshTimer)
+    : GridScreen(definition(), parent),
+      MyQProc(Dataset()),
+      Timer1(RefreshTimer)
 {
     Timer1->setInterval(60000);
     Timer1->start();
@@ -91,16 +93,15 @@ Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
     AddFooterWidget(cxSpinEdit1, false);
     connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tfr_ProcessList::cxSpinEdit1PropertiesChange);
 
-    bt_kill1000 = button(QStringLiteral("Kill 1000"), QStringLiteral("bt_kill1000"),
-                         QStringLiteral("Kill User IDLE 1000"));
-    bt_kill3000 = button(QStringLiteral("Kill 3000"), QStringLiteral("bt_kill3000"),
-                         QStringLiteral("Kill User IDLE 3000"));
-    bt_flush_tables = button(QStringLiteral("Flush Table"), QStringLiteral("bt_flush_tables"),
-                             QStringLiteral("Flush Table"));
+    bt_kill1000 =
+        button(QStringLiteral("Kill 1000"), QStringLiteral("bt_kill1000"), QStringLiteral("Kill User IDLE 1000"));
+    bt_kill3000 =
+        button(QStringLiteral("Kill 3000"), QStringLiteral("bt_kill3000"), QStringLiteral("Kill User IDLE 3000"));
+    bt_flush_tables =
+        button(QStringLiteral("Flush Table"), QStringLiteral("bt_flush_tables"), QStringLiteral("Flush Table"));
     bt_kill_query = button(QStringLiteral("Kill Query"), QStringLiteral("bt_kill_query"),
                            QStringLiteral("Hentikan statement, sesi tetap"));
-    btlb_tools1 = button(QStringLiteral("Kill Process"), QStringLiteral("btlb_tools1"),
-                         QStringLiteral("Kill Proses"));
+    btlb_tools1 = button(QStringLiteral("Kill Process"), QStringLiteral("btlb_tools1"), QStringLiteral("Kill Proses"));
     AddFooterButton(bt_kill1000, false);
     AddFooterButton(bt_kill3000, false);
     AddFooterButton(bt_flush_tables, false);
@@ -116,8 +117,7 @@ Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
 void Tfr_ProcessList::PrepareQuery()
 {
     m_chosenId = CurrentSessionId();
-    MyQProc.setMacro(QStringLiteral("PROCESSLIST"),
-                     chk_hide_sleep->isChecked() ? kActiveSessions : kShowProcessList);
+    MyQProc.setMacro(QStringLiteral("PROCESSLIST"), chk_hide_sleep->isChecked() ? kActiveSessions : kShowProcessList);
 }
 
 // A chosen session that is gone (ended, or hidden by "Hide Sleep") leaves
@@ -156,9 +156,9 @@ void Tfr_ProcessList::ShowFullStatement()
         return;
     }
     try {
-        mem_info->setPlainText(GetValueCore(
-            QStringLiteral("SELECT `INFO` FROM `information_schema`.`PROCESSLIST` WHERE `ID`=") +
-            QString::number(id.toULongLong())));
+        mem_info->setPlainText(
+            GetValueCore(QStringLiteral("SELECT `INFO` FROM `information_schema`.`PROCESSLIST` WHERE `ID`=") +
+                         QString::number(id.toULongLong())));
     } catch (const DbError& e) {
         mem_info->setPlainText(e.message());
     }

@@ -29,7 +29,7 @@ public:
     QPushButton* btlb_tools1;   // "Kill Process"
     QPushButton* bt_kill_query; // "Kill Query"
     QCheckBox* chk_hide_sleep;
-    QPlainTextEdit* mem_info;   // the current row's whole statement
+    QPlainTextEdit* mem_info; // the current row's whole statement
 
     // The session id of the grid's current row; empty when no row is current.
     QString CurrentSessionId() const;

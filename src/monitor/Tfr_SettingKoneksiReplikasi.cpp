@@ -39,7 +39,8 @@ QCheckBox* check(const QString& caption, const QString& name)
 } // namespace
 
 Tfr_SettingKoneksiReplikasi::Tfr_SettingKoneksiReplikasi(QWidget* parent)
-    : Tfr_new_template(parent), MyConTest(std::make_unique<Connection>(QStringLiteral("MyConTest")))
+    : Tfr_new_template(parent),
+      MyConTest(std::make_unique<Connection>(QStringLiteral("MyConTest")))
 {
     setObjectName(QStringLiteral("fr_SettingKoneksiReplikasi"));
     setWindowTitle(QStringLiteral("Setting Koneksi Database"));
@@ -203,7 +204,8 @@ void Tfr_SettingKoneksiReplikasi::bt_saveClick()
                                     QStringLiteral(" gagal...!, Silahkan dicoba beberapa saat lagi..."));
             return;
         }
-        ShowCaptionedNotice(NoticeInformation, kInfo, QStringLiteral("Koneksi ke Host : ") + host + QStringLiteral(" berhasil..."));
+        ShowCaptionedNotice(NoticeInformation, kInfo,
+                            QStringLiteral("Koneksi ke Host : ") + host + QStringLiteral(" berhasil..."));
     }
     EditMark = 2;
     ReplicationSlot s;

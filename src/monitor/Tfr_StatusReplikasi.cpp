@@ -1,19 +1,19 @@
 #include "Tfr_StatusReplikasi.h"
 
-#include "widgets/KeyValueList.h"
-#include "widgets/ModalRunner.h"
 #include "Tfr_SettingKoneksiReplikasi.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/JobWait.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
+#include "widgets/KeyValueList.h"
+#include "widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QGroupBox>
-#include <QMap>
 #include <QHeaderView>
+#include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,7 +45,8 @@ QString variable(Connection& c, const QString& name)
 } // namespace
 
 Tfr_StatusReplikasi::Tfr_StatusReplikasi(QWidget* parent)
-    : Tfr_new_template(parent), Local_FileIni(MaslaveMonitorIni::DefaultFile())
+    : Tfr_new_template(parent),
+      Local_FileIni(MaslaveMonitorIni::DefaultFile())
 {
     setWindowTitle(QStringLiteral("Monitor Status Replikasi Slave"));
     resize(1000, 700);
@@ -179,8 +180,8 @@ void Tfr_StatusReplikasi::monitorSlot(const ReplicationSlot& slot)
     if (!view.connected) {
         // Its first connection failed: it is not made again.
         showOffline(view, slot.host);
-        ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host +
-                                      QStringLiteral(" Db : ") + view.connection->currentDatabase() +
+        ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host + QStringLiteral(" Db : ") +
+                                      view.connection->currentDatabase() +
                                       QStringLiteral(", Silahkan dicoba beberapa saat lagi...!"));
         return;
     }
@@ -267,8 +268,7 @@ void Tfr_StatusReplikasi::ask(SlotView& view, const ReplicationSlot& slot, bool 
         });
 }
 
-void Tfr_StatusReplikasi::answered(int slotNumber, const ReplicationSlot& slot, bool first,
-                                   const SlotReading& reading)
+void Tfr_StatusReplikasi::answered(int slotNumber, const ReplicationSlot& slot, bool first, const SlotReading& reading)
 {
     const auto it = m_slots.find(slotNumber);
     if (it == m_slots.end())
@@ -278,8 +278,8 @@ void Tfr_StatusReplikasi::answered(int slotNumber, const ReplicationSlot& slot, 
     view.connected = view.connected || (first && reading.connected);
     if (!reading.connected) {
         showOffline(view, slot.host, reading.notAnswering ? reading.error : QString());
-        ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host +
-                                      QStringLiteral(" Db : ") + view.connection->currentDatabase() +
+        ShowNotice(NoticeWarning, QStringLiteral("Error Connection, Host : ") + slot.host + QStringLiteral(" Db : ") +
+                                      view.connection->currentDatabase() +
                                       QStringLiteral(", koneksi dinonaktifkan...!"));
         MaslaveMonitorIni(Local_FileIni).switchOff(slotNumber);
     } else if (!reading.error.isEmpty()) {
@@ -307,8 +307,7 @@ void Tfr_StatusReplikasi::fill(SlotView& view, const ReplicationSlot& slot, cons
     QString colour = kGrey;
     if (slot.monitorMaster) {
         const ResultSet& rs = reading.master;
-        rows << QStringLiteral("Server Name =") + server
-             << QStringLiteral("Server Version=") + reading.serverVersion
+        rows << QStringLiteral("Server Name =") + server << QStringLiteral("Server Version=") + reading.serverVersion
              << QStringLiteral("Master Log File=") + cellOf(rs, "File")
              << QStringLiteral("Master Log Position=") + cellOf(rs, "Position");
         if (!reading.gtidBinlogPos.isEmpty())
@@ -317,15 +316,13 @@ void Tfr_StatusReplikasi::fill(SlotView& view, const ReplicationSlot& slot, cons
     if (slot.monitorSlave) {
         const ResultSet& rs = reading.slave;
         auto v = [&](const char* column) { return cellOf(rs, column); };
-        rows << QStringLiteral("Server Name =") + server
-             << QStringLiteral("Server Version=") + reading.serverVersion
+        rows << QStringLiteral("Server Name =") + server << QStringLiteral("Server Version=") + reading.serverVersion
              << QStringLiteral("Slave IO State=") + v("Slave_IO_State")
              << QStringLiteral("Master Host=") + v("Master_Host") + QStringLiteral(" | Master Log File = ") +
                     v("Master_Log_File") + QStringLiteral(" | Read Master Log Pos = ") + v("Read_Master_Log_Pos")
              << QStringLiteral("Relay Log File=") + v("Relay_Log_File") + QStringLiteral(" | Relay Log Pos = ") +
                     v("Relay_Log_Pos")
-             << QStringLiteral("Last Error=") + v("Last_Error")
-             << QStringLiteral("Last IO Error=") + v("Last_IO_Error")
+             << QStringLiteral("Last Error=") + v("Last_Error") << QStringLiteral("Last IO Error=") + v("Last_IO_Error")
              << QStringLiteral("Seconds Behind Master=") + v("Seconds_Behind_Master");
         if (!rs.rows.isEmpty()) {
             extra << QStringLiteral("Slave IO Running=") + v("Slave_IO_Running")
@@ -377,7 +374,8 @@ void Tfr_StatusReplikasi::setHeight(SlotView& view, int rows, int definedHeight)
 {
     // The defined heights (260 with the slave block, 160 otherwise) grow
     // to show every row without scrolling inside the panel.
-    const int row = view.list->count() > 0 ? view.list->rowHeight(0) : view.list->verticalHeader()->defaultSectionSize();
+    const int row =
+        view.list->count() > 0 ? view.list->rowHeight(0) : view.list->verticalHeader()->defaultSectionSize();
     const int fitted = 80 + rows * row;
     const int height = std::max(definedHeight, fitted);
     nTinggiMax += height - view.height;
@@ -388,15 +386,16 @@ void Tfr_StatusReplikasi::setHeight(SlotView& view, int rows, int definedHeight)
 void Tfr_StatusReplikasi::paint(SlotView& view, const QString& colour)
 {
     // The frame and the title carry a strong shade of the panel's colour.
-    static const QMap<QString, QString> strong = {
-        {kGreen, QStringLiteral("#2e9e44")}, {kAmber, QStringLiteral("#d89000")},
-        {kRed, QStringLiteral("#c62828")}, {kGrey, QStringLiteral("#888888")}};
+    static const QMap<QString, QString> strong = {{kGreen, QStringLiteral("#2e9e44")},
+                                                  {kAmber, QStringLiteral("#d89000")},
+                                                  {kRed, QStringLiteral("#c62828")},
+                                                  {kGrey, QStringLiteral("#888888")}};
     const QString frame = strong.value(colour, QStringLiteral("#888888"));
     view.panel->setProperty("health", colour);
     view.panel->setStyleSheet(QStringLiteral("QGroupBox#") + view.panel->objectName() +
-                              QStringLiteral(" { background-color: ") + colour + QStringLiteral("; border: 3px solid ") +
-                              frame + QStringLiteral("; margin-top: 20px; }") + QStringLiteral(" QGroupBox#") +
-                              view.panel->objectName() +
+                              QStringLiteral(" { background-color: ") + colour +
+                              QStringLiteral("; border: 3px solid ") + frame + QStringLiteral("; margin-top: 20px; }") +
+                              QStringLiteral(" QGroupBox#") + view.panel->objectName() +
                               QStringLiteral("::title { subcontrol-origin: margin; left: 8px; padding: 1px 8px;"
                                              " color: white; font-weight: bold; background-color: ") +
                               frame + QStringLiteral("; }"));

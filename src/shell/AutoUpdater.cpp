@@ -49,7 +49,10 @@ bool StartProgram(const QString& path)
 }
 
 AutoUpdater::AutoUpdater(QTimer* timer, bool& requested, QWidget* window)
-    : QObject(window), m_timer(timer), m_requested(requested), m_window(window)
+    : QObject(window),
+      m_timer(timer),
+      m_requested(requested),
+      m_window(window)
 {
     setObjectName(QStringLiteral("AutoUpdater"));
     installedVersion = GetFileVersion();
@@ -88,7 +91,8 @@ QString AutoUpdater::NoSignatureText()
 
 QString AutoUpdater::NoPublicKeyText()
 {
-    return QStringLiteral("Update dibatalkan, kunci publik update (UpdatePublicKey) belum diatur pada instalasi ini...!");
+    return QStringLiteral(
+        "Update dibatalkan, kunci publik update (UpdatePublicKey) belum diatur pada instalasi ini...!");
 }
 
 QString AutoUpdater::UnverifiedText()
@@ -273,7 +277,8 @@ void AutoUpdater::decide()
                             note))
             return done();
     } else if (order < 0) {
-        if (!ShowNotice(NoticeQuestion, QStringLiteral("Versi Terbaru telah tersedia, Download Update sekarang ?") + note))
+        if (!ShowNotice(NoticeQuestion,
+                        QStringLiteral("Versi Terbaru telah tersedia, Download Update sekarang ?") + note))
             return done();
     } else if (!ShowNotice(NoticeQuestion, ForcedOlderVersionQuestion(m_version, v0) + note)) {
         return done();
@@ -436,11 +441,12 @@ void AutoUpdater::afterPause(bool extracted, const QString& version)
     if (!QFileInfo(setup).isFile())
         return done();
     const QString e = programFileName;
-    const bool yes = ShowNotice(
-        NoticeQuestion, QStringLiteral("System akan menutup semua Aplikasi ") + e + QStringLiteral(" yang masih aktif") +
-                            QStringLiteral("\r\n") + QStringLiteral("dan menjalankan Setup Aplikasi ") + e +
-                            QStringLiteral(" Versi ") + version + QStringLiteral("\r\n") +
-                            QStringLiteral("dan pastikan pekerjaan anda telah tersimpan..., Lanjutkan ?"));
+    const bool yes =
+        ShowNotice(NoticeQuestion, QStringLiteral("System akan menutup semua Aplikasi ") + e +
+                                       QStringLiteral(" yang masih aktif") + QStringLiteral("\r\n") +
+                                       QStringLiteral("dan menjalankan Setup Aplikasi ") + e +
+                                       QStringLiteral(" Versi ") + version + QStringLiteral("\r\n") +
+                                       QStringLiteral("dan pastikan pekerjaan anda telah tersimpan..., Lanjutkan ?"));
     if (!yes)
         return done();
     // No lock rows named "LOGIN_" + OS user are deleted here: this program

@@ -49,9 +49,9 @@ public:
     bool busy() const { return m_busy; }
 
     // Facts of the running program; tests set them.
-    QString installedVersion;  // V0, the program's version
-    QString programBaseName;   // B, the configuration file's name without ".ini"
-    QString programFileName;   // E, the program file's name
+    QString installedVersion; // V0, the program's version
+    QString programBaseName;  // B, the configuration file's name without ".ini"
+    QString programFileName;  // E, the program file's name
     int pauseBeforeSetupMs = 3000;
     // Ends the program after the setup started.
     std::function<void()> endProgram;
@@ -90,10 +90,10 @@ private:
     QPointer<QProgressDialog> m_progress;
     bool m_busy = false;
 
-    QString m_dir;         // AppDir
-    QString m_version;     // V
+    QString m_dir;     // AppDir
+    QString m_version; // V
     QStringList m_packages;
-    QStringList m_hashes;  // empty entries: unverified
+    QStringList m_hashes; // empty entries: unverified
     int m_next = 0;
     bool m_cancelled = false;
     QNetworkReply* m_reply = nullptr;

@@ -6,7 +6,8 @@
 
 namespace tvx {
 
-BackgroundPicture::BackgroundPicture(QWidget* parent) : QWidget(parent)
+BackgroundPicture::BackgroundPicture(QWidget* parent)
+    : QWidget(parent)
 {
     setMinimumSize(200, 150);
 }
@@ -32,8 +33,7 @@ void BackgroundPicture::paintEvent(QPaintEvent*)
     title.setPixelSize(std::max(28, side / 9));
     p.setFont(title);
     p.setPen(Qt::white);
-    const QRect titleBox(0, height() / 2 - title.pixelSize() * 3 / 2, width(),
-                         title.pixelSize() * 3 / 2);
+    const QRect titleBox(0, height() / 2 - title.pixelSize() * 3 / 2, width(), title.pixelSize() * 3 / 2);
     p.drawText(titleBox, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("TVX Support"));
 
     QFont sub = font();

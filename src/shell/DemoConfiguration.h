@@ -18,7 +18,7 @@ struct DemoServer {
     // Each user connects with their own account (the demo with the approval
     // gate): no account is stored for the core server.
     bool personalAccounts = false;
-    QString ticketUser;     // the ticket server's account; user when empty
+    QString ticketUser; // the ticket server's account; user when empty
     QString ticketPassword;
 };
 

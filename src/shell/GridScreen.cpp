@@ -1,9 +1,9 @@
 #include "GridScreen.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -17,7 +17,8 @@
 namespace tvx {
 
 GridScreen::GridScreen(GridScreenDefinition definition, QWidget* parent)
-    : Tfr_new_template(parent), m_definition(std::move(definition))
+    : Tfr_new_template(parent),
+      m_definition(std::move(definition))
 {
     setWindowTitle(m_definition.caption);
     resize(1000, 600);

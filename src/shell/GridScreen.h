@@ -2,8 +2,8 @@
 
 #include "Tfr_new_template.h"
 
-#include "widgets/GridFilterModel.h"
 #include "foundation/db/Query.h"
+#include "widgets/GridFilterModel.h"
 
 #include <QList>
 #include <QPair>
@@ -29,8 +29,8 @@ struct GridScreenColumn {
     QString format{}; // "#,#0.00", "#,#0", "dd/MM/yyyy", "dd/MM/yyyy HH:mm:ss"
     int width = 0;    // 0: fitted to the title and the first rows
     FooterKind footer = FooterKind::None;
-    QString footerText{};   // for FooterKind::Text
-    bool progress = false;  // a progress bar from 0 to progressMax
+    QString footerText{};  // for FooterKind::Text
+    bool progress = false; // a progress bar from 0 to progressMax
     double progressMax = 100;
 };
 
@@ -40,7 +40,7 @@ struct GridScreenDefinition {
     QString caption;   // the screen's own caption (the menu may give another)
     QString queryName; // the dataset's component name, e.g. "MyQMasterEvent"
     ConnectionRole connection = ConnectionRole::Core;
-    QString sql; // template with &MACRO references
+    QString sql;                           // template with &MACRO references
     QList<QPair<QString, QString>> macros; // values set once at creation
     Query::FetchMode fetchMode = Query::FetchMode::All;
     // Columns in grid order. Listed: only these are shown, in this order;

@@ -48,12 +48,12 @@ QString attemptFacts()
 
 } // namespace
 
-bool VersionSortsBefore(const QString& version, const QString& other)
-{
-    return CompareVersions(version, other) < 0;
-}
+bool VersionSortsBefore(const QString& version, const QString& other) { return CompareVersions(version, other) < 0; }
 
-LoginFlow::LoginFlow(LoginInput input) : m_input(std::move(input)) {}
+LoginFlow::LoginFlow(LoginInput input)
+    : m_input(std::move(input))
+{
+}
 
 LoginResult LoginFlow::run()
 {
@@ -79,8 +79,7 @@ LoginResult LoginFlow::attempt()
     m_section = ConnectionSection(i + 1);
     if (i >= 0) {
         var.KoneksiIndex = i;
-        const QString database =
-            ini(m_section, QStringLiteral("DatabaseName"), QStringLiteral("rwn_online"));
+        const QString database = ini(m_section, QStringLiteral("DatabaseName"), QStringLiteral("rwn_online"));
         var.CoreDatabase = database;
         var.OtorisasiDatabase = database;
         var.TempDatabase = ini(m_section, QStringLiteral("DatabaseTemp"), QStringLiteral("test"));
@@ -89,8 +88,7 @@ LoginResult LoginFlow::attempt()
 
     // An enciphered account value this program cannot read: say which one
     // and let the user type it again in the connection editor.
-    if (const QString unreadable = UnreadableConnectionSetting(var.IniFileName, m_section);
-        !unreadable.isEmpty())
+    if (const QString unreadable = UnreadableConnectionSetting(var.IniFileName, m_section); !unreadable.isEmpty())
         return {LoginOutcome::ReenterSetting, UnreadableSettingMessage(m_section, unreadable)};
 
     Tdm_bpr1& dm = CreateDataModule();
@@ -99,9 +97,8 @@ LoginResult LoginFlow::attempt()
         dm.ConnectCore();
         dm.ConnectSurrounding();
     } catch (const DbError&) {
-        return {LoginOutcome::Stays,
-                QStringLiteral("Maaf, tidak dapat terhubung ke database !\r\nPeriksa kembali "
-                               "seting user dan password database anda !")};
+        return {LoginOutcome::Stays, QStringLiteral("Maaf, tidak dapat terhubung ke database !\r\nPeriksa kembali "
+                                                    "seting user dan password database anda !")};
     }
     if (!dm.MyCon2.isOpen())
         return {LoginOutcome::Stays, QStringLiteral("Maaf, tidak dapat terhubung ke database !")};
@@ -109,10 +106,9 @@ LoginResult LoginFlow::attempt()
     var.UserLogin = m_input.user.trimmed();
     m_key = QStringLiteral("LOGIN_TVX_SUPPORT_") + var.UserLogin.toUpper().trimmed();
     if (LockKey(m_key)) {
-        ShowNotice(NoticeWarning,
-                   QStringLiteral("Penggunaan Aplikasi melebihi jumlah yang ditetapkan (max ") +
-                       GetParam(QStringLiteral("MAX_LIMIT_PC"), QStringLiteral("2")) +
-                       QStringLiteral("/PC)...!"));
+        ShowNotice(NoticeWarning, QStringLiteral("Penggunaan Aplikasi melebihi jumlah yang ditetapkan (max ") +
+                                      GetParam(QStringLiteral("MAX_LIMIT_PC"), QStringLiteral("2")) +
+                                      QStringLiteral("/PC)...!"));
         return {};
     }
     // From here every refusal gives the lock row back; so does an error.
@@ -178,8 +174,7 @@ LoginResult LoginFlow::checkUser()
     const QVariant expiry = user.fieldValue(QStringLiteral("tgl_expired"));
     user.close();
     var.UserBranch = GetValueCore(QStringLiteral("SELECT kode_cabang FROM ") + m_db +
-                                  QStringLiteral(".app_kode_kantor WHERE kode_kantor=") +
-                                  QuotedStr(var.UserOffice));
+                                  QStringLiteral(".app_kode_kantor WHERE kode_kantor=") + QuotedStr(var.UserOffice));
 
     if (blocked == u"Y")
         return refuse(LoginOutcome::ProgramEnds,
@@ -210,11 +205,10 @@ LoginResult LoginFlow::checkUser()
 int LoginFlow::failureCount() const
 {
     const QString user = QuotedStr(Var().UserLogin);
-    return GetValueCore("SELECT COUNT(*) FROM " + m_db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" +
-                        user +
+    return GetValueCore("SELECT COUNT(*) FROM " + m_db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" + user +
                         " AND waktu >= CURDATE() AND ket LIKE 'Login Failed, ke : %' AND waktu >= "
-                        "COALESCE((SELECT MAX(waktu) FROM " + m_db +
-                        ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" + user +
+                        "COALESCE((SELECT MAX(waktu) FROM " +
+                        m_db + ".user_log WHERE kd_menu='fr_LoginBPR' AND `user`=" + user +
                         " AND ket LIKE 'Login Sukses : %'), CURDATE())")
                .toInt() +
            1;
@@ -231,8 +225,8 @@ LoginResult LoginFlow::failurePath()
         m += QStringLiteral("Anda sudah melakukan kesalahan 2 kali...\r\nUntuk ke 3 kali User ID "
                             "anda akan kami block...\r\nTerima kasih...");
     if (count < 3) {
-        WriteUserLog(kForm, QStringLiteral("Login Failed, ke : ") + QString::number(count) +
-                                QStringLiteral(" : ") + var.UserLogin + attemptFacts());
+        WriteUserLog(kForm, QStringLiteral("Login Failed, ke : ") + QString::number(count) + QStringLiteral(" : ") +
+                                var.UserLogin + attemptFacts());
         return refuse(LoginOutcome::WrongPassword, m);
     }
     ExecSQLCore(QStringLiteral("UPDATE ") + m_db + QStringLiteral(".user SET flg_block = \"Y\" WHERE user=") +
@@ -248,10 +242,9 @@ LoginResult LoginFlow::failurePath()
 bool LoginFlow::passwordStillValid() const
 {
     const VaskosoftVAR& var = Var();
-    const QString valid = GetValueCore(QStringLiteral("select tgl_expired from ") + m_db +
-                                       QStringLiteral(".user_password where user=") +
-                                       QuotedStr(var.UserLogin) + QStringLiteral(" and tgl_expired>=") +
-                                       SqlDate(var.SystemDate));
+    const QString valid =
+        GetValueCore(QStringLiteral("select tgl_expired from ") + m_db + QStringLiteral(".user_password where user=") +
+                     QuotedStr(var.UserLogin) + QStringLiteral(" and tgl_expired>=") + SqlDate(var.SystemDate));
     return !IsBlank(valid);
 }
 
@@ -267,9 +260,9 @@ LoginResult LoginFlow::successPath()
                                                           "ganti password anda terlebih dahulu...!"));
 
     if (GetParam(QStringLiteral("LOCK_SYSTEM"), QStringLiteral("TIDAK")) == u"YA") {
-        const QString locked = QStringLiteral("Maaf, Untuk sementara system tidak dapat diakses...!\r\n") +
-                               GetParam(QStringLiteral("LOCK_SYSTEM_MESSAGE"),
-                                        QStringLiteral("Sedang Proses Maintenance Database"));
+        const QString locked =
+            QStringLiteral("Maaf, Untuk sementara system tidak dapat diakses...!\r\n") +
+            GetParam(QStringLiteral("LOCK_SYSTEM_MESSAGE"), QStringLiteral("Sedang Proses Maintenance Database"));
         ShowNotice(NoticeWarning, locked);
         if (!GetUserLevel(var.UserLogin)) {
             UnlockKey(m_key);
@@ -283,8 +276,8 @@ LoginResult LoginFlow::successPath()
     if (GetParam(QStringLiteral("CEK_LAST_VERSION_TVX_SUPPORT"), QStringLiteral("YA")) == u"YA") {
         var.AppVersion = GetParam(QStringLiteral("LAST_VERSION_TVX_SUPPORT"), QStringLiteral("1.0.0.0"));
         if (VersionSortsBefore(fileVersion, var.AppVersion))
-            return refuse(LoginOutcome::Stays, QStringLiteral("Harap Update System ke Versi ") +
-                                                   var.AppVersion + QStringLiteral("...!"));
+            return refuse(LoginOutcome::Stays,
+                          QStringLiteral("Harap Update System ke Versi ") + var.AppVersion + QStringLiteral("...!"));
     }
     if (VersionSortsBefore(var.AppVersion, fileVersion))
         SetParam(QStringLiteral("LAST_VERSION_TVX_SUPPORT"), fileVersion);
@@ -292,15 +285,14 @@ LoginResult LoginFlow::successPath()
     var.OtorisasiTick = 0;
     GetParam(QStringLiteral("MAX_LIMIT_ROW"), QStringLiteral("25"));
 
-    const QString profileColumns = QStringLiteral(
-        "select concat_ws(\";\",user_id,nama,kd_cabang,penerimaan,pengeluaran,kode_perk_kas,"
-        "penerimaan_ob,pengeluaran_ob,ip_address) as hasil from ");
-    var.ApproverProfile = GetValueCore(profileColumns + m_db +
-                                       QStringLiteral(".user where user_code in (2,3) and user_id=") +
-                                       QuotedStr(var.UserId));
+    const QString profileColumns =
+        QStringLiteral("select concat_ws(\";\",user_id,nama,kd_cabang,penerimaan,pengeluaran,kode_perk_kas,"
+                       "penerimaan_ob,pengeluaran_ob,ip_address) as hasil from ");
+    var.ApproverProfile = GetValueCore(
+        profileColumns + m_db + QStringLiteral(".user where user_code in (2,3) and user_id=") + QuotedStr(var.UserId));
     if (var.UserId == u"2090")
-        var.ApproverProfile = GetValueCore(profileColumns + m_db + QStringLiteral(".user where user_id=") +
-                                           QuotedStr(var.UserId));
+        var.ApproverProfile =
+            GetValueCore(profileColumns + m_db + QStringLiteral(".user where user_id=") + QuotedStr(var.UserId));
     ExecSQLCore(QStringLiteral("update ") + m_db + QStringLiteral(".user set flag=1, ip_address=") +
                 QuotedStr(GetLocalIP()) + QStringLiteral(" where user_id=") + QuotedStr(var.UserId));
 

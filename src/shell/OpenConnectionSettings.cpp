@@ -1,12 +1,12 @@
 #include "OpenConnectionSettings.h"
 
-#include "widgets/ModalRunner.h"
 #include "Tfr_SettingKoneksi.h"
 #include "foundation/config/Connections.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/Cipher.h"
 #include "foundation/util/Text.h"
+#include "widgets/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,9 +30,7 @@ void write(const QString& section, const char* key, const QString& value)
 
 bool OpenConnectionSettings(QWidget* parent, bool writeAccount)
 {
-    int d = read(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0"))
-                .trimmed()
-                .toInt();
+    int d = read(QStringLiteral("Configuration"), "KoneksiDefault", QStringLiteral("0")).trimmed().toInt();
     if (d < 0 || d >= kMaxConnections)
         d = 0;
     QPointer<Tfr_SettingKoneksi> editor = new Tfr_SettingKoneksi(parent);
@@ -80,8 +78,7 @@ bool OpenConnectionSettings(QWidget* parent, bool writeAccount)
         write(target, "DatabaseReport", editor->db_name_report->text());
         write(target, "Id", editor->db_host_id->text());
         write(target, "HostVPN", editor->db_ip_vpn->text());
-        write(target, "Online", editor->chk_online->isChecked() ? QStringLiteral("Y")
-                                                                : QStringLiteral("N"));
+        write(target, "Online", editor->chk_online->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
         if (writeAccount) {
             if (!IsBlank(editor->db_username->text()))
                 write(target, "UserName", EncryptText(editor->db_username->text()));

@@ -25,8 +25,8 @@ QList<MenuLeaf> buildMenu()
     const QString core = QStringLiteral("Core Banking");
     const QString rfm = QStringLiteral("Support RFM");
     const QString mon = QStringLiteral("Monitoring");
-    auto leaf = [](const QString& group, const char* caption, const char* tab,
-                   const char* tabCaption, const char* form) {
+    auto leaf = [](const QString& group, const char* caption, const char* tab, const char* tabCaption,
+                   const char* form) {
         return MenuLeaf{group,
                         QString::fromUtf8(caption),
                         QString::fromUtf8(tab),
@@ -36,44 +36,34 @@ QList<MenuLeaf> buildMenu()
                         false};
     };
     QList<MenuLeaf> m;
-    m << leaf(core, "Info Rekening Kredit", "ts_InfoRekKredit", "Info Rekening Kredit",
-              "fr_InfoRekKredit");
-    m << leaf(core, "Browse Transaksi Jurnal", "ts_BrowseJurnalTransaksi",
-              "Browse Jurnal Transaksi", "fr_BrowseJurnalTransaksi");
-    MenuLeaf eod = leaf(core, "Proses EOD", "ts_ProsesTutupHari", "Proses Tutup Hari (EOD)",
-                        "fr_ProsesTutupHari");
+    m << leaf(core, "Info Rekening Kredit", "ts_InfoRekKredit", "Info Rekening Kredit", "fr_InfoRekKredit");
+    m << leaf(core, "Browse Transaksi Jurnal", "ts_BrowseJurnalTransaksi", "Browse Jurnal Transaksi",
+              "fr_BrowseJurnalTransaksi");
+    MenuLeaf eod = leaf(core, "Proses EOD", "ts_ProsesTutupHari", "Proses Tutup Hari (EOD)", "fr_ProsesTutupHari");
     eod.formCaption = QStringLiteral("Control Panel - Proses Tutup Hari");
     m << eod;
-    m << leaf(core, "Setting Hari Libur", "ts_MasterHariLibur", "Master Hari Libur",
-              "fr_MasterHariLibur");
+    m << leaf(core, "Setting Hari Libur", "ts_MasterHariLibur", "Master Hari Libur", "fr_MasterHariLibur");
     m << leaf(core, "Setting Parameter Global", "ts_SettingParameter", "Setting Parameter",
               "fr_SettingParameterGlobal");
-    m << leaf(rfm, "RFM Support Table", "ts_SupportTable", "RFM - Support Table",
-              "fr_SupportTable");
+    m << leaf(rfm, "RFM Support Table", "ts_SupportTable", "RFM - Support Table", "fr_SupportTable");
     m << leaf(rfm, "RFM Detail", "ts_RFMDetail", "RFM - Detail", "fr_RFMDetail");
-    m << leaf(rfm, "Riwayat Perubahan", "ts_RiwayatPerubahan", "RFM - Riwayat Perubahan",
-              "fr_RiwayatPerubahan");
+    m << leaf(rfm, "Riwayat Perubahan", "ts_RiwayatPerubahan", "RFM - Riwayat Perubahan", "fr_RiwayatPerubahan");
     m << MenuLeaf{rfm, QStringLiteral("Restore DB H-1"), {}, {}, {}, {}, false};
     m << leaf(mon, "Status EOD", "ts_StatusEOD", "Status EOD Cabang", "fr_StatusEOD");
-    m << leaf(mon, "Proses System Harian", "ts_ProsesSystemHarian", "Proses System Harian",
-              "fr_ProsesSystemHarian");
-    MenuLeaf eom = leaf(mon, "Proses System EOM", "ts_ProsesSystemEOM", "Proses System EOM",
-                        "fr_ProsesSystemHarian");
+    m << leaf(mon, "Proses System Harian", "ts_ProsesSystemHarian", "Proses System Harian", "fr_ProsesSystemHarian");
+    MenuLeaf eom = leaf(mon, "Proses System EOM", "ts_ProsesSystemEOM", "Proses System EOM", "fr_ProsesSystemHarian");
     eom.formCaption.clear(); // the month-end screen sets its own caption
     eom.newEachTime = true;
     m << eom;
     m << leaf(mon, "Status Job Todo", "ts_StatusJobTodo", "Status Job Todo", "fr_JobToDo");
-    m << leaf(mon, "Status Process List", "ts_StatusProcessList", "Status Process List",
-              "fr_ProcessList");
+    m << leaf(mon, "Status Process List", "ts_StatusProcessList", "Status Process List", "fr_ProcessList");
     m << leaf(mon, "Status Event", "ts_MonitorEvent", "Monitor Event", "fr_MonitorEventMySQL");
-    m << leaf(mon, "Status Audit Trail", "ts_StatusAuditTrail", "Status Audit Trail",
-              "fr_MonitorAuditTrail");
-    m << leaf(mon, "Status Lock ID / Table", "ts_StatusLockID", "Status Lock ID / Table",
-              "fr_StatusLockIDTable");
-    m << leaf(mon, "Status Replication Slave", "ts_StatusReplicationSlave",
-              "Status Replication Slave", "fr_StatusReplikasi");
-    m << leaf(mon, "Status Binary / Log Replication", "ts_StatusBinaryLogReplication",
-              "Status Binary Log Replication", "fr_BinaryLogReplication");
+    m << leaf(mon, "Status Audit Trail", "ts_StatusAuditTrail", "Status Audit Trail", "fr_MonitorAuditTrail");
+    m << leaf(mon, "Status Lock ID / Table", "ts_StatusLockID", "Status Lock ID / Table", "fr_StatusLockIDTable");
+    m << leaf(mon, "Status Replication Slave", "ts_StatusReplicationSlave", "Status Replication Slave",
+              "fr_StatusReplikasi");
+    m << leaf(mon, "Status Binary / Log Replication", "ts_StatusBinaryLogReplication", "Status Binary Log Replication",
+              "fr_BinaryLogReplication");
     m << leaf(mon, "Log Absensi", "ts_LogAbsensi", "Log Absensi", "fr_Log_Absensi");
     return m;
 }
@@ -88,8 +78,7 @@ const QList<MenuLeaf>& MenuLeaves()
 
 QStringList MenuGroups()
 {
-    return {QStringLiteral("Core Banking"), QStringLiteral("Support RFM"),
-            QStringLiteral("Monitoring")};
+    return {QStringLiteral("Core Banking"), QStringLiteral("Support RFM"), QStringLiteral("Monitoring")};
 }
 
 const MenuLeaf* FindMenuLeaf(const QString& caption)

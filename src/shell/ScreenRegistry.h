@@ -19,10 +19,10 @@ class Tfr_TVXSupport;
 struct MenuLeaf {
     QString group;
     QString caption;
-    QString tabName;     // empty: no tab (an action)
+    QString tabName; // empty: no tab (an action)
     QString tabCaption;
-    QString formName;    // component name of the screen
-    QString formCaption; // caption given to the screen; empty: its own
+    QString formName;         // component name of the screen
+    QString formCaption;      // caption given to the screen; empty: its own
     bool newEachTime = false; // a new screen instance at every opening
 };
 
@@ -53,8 +53,7 @@ MenuAction MenuActionFor(const QString& caption);
 TemplateForm* CreateScreen(const MenuLeaf& leaf, QWidget* parent);
 
 // RegisterScreen<Tfr_MasterHariLibur>("Setting Hari Libur");
-template <class FormClass>
-void RegisterScreen(const QString& caption)
+template <class FormClass> void RegisterScreen(const QString& caption)
 {
     RegisterScreen(caption, [](QWidget* parent) -> TemplateForm* { return new FormClass(parent); });
 }

@@ -79,16 +79,14 @@ void Skin::Load(const QString& iniFile)
 {
     const QString config = QStringLiteral("Configuration");
     Apply(ReadIni(iniFile, config, QStringLiteral("Skin"), kDefaultName),
-          ReadIni(iniFile, config, QStringLiteral("SkinAktif"), QStringLiteral("1")) ==
-              QStringLiteral("1"));
+          ReadIni(iniFile, config, QStringLiteral("SkinAktif"), QStringLiteral("1")) == QStringLiteral("1"));
 }
 
 void Skin::Save(const QString& iniFile)
 {
     const QString config = QStringLiteral("Configuration");
     WriteIni(iniFile, config, QStringLiteral("Skin"), Name());
-    WriteIni(iniFile, config, QStringLiteral("SkinAktif"),
-             IsActive() ? QStringLiteral("1") : QStringLiteral("0"));
+    WriteIni(iniFile, config, QStringLiteral("SkinAktif"), IsActive() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 } // namespace tvx

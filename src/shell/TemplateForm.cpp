@@ -1,11 +1,11 @@
 #include "TemplateForm.h"
 
-#include "widgets/ModalRunner.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/JobWait.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
+#include "widgets/ModalRunner.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -15,8 +15,8 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFocusEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -135,12 +135,13 @@ void MarkYellow(QWidget* control)
     control->setPalette(pal);
 }
 
-bool IsMarkedYellow(const QWidget* control)
-{
-    return control->palette().color(QPalette::Base) == kRequiredYellow;
-}
+bool IsMarkedYellow(const QWidget* control) { return control->palette().color(QPalette::Base) == kRequiredYellow; }
 
-TemplateForm::TemplateForm(QWidget* parent) : QDialog(parent) { FormCreate(); }
+TemplateForm::TemplateForm(QWidget* parent)
+    : QDialog(parent)
+{
+    FormCreate();
+}
 
 QString TemplateForm::ConfigurationFile()
 {
@@ -170,15 +171,9 @@ void TemplateForm::FormCreate()
         QFile::remove(label);
 }
 
-int TemplateForm::ControlTag(const QObject* control)
-{
-    return control ? control->property(kTagProperty).toInt() : 0;
-}
+int TemplateForm::ControlTag(const QObject* control) { return control ? control->property(kTagProperty).toInt() : 0; }
 
-void TemplateForm::SetControlTag(QWidget* control, int tag)
-{
-    control->setProperty(kTagProperty, tag);
-}
+void TemplateForm::SetControlTag(QWidget* control, int tag) { control->setProperty(kTagProperty, tag); }
 
 bool TemplateForm::IsControlExit(const QEvent* event)
 {
@@ -249,8 +244,7 @@ void TemplateForm::InstallPortKeyFilter(QLineEdit* edit)
     edit->setProperty("portField", true);
     edit->installEventFilter(this);
     // Pasted text obeys the same rule as typed keys.
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
 }
 
 bool TemplateForm::log_portKeyPress(const QKeyEvent* event)
@@ -270,8 +264,7 @@ bool TemplateForm::log_portKeyPress(const QKeyEvent* event)
     const QString text = event->text().toUpper();
     if (text.isEmpty() || !text[0].isPrint())
         return true;
-    return text.size() == 1 && (text[0].isDigit() || text[0] == u'.') &&
-           text[0].unicode() < 128;
+    return text.size() == 1 && (text[0].isDigit() || text[0] == u'.') && text[0].unicode() < 128;
 }
 
 void TemplateForm::EmbedIn(QWidget* page)
@@ -351,10 +344,7 @@ void TemplateForm::FormClose()
         deleteLater();
 }
 
-bool TemplateForm::waitingForServer() const
-{
-    return WaitsForEveryJob() ? ActiveJobWaits() > 0 : IsHeldByWait(this);
-}
+bool TemplateForm::waitingForServer() const { return WaitsForEveryJob() ? ActiveJobWaits() > 0 : IsHeldByWait(this); }
 
 void TemplateForm::closeEvent(QCloseEvent* event)
 {

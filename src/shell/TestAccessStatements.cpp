@@ -82,8 +82,7 @@ namespace {
 
 QString protectedList(const TestAccessSettings& s)
 {
-    return QStringLiteral("(\"root\",") + DoubleQuoted(s.protected1) + u',' + DoubleQuoted(s.protected2) +
-           u')';
+    return QStringLiteral("(\"root\",") + DoubleQuoted(s.protected1) + u',' + DoubleQuoted(s.protected2) + u')';
 }
 
 } // namespace
@@ -101,10 +100,12 @@ QStringList HostRewriteStatements(const TestAccessSettings& s, const ServerFlavo
     if (staffBound) {
         if (flavour.accountTablesWritable()) {
             for (const char* table : {"user", "db", "tables_priv"})
-                out << QStringLiteral("DELETE FROM `mysql`.`%1` WHERE `Host` = \"%\"   AND `User` = ").arg(QLatin1String(table)) +
+                out << QStringLiteral("DELETE FROM `mysql`.`%1` WHERE `Host` = \"%\"   AND `User` = ")
+                               .arg(QLatin1String(table)) +
                            DoubleQuoted(s.staff.name) + QStringLiteral(" ;");
             for (const char* table : {"user", "db", "tables_priv"})
-                out << QStringLiteral("UPDATE `mysql`.`%1` SET `host` = \"%\" WHERE `host` IN (").arg(QLatin1String(table)) +
+                out << QStringLiteral("UPDATE `mysql`.`%1` SET `host` = \"%\" WHERE `host` IN (")
+                               .arg(QLatin1String(table)) +
                            DoubleQuoted(s.gateway) + QStringLiteral(")   AND `user` NOT IN ") + protectedList(s) +
                            QStringLiteral(" ;");
         } else {
@@ -179,8 +180,8 @@ QStringList FinalStatements(const TestAccessSettings& s, const QString& coreData
             out << staffRights + DoubleQuoted(staff->name) + QStringLiteral("@\"%\" WITH GRANT OPTION ;");
     }
     if (!s.sync.name.isEmpty()) {
-        out << QStringLiteral("GRANT PROCESS, DELETE, INSERT, SELECT, UPDATE ON *.* TO ") + AnyHostAccount(s.sync.name) +
-                   u';';
+        out << QStringLiteral("GRANT PROCESS, DELETE, INSERT, SELECT, UPDATE ON *.* TO ") +
+                   AnyHostAccount(s.sync.name) + u';';
         out << QStringLiteral("GRANT ALTER, ALTER ROUTINE, CREATE, CREATE ROUTINE, CREATE TEMPORARY TABLES, CREATE "
                               "VIEW, DELETE, DROP, EVENT, EXECUTE, INDEX, INSERT, LOCK TABLES, REFERENCES, SELECT, "
                               "SHOW VIEW, TRIGGER, UPDATE ON `symds_app`.* TO  ") +
@@ -194,8 +195,9 @@ QStringList FinalStatements(const TestAccessSettings& s, const QString& coreData
         QStringList logins;
         for (const QString& login : s.staffLogins)
             logins << DoubleQuoted(login);
-        out << QStringLiteral("UPDATE ") + coreDatabase + QStringLiteral(".`user` SET `level` = \"1\" WHERE  `user` in (") +
-                   logins.join(u',') + QStringLiteral(");");
+        out << QStringLiteral("UPDATE ") + coreDatabase +
+                   QStringLiteral(".`user` SET `level` = \"1\" WHERE  `user` in (") + logins.join(u',') +
+                   QStringLiteral(");");
     }
     out << QStringLiteral("UPDATE ") + coreDatabase + QStringLiteral(".`new_menu` SET `public` = \"1\";");
     out << QStringLiteral("INSERT INTO ") + coreDatabase +

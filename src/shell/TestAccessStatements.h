@@ -15,8 +15,8 @@ struct TestAccount {
 
 // The installation values of the refresh.
 struct TestAccessSettings {
-    QString gateway;        // the office gateway's host address
-    TestAccount staff;      // "ujicoba" by default
+    QString gateway;   // the office gateway's host address
+    TestAccount staff; // "ujicoba" by default
     TestAccount staff2;
     TestAccount crm;
     TestAccount app;

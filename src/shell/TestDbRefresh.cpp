@@ -1,6 +1,5 @@
 #include "TestDbRefresh.h"
 
-#include "widgets/MessageBox.h"
 #include "TestAccessStatements.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
@@ -11,6 +10,7 @@
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/PcFacts.h"
+#include "widgets/MessageBox.h"
 
 namespace tvx {
 namespace {
@@ -44,8 +44,7 @@ bool missing(const QString& host, const QString& name)
 
 namespace {
 
-bool runTestingBatchHere(Connection& connection, Command& command, const QStringList& script,
-                         qint64& rowsAffected)
+bool runTestingBatchHere(Connection& connection, Command& command, const QStringList& script, qint64& rowsAffected)
 {
     const QString text = script.join(QStringLiteral("\r\n"));
     QString message;
@@ -76,9 +75,9 @@ bool runTestingBatchHere(Connection& connection, Command& command, const QString
     // The batch may create accounts: their passwords never reach the file,
     // neither in the batch nor in the server's message quoting it.
     AppendToFile(SqlErrorFile(), QStringLiteral("/* ") + Var().UserLogin + QStringLiteral(" :: ") +
-                                     MaskMessage(message, text) +
-                                     LongDateId(now) + u' ' + now.toString(QStringLiteral("HH:mm:ss")) +
-                                     QStringLiteral(" */") + QStringLiteral("\r\n") + MaskSecrets(text));
+                                     MaskMessage(message, text) + LongDateId(now) + u' ' +
+                                     now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" */") +
+                                     QStringLiteral("\r\n") + MaskSecrets(text));
     try {
         connection.rollback();
     } catch (const DbError&) {
@@ -107,10 +106,12 @@ void RestoreDBHMinSatuOnClick()
         if (v.trimmed().isEmpty())
             v = QStringLiteral("TIDAK");
         if (v == u"YA") {
-            ShowNotice(NoticeWarning, QStringLiteral("Maaf, Proses Update Akses Database Testing sudah dijalankan...!"));
+            ShowNotice(NoticeWarning,
+                       QStringLiteral("Maaf, Proses Update Akses Database Testing sudah dijalankan...!"));
             return;
         }
-        if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin untuk menjalankan Proses Update Akses Database Testing ?")))
+        if (!ShowNotice(NoticeQuestion,
+                        QStringLiteral("Yakin untuk menjalankan Proses Update Akses Database Testing ?")))
             return;
 
         const TestAccessSettings s = LoadTestAccessSettings(var.IniFileName);
@@ -120,9 +121,9 @@ void RestoreDBHMinSatuOnClick()
         QStringList& script = var.ScriptList;
         script.clear();
         script << QStringLiteral("#") + var.UserLogin + QStringLiteral("\r\n") + QStringLiteral(" ");
-        WriteUserLog(QStringLiteral("fr_TVXSupport"),
-                     QStringLiteral("Restore DB TVX H-1 , Tanggal=") + LongDateId(Now().date()) +
-                         QStringLiteral(", keterangan=") + QStringLiteral("Update Akses Database Testing"));
+        WriteUserLog(QStringLiteral("fr_TVXSupport"), QStringLiteral("Restore DB TVX H-1 , Tanggal=") +
+                                                          LongDateId(Now().date()) + QStringLiteral(", keterangan=") +
+                                                          QStringLiteral("Update Akses Database Testing"));
 
         // Batch 1: accounts bound to the gateway move to any host.
         const ServerFlavour flavour = ParseServerFlavour(testing.serverVersion());

@@ -41,7 +41,8 @@ void writeIni(const QString& section, const QString& key, const QString& value)
 
 } // namespace
 
-Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent) : Tfr_template(parent)
+Tfr_LoginBPR::Tfr_LoginBPR(QWidget* parent)
+    : Tfr_template(parent)
 {
     setObjectName(QStringLiteral("fr_LoginBPR"));
     setWindowTitle(QStringLiteral("Login"));
@@ -74,11 +75,9 @@ void Tfr_LoginBPR::FormCreate()
     VaskosoftVAR& var = Var();
     Version->setText(QStringLiteral("Versi ") + GetFileVersion());
     // The maker's notice.
-    Notice->setText(QStringLiteral("\u00a9 %1 TVX Support\nHak cipta dilindungi")
-                        .arg(Now().date().year()));
+    Notice->setText(QStringLiteral("\u00a9 %1 TVX Support\nHak cipta dilindungi").arg(Now().date().year()));
     Skin::Load(var.IniFileName);
-    const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
-                          .trimmed();
+    const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0")).trimmed();
     fillConnections(CleanUpConfigurationAtStart(var.IniFileName));
     bool ok = false;
     const int position = d.toInt(&ok);
@@ -92,10 +91,9 @@ void Tfr_LoginBPR::FormCreate()
     if (!QFile::exists(logo))
         logo = GetAppDir() + QStringLiteral("logoRWNLS.png");
     if (QFile::exists(logo))
-        ProgramIcon->setPixmap(QPixmap(logo).scaled(120, 120, Qt::KeepAspectRatio,
-                                                    Qt::SmoothTransformation));
-    SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa") +
-                        QStringLiteral(" Ver.") + GetFileVersion());
+        ProgramIcon->setPixmap(QPixmap(logo).scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    SetApplicationTitle(QStringLiteral("TVX Support :: Sistem Support BPR Varunesa") + QStringLiteral(" Ver.") +
+                        GetFileVersion());
     setWindowTitle(ApplicationTitle());
     writeIni(kConfiguration, QStringLiteral("Location"), var.AppDir);
     CreateDataModule().ApplyMonitorSetting(var.IniFileName);
@@ -132,8 +130,8 @@ void Tfr_LoginBPR::cb_dbChange()
 
 void Tfr_LoginBPR::log_passwordChange()
 {
-    const bool ready = !IsBlank(log_server->text()) && !IsBlank(log_port->text()) &&
-                       !IsBlank(log_user->text()) && !IsBlank(log_password->text());
+    const bool ready = !IsBlank(log_server->text()) && !IsBlank(log_port->text()) && !IsBlank(log_user->text()) &&
+                       !IsBlank(log_password->text());
     bt_ok->setDefault(ready);
 }
 
@@ -213,8 +211,7 @@ Tfr_TVXSupport& Tfr_LoginBPR::mainWindow()
 
 void Tfr_LoginBPR::bt_configClick()
 {
-    const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
-                          .trimmed();
+    const QString d = ini(kConfiguration, QStringLiteral("KoneksiDefault"), QStringLiteral("0")).trimmed();
     OpenConnectionSettings(this, false);
     // The login's list again, without erasing any section this time.
     QStringList names = ListConnections(Var().IniFileName, ListingMode::Editor);
@@ -235,14 +232,12 @@ void Tfr_LoginBPR::bt_cek_updateClick()
     if (i >= 0) {
         var.UserLogin = QStringLiteral("x");
         var.KoneksiIndex = i;
-        var.CoreDatabase = ini(ConnectionSection(i + 1), QStringLiteral("DatabaseName"),
-                               QStringLiteral("rwn_online"));
+        var.CoreDatabase = ini(ConnectionSection(i + 1), QStringLiteral("DatabaseName"), QStringLiteral("rwn_online"));
     }
     try {
         CreateDataModule().ConnectCore();
     } catch (const DbError&) {
-        ShowMessageBox(QStringLiteral("Perhatian"),
-                       QStringLiteral("Maaf, tidak dapat terhubung ke database !"));
+        ShowMessageBox(QStringLiteral("Perhatian"), QStringLiteral("Maaf, tidak dapat terhubung ke database !"));
         return;
     }
     Tfr_TVXSupport& main = mainWindow();

@@ -39,8 +39,7 @@ QLineEdit* edit(QWidget* parent, const QString& name)
     return e;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& text,
-                    const QString& hint)
+QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& hint)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -114,8 +113,8 @@ void Tfr_LoginBPR::BuildLayout()
         hidden->setReadOnly(true);
         hidden->hide();
     }
-    for (QWidget* w : {static_cast<QWidget*>(cb_db), static_cast<QWidget*>(log_user),
-                       static_cast<QWidget*>(log_password)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cb_db), static_cast<QWidget*>(log_user), static_cast<QWidget*>(log_password)})
         w->setMinimumWidth(250);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -125,15 +124,12 @@ void Tfr_LoginBPR::BuildLayout()
     form->addRow(QStringLiteral("User ID"), log_user);
     form->addRow(QStringLiteral("Password"), log_password);
 
-    bt_ok = button(PanelLogin, QStringLiteral("bt_ok"), QStringLiteral("Login"),
-                   QStringLiteral("Login"));
-    bt_cancel = button(PanelLogin, QStringLiteral("bt_cancel"), QStringLiteral("Cancel"),
-                       QStringLiteral("Cancel"));
-    bt_config = button(PanelLogin, QStringLiteral("bt_config"), QStringLiteral("Setting"),
-                       QStringLiteral("Setting"));
+    bt_ok = button(PanelLogin, QStringLiteral("bt_ok"), QStringLiteral("Login"), QStringLiteral("Login"));
+    bt_cancel = button(PanelLogin, QStringLiteral("bt_cancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
+    bt_config = button(PanelLogin, QStringLiteral("bt_config"), QStringLiteral("Setting"), QStringLiteral("Setting"));
     bt_config->hide();
-    bt_cek_update = button(PanelLogin, QStringLiteral("bt_cek_update"),
-                           QStringLiteral("Check Update"), QStringLiteral("Check Update"));
+    bt_cek_update = button(PanelLogin, QStringLiteral("bt_cek_update"), QStringLiteral("Check Update"),
+                           QStringLiteral("Check Update"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bt_config);
     buttons->addWidget(bt_cek_update);

@@ -47,7 +47,8 @@ QString& KoneksiSection()
     return section;
 }
 
-Tfr_SettingKoneksi::Tfr_SettingKoneksi(QWidget* parent) : Tfr_new_template(parent)
+Tfr_SettingKoneksi::Tfr_SettingKoneksi(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setObjectName(QStringLiteral("fr_SettingKoneksi"));
     setWindowTitle(QStringLiteral("Setting Koneksi Database"));
@@ -141,8 +142,7 @@ void Tfr_SettingKoneksi::FormCreate()
 
 QString Tfr_SettingKoneksi::SectionAt(int position) const
 {
-    return position >= 0 && position < m_entries.size() ? m_entries.at(position).section
-                                                        : QString();
+    return position >= 0 && position < m_entries.size() ? m_entries.at(position).section : QString();
 }
 
 int Tfr_SettingKoneksi::PositionOf(const QString& section) const
@@ -189,13 +189,12 @@ void Tfr_SettingKoneksi::btlb_InsertClick()
     const int number = FirstFreeConnection(Var().IniFileName);
     if (number == 0) {
         ShowNotice(NoticeWarning, QStringLiteral("Maaf, daftar koneksi sudah penuh (maksimal ") +
-                                      QString::number(kMaxConnections) +
-                                      QStringLiteral(" koneksi)...!"));
+                                      QString::number(kMaxConnections) + QStringLiteral(" koneksi)...!"));
         return;
     }
     m_newSection = ConnectionSection(number);
-    const int d = ReadIni(Var().IniFileName, QStringLiteral("Configuration"),
-                          QStringLiteral("KoneksiDefault"), QStringLiteral("0"))
+    const int d = ReadIni(Var().IniFileName, QStringLiteral("Configuration"), QStringLiteral("KoneksiDefault"),
+                          QStringLiteral("0"))
                       .trimmed()
                       .toInt();
     KoneksiSection() = ConnectionSection(d + 1);
@@ -235,10 +234,8 @@ bool Tfr_SettingKoneksi::openTestConnection(const QString& section)
     s.compress = true;
     s.connectTimeoutSeconds = 30;
     try {
-        s.user = IsBlank(db_username->text()) ? DecryptText(ini(section, "UserName"))
-                                              : db_username->text();
-        s.password = IsBlank(db_password->text()) ? DecryptText(ini(section, "Password"))
-                                                  : db_password->text();
+        s.user = IsBlank(db_username->text()) ? DecryptText(ini(section, "UserName")) : db_username->text();
+        s.password = IsBlank(db_password->text()) ? DecryptText(ini(section, "Password")) : db_password->text();
         MyConTest.open(s);
     } catch (const std::exception&) {
         return false;
@@ -261,8 +258,8 @@ void Tfr_SettingKoneksi::bt_saveClick()
     // The name checked is the one being saved: the typed name of a new
     // connection, else the chosen one.
     const QString name = adding() ? db_con_name->text() : con_name->currentText();
-    if (IsBlank(name) || IsBlank(db_host->text()) || IsBlank(db_port->text()) ||
-        IsBlank(db_name1->text()) || IsBlank(db_host_id->text())) {
+    if (IsBlank(name) || IsBlank(db_host->text()) || IsBlank(db_port->text()) || IsBlank(db_name1->text()) ||
+        IsBlank(db_host_id->text())) {
         ShowNotice(NoticeWarning, QStringLiteral("Semua field harap di isi dengan benar...!"));
         return;
     }
@@ -272,8 +269,7 @@ void Tfr_SettingKoneksi::bt_saveClick()
         const bool ok = openTestConnection(s);
         MyConTest.close();
         if (!ok) {
-            ShowNotice(NoticeInformation,
-                       QStringLiteral("Koneksi gagal, harap periksa kembali...!"));
+            ShowNotice(NoticeInformation, QStringLiteral("Koneksi gagal, harap periksa kembali...!"));
             return;
         }
         ShowNotice(NoticeInformation, QStringLiteral("Koneksi berhasil...!"));

@@ -52,11 +52,12 @@ bool coreOpen()
 
 } // namespace
 
-Tfr_TVXSupport::Tfr_TVXSupport(QWidget* parent) : Tfr_template(parent)
+Tfr_TVXSupport::Tfr_TVXSupport(QWidget* parent)
+    : Tfr_template(parent)
 {
     setObjectName(QStringLiteral("fr_TVXSupport"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
 
     PanelBanner = new QWidget(this);
     PanelBanner->setObjectName(QStringLiteral("PanelBanner"));
@@ -153,8 +154,7 @@ Tfr_TVXSupport::Tfr_TVXSupport(QWidget* parent) : Tfr_template(parent)
         if (item && item->childCount() == 0)
             OpenMenu(item->text(0));
     });
-    connect(sPageControl1, &QTabWidget::tabCloseRequested, this,
-            &Tfr_TVXSupport::sPageControl1CloseBtnClick);
+    connect(sPageControl1, &QTabWidget::tabCloseRequested, this, &Tfr_TVXSupport::sPageControl1CloseBtnClick);
     connect(bt_close, &QPushButton::clicked, this, &Tfr_TVXSupport::bt_closeClick);
     connect(bt_setting, &QPushButton::clicked, this, &Tfr_TVXSupport::bt_settingClick);
     connect(bt_cek_update, &QPushButton::clicked, this, &Tfr_TVXSupport::bt_cek_updateClick);
@@ -200,8 +200,7 @@ void Tfr_TVXSupport::buildMenu()
 
 QTreeWidgetItem* Tfr_TVXSupport::menuItem(const QString& caption) const
 {
-    const QList<QTreeWidgetItem*> found =
-        sTreeViewMenu->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found = sTreeViewMenu->findItems(caption, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -213,8 +212,8 @@ TemplateForm* Tfr_TVXSupport::screenInTab(const QString& tabName) const
 
 void Tfr_TVXSupport::FormShow()
 {
-    const QString filter = QStringLiteral(
-        "\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", \"IJIN ABSEN\", \"EMRF\", \"EPRF\"");
+    const QString filter =
+        QStringLiteral("\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", \"IJIN ABSEN\", \"EMRF\", \"EPRF\"");
     try {
         Var().FilterOtorisasi = GetParam(QStringLiteral("FILTER_OTORISASI"), filter);
     } catch (const std::exception&) {
@@ -236,8 +235,7 @@ void Tfr_TVXSupport::sTreeViewMenuClick(QTreeWidgetItem* node)
     const int state = node->data(0, kStateImageRole).toInt();
     if (state == 1 || state == 2) {
         node->setData(0, kStateImageRole, state == 1 ? 2 : 1);
-        node->setIcon(0, style()->standardIcon(state == 1 ? QStyle::SP_DirOpenIcon
-                                                          : QStyle::SP_DirClosedIcon));
+        node->setIcon(0, style()->standardIcon(state == 1 ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon));
     }
     if (node->childCount() > 0) {
         node->setExpanded(!node->isExpanded());
@@ -389,11 +387,11 @@ void Tfr_TVXSupport::TimerOtorisasiTimer()
 void Tfr_TVXSupport::assignmentWarning()
 {
     TimerPause pause(TimerOtorisasi);
-    const QString n = GetValueSurrounding(
-        QStringLiteral("SELECT COUNT(*) AS jml FROM ticket_support.rfm_new_detail WHERE "
-                       "approve_by > 0  AND request_type=2  AND request_status=\"ASSIGNED\"  "
-                       "AND assign_to=") +
-        QuotedStr(Var().UserId));
+    const QString n =
+        GetValueSurrounding(QStringLiteral("SELECT COUNT(*) AS jml FROM ticket_support.rfm_new_detail WHERE "
+                                           "approve_by > 0  AND request_type=2  AND request_status=\"ASSIGNED\"  "
+                                           "AND assign_to=") +
+                            QuotedStr(Var().UserId));
     // The reminder comes at every count; it takes the place of the last one
     // rather than stacking up.
     if (n.trimmed().toLongLong() > 0)

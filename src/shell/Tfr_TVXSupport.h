@@ -81,7 +81,6 @@ private:
     void showPageArea();
     void removePage(QWidget* page);
     void assignmentWarning();
-
 };
 
 } // namespace tvx

@@ -47,10 +47,11 @@ QPushButton* footerButton(QWidget* parent, const QString& name, const QString& t
 
 } // namespace
 
-Tfr_new_template::Tfr_new_template(QWidget* parent) : TemplateForm(parent)
+Tfr_new_template::Tfr_new_template(QWidget* parent)
+    : TemplateForm(parent)
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
     setTag(1);
     const QColor darkGrey(51, 51, 51);
     setAutoFillBackground(true);
@@ -92,8 +93,7 @@ Tfr_new_template::Tfr_new_template(QWidget* parent) : TemplateForm(parent)
     footerColours.setBrush(QPalette::Window, shade);
     PanelFooter->setPalette(footerColours);
     PanelFooter->setProperty(NoticeWindowManager::kKeepClear, true); // its buttons stay clickable
-    btlb_Refresh = footerButton(PanelFooter, QStringLiteral("btlb_Refresh"),
-                                QStringLiteral("Refresh"));
+    btlb_Refresh = footerButton(PanelFooter, QStringLiteral("btlb_Refresh"), QStringLiteral("Refresh"));
     btlb_Cancel = footerButton(PanelFooter, QStringLiteral("btlb_Cancel"), QStringLiteral("Batal"));
     btlb_Close = footerButton(PanelFooter, QStringLiteral("btlb_Close"), QStringLiteral("Keluar"));
     for (QPushButton* b : {btlb_Refresh, btlb_Cancel, btlb_Close})

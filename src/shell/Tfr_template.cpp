@@ -12,7 +12,8 @@
 namespace tvx {
 
 Tfr_template::Tfr_template(QWidget* parent)
-    : TemplateForm(parent), lbl_view_only(new QLabel(QStringLiteral("View Only"), this))
+    : TemplateForm(parent),
+      lbl_view_only(new QLabel(QStringLiteral("View Only"), this))
 {
     setWindowTitle(QStringLiteral("Form Template"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -32,9 +33,8 @@ void Tfr_template::FormActivate()
     for (QWidget* c : controls) {
         if (ControlTag(c) != 1)
             continue;
-        if (qobject_cast<QLineEdit*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
-            qobject_cast<QTextEdit*>(c) || qobject_cast<QDoubleSpinBox*>(c) ||
-            qobject_cast<QComboBox*>(c))
+        if (qobject_cast<QLineEdit*>(c) || qobject_cast<QPlainTextEdit*>(c) || qobject_cast<QTextEdit*>(c) ||
+            qobject_cast<QDoubleSpinBox*>(c) || qobject_cast<QComboBox*>(c))
             MarkYellow(c);
     }
 }

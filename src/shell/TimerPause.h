@@ -9,7 +9,12 @@ namespace tvx {
 // talks to a server or shows a dialog).
 class TimerPause {
 public:
-    explicit TimerPause(QTimer* timer) : m_timer(timer), m_wasActive(timer->isActive()) { m_timer->stop(); }
+    explicit TimerPause(QTimer* timer)
+        : m_timer(timer),
+          m_wasActive(timer->isActive())
+    {
+        m_timer->stop();
+    }
     ~TimerPause()
     {
         if (m_wasActive)

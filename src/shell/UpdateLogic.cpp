@@ -48,9 +48,8 @@ UpdateDescriptor ReadUpdateDescriptor(const QString& iniFile, const QString& sec
     const int n = ReadIni(iniFile, section, QStringLiteral("JumlahFiles"), QStringLiteral("1")).toInt();
     for (int k = 1; k <= n; ++k) {
         d.packages << ReadIni(iniFile, section, QString::number(k), QStringLiteral("0"));
-        d.hashes << ReadIni(iniFile, section, QStringLiteral("SHA256_") + QString::number(k), QString())
-                        .trimmed()
-                        .toLower();
+        d.hashes
+            << ReadIni(iniFile, section, QStringLiteral("SHA256_") + QString::number(k), QString()).trimmed().toLower();
     }
     return d;
 }
@@ -227,8 +226,7 @@ ExtractResult ExtractZipSafely(const QString& archive, const QString& folder)
 {
     ExtractResult result;
     int error = 0;
-    std::unique_ptr<zip_t, ZipCloser> zip(
-        zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, ZipCloser> zip(zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &error));
     if (!zip) {
         result.error = QStringLiteral("not a readable ZIP archive");
         return result;
@@ -244,8 +242,9 @@ ExtractResult ExtractZipSafely(const QString& archive, const QString& folder)
         const char* raw = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         const char* rawStored = zip_get_name(zip.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        const bool cutAtNul = stored->at(i).contains('\0') || unicodePathName(zip.get(), zip_uint64_t(i)).contains('\0') ||
-                              !rawStored || QByteArray(rawStored) != stored->at(i);
+        const bool cutAtNul = stored->at(i).contains('\0') ||
+                              unicodePathName(zip.get(), zip_uint64_t(i)).contains('\0') || !rawStored ||
+                              QByteArray(rawStored) != stored->at(i);
         if (cutAtNul || !IsSafeRelativePath(name) || isLink(zip.get(), zip_uint64_t(i))) {
             result.error = QStringLiteral("unsafe entry: ") + name;
             return result;

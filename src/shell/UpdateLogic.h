@@ -19,10 +19,10 @@ int CompareVersions(const QString& a, const QString& b);
 // marks the version as the one every installation must run, even when it
 // is older than the installed one (taking back a faulty release).
 struct UpdateDescriptor {
-    QString version;       // "Version", default "1.0.0.0"
-    QStringList packages;  // keys "1".."JumlahFiles", default "0"
-    QStringList hashes;    // "SHA256_<k>", lower-case; empty when not given
-    bool force = false;    // "Force" is "1"
+    QString version;      // "Version", default "1.0.0.0"
+    QStringList packages; // keys "1".."JumlahFiles", default "0"
+    QStringList hashes;   // "SHA256_<k>", lower-case; empty when not given
+    bool force = false;   // "Force" is "1"
     bool allHashed() const;
 };
 UpdateDescriptor ReadUpdateDescriptor(const QString& iniFile, const QString& section);

@@ -106,15 +106,14 @@ QList<ChangeField> ChangeFieldsOf(const RowChange& change)
     fields.reserve(change.fields.size());
     for (qsizetype i = 0; i < change.fields.size(); ++i) {
         const FieldInfo& info = change.fields.at(i);
-        ChangeField field{info.name, FieldClassOf(info.kind), change.oldValues.value(i),
-                          change.newValues.value(i)};
+        ChangeField field{info.name, FieldClassOf(info.kind), change.oldValues.value(i), change.newValues.value(i)};
         field.kind = info.kind;
         field.bit = info.mysqlType == MYSQL_TYPE_BIT;
         field.singleFloat = info.mysqlType == MYSQL_TYPE_FLOAT;
         field.scale = info.decimals;
         field.binaryCollation = (info.flags & BINARY_FLAG) != 0;
         if (info.kind == FieldKind::Text && info.mysqlType == MYSQL_TYPE_STRING)
-            field.store = (info.flags & ENUM_FLAG) ? ColumnStore::Enum
+            field.store = (info.flags & ENUM_FLAG)  ? ColumnStore::Enum
                           : (info.flags & SET_FLAG) ? ColumnStore::Set
                                                     : ColumnStore::PaddedChar;
         fields << field;
@@ -148,8 +147,7 @@ const QString& SupportChangeSet::sqlTableName(const QString& table)
 
 // keyTexts: the key fields' old-value literals, in field order.
 QString SupportChangeSet::rowIdentity(const QString& table, const QList<bool>& keys,
-                                      const QList<ChangeField>& readFields,
-                                      const QList<QString>& keyTexts) const
+                                      const QList<ChangeField>& readFields, const QList<QString>& keyTexts) const
 {
     QString identity;
     for (qsizetype i = 0; i < readFields.size(); ++i) {
@@ -171,8 +169,7 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
         if (keys.at(i))
             oldTexts[i] = OldValueText(readFields.at(i));
     }
-    const QString identity =
-        state == RowState::Editing ? rowIdentity(table, keys, readFields, oldTexts) : QString();
+    const QString identity = state == RowState::Editing ? rowIdentity(table, keys, readFields, oldTexts) : QString();
     QList<ChangeField> fields = readFields;
     bool postedBefore = false;
     if (!identity.isEmpty()) {
@@ -276,16 +273,15 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
             if (!changed.at(i))
                 continue;
             const ChangeField& field = fields.at(i);
-            const auto same = std::find_if(pending.begin(), pending.end(),
-                                           [&](const auto& p) { return p.first == field.name; });
+            const auto same =
+                std::find_if(pending.begin(), pending.end(), [&](const auto& p) { return p.first == field.name; });
             if (same != pending.end())
                 same->second = field.newValue;
             else
                 pending.append({field.name, field.newValue});
         }
     }
-    images << RowImage{inserting ? RowImage::Insert : RowImage::Update, table, keyList,
-                       int(statements.size()), fields};
+    images << RowImage{inserting ? RowImage::Insert : RowImage::Update, table, keyList, int(statements.size()), fields};
     statement.squeeze();
     statements << statement;
     cScriptSQL += statement;
@@ -293,8 +289,7 @@ bool SupportChangeSet::postRow(const QString& table, const QString& keyList, Row
     return true;
 }
 
-void SupportChangeSet::deleteRow(const QString& table, const QString& keyList,
-                                 const QList<ChangeField>& readFields)
+void SupportChangeSet::deleteRow(const QString& table, const QString& keyList, const QList<ChangeField>& readFields)
 {
     const QList<bool> keys = keyFlags(readFields, keyList);
     QList<QString> keyTexts(readFields.size());

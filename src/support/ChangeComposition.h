@@ -21,8 +21,7 @@ namespace tvx {
 enum class RowState { Inserting, Editing };
 
 // Said when "Simpan" finds nothing changed in table mode.
-inline const QString kNothingToSave =
-    QStringLiteral("Tidak ada perubahan data yang disimpan...!");
+inline const QString kNothingToSave = QStringLiteral("Tidak ada perubahan data yang disimpan...!");
 
 // One statement of a composed change as values, not text: what the change
 // history keeps as its before-image (the fields' old values are those the
@@ -30,9 +29,9 @@ inline const QString kNothingToSave =
 struct RowImage {
     enum Action { Insert, Update, Delete };
     Action action = Update;
-    QString table;   // "db.table"
-    QString keyList; // lower-case key columns joined by ","
-    int statement = 0; // index in SupportChangeSet::statements
+    QString table;             // "db.table"
+    QString keyList;           // lower-case key columns joined by ","
+    int statement = 0;         // index in SupportChangeSet::statements
     QList<ChangeField> fields; // every field of the row, old and new values
 };
 
@@ -57,12 +56,10 @@ public:
     // it and runs only while every changed column still holds its old value.
     // False (with a warning, nothing appended or counted) when a new value is
     // not a value of its column.
-    bool postRow(const QString& table, const QString& keyList, RowState state,
-                 const QList<ChangeField>& fields);
+    bool postRow(const QString& table, const QString& keyList, RowState state, const QList<ChangeField>& fields);
     // A deleted row; only the fields' old values are used. The DELETE runs
     // only while the row still holds every value the approver was shown.
-    void deleteRow(const QString& table, const QString& keyList,
-                   const QList<ChangeField>& fields);
+    void deleteRow(const QString& table, const QString& keyList, const QList<ChangeField>& fields);
     void clear();
 
     // At least one real change is waiting to be saved.
@@ -71,8 +68,8 @@ public:
     int saveWidth() const;
 
 private:
-    QString rowIdentity(const QString& table, const QList<bool>& keys,
-                        const QList<ChangeField>& readFields, const QList<QString>& keyTexts) const;
+    QString rowIdentity(const QString& table, const QList<bool>& keys, const QList<ChangeField>& readFields,
+                        const QList<QString>& keyTexts) const;
     QList<bool> keyFlags(const QList<ChangeField>& fields, const QString& keyList);
     QString m_keyListText;
     QStringList m_keys;

@@ -25,9 +25,8 @@ QDateTime toDateTime(const QVariant& v)
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     const QString text = v.toString().trimmed();
-    for (const QString& format :
-         {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd"),
-          QString(kShortDateFormat + QStringLiteral(" HH:mm:ss")), kShortDateFormat}) {
+    for (const QString& format : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd"),
+                                  QString(kShortDateFormat + QStringLiteral(" HH:mm:ss")), kShortDateFormat}) {
         const QDateTime dt = QDateTime::fromString(text, format);
         if (dt.isValid())
             return dt;
@@ -94,7 +93,6 @@ void AppendSqlName(QString& out, const QString& name)
     out += u'`';
 }
 
-
 QString SqlName(const QString& name)
 {
     if (!name.contains(u'`'))
@@ -119,8 +117,8 @@ bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* litera
         return true;
     }
     const QString text = valueText(value, field.type);
-    const bool textual = field.type == FieldClass::Other &&
-                         (field.kind == FieldKind::Text || field.kind == FieldKind::Bytes);
+    const bool textual =
+        field.type == FieldClass::Other && (field.kind == FieldKind::Text || field.kind == FieldKind::Bytes);
     if (!textual && IsBlank(text)) {
         *literal = QStringLiteral("NULL"); // a cleared number, date or time
         return true;
@@ -138,8 +136,7 @@ bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* litera
         }
         const QString t = text.trimmed();
         if (field.bit) {
-            const quint64 bits = value.typeId() == QMetaType::QString ? t.toULongLong(&ok)
-                                                                       : value.toULongLong(&ok);
+            const quint64 bits = value.typeId() == QMetaType::QString ? t.toULongLong(&ok) : value.toULongLong(&ok);
             *literal = QStringLiteral("b'") + QString::number(bits, 2) + u'\'';
             return ok;
         }
@@ -162,8 +159,7 @@ bool SqlLiteral(const ChangeField& field, const QVariant& value, QString* litera
         return true;
     }
     case FieldKind::Float: {
-        const double d = value.typeId() == QMetaType::QString ? text.trimmed().toDouble(&ok)
-                                                              : value.toDouble(&ok);
+        const double d = value.typeId() == QMetaType::QString ? text.trimmed().toDouble(&ok) : value.toDouble(&ok);
         if (!ok || !qIsFinite(d))
             return false;
         // A double literal (with an exponent), never a DECIMAL one, so the
@@ -200,9 +196,9 @@ QString SameValueCondition(const ChangeField& field, const QVariant& value, cons
     case FieldKind::Bytes: {
         const QByteArray bytes = value.toByteArray();
         if (bytes.size() > kHashedFrom)
-            return u'(' + QStringLiteral("LENGTH(") + name + QStringLiteral(") = ") +
-                   QString::number(bytes.size()) + QStringLiteral(" AND SHA2(") + name +
-                   QStringLiteral(", 256) = '") + sha256Hex(bytes) + QStringLiteral("')");
+            return u'(' + QStringLiteral("LENGTH(") + name + QStringLiteral(") = ") + QString::number(bytes.size()) +
+                   QStringLiteral(" AND SHA2(") + name + QStringLiteral(", 256) = '") + sha256Hex(bytes) +
+                   QStringLiteral("')");
         return name + QStringLiteral(" <=> ") + literal;
     }
     case FieldKind::Text: {
@@ -211,10 +207,8 @@ QString SameValueCondition(const ChangeField& field, const QVariant& value, cons
         if (text.size() > kHashedFrom)
             return u'(' + QStringLiteral("CHAR_LENGTH(") + name + QStringLiteral(") = ") +
                    QString::number(text.toUcs4().size()) + QStringLiteral(" AND SHA2(CONVERT(") + name +
-                   QStringLiteral(" USING utf8mb4), 256) = '") + sha256Hex(text.toUtf8()) +
-                   QStringLiteral("')");
-        return name + QStringLiteral(" <=> _utf8mb4") + literal +
-               QStringLiteral(" COLLATE utf8mb4_nopad_bin");
+                   QStringLiteral(" USING utf8mb4), 256) = '") + sha256Hex(text.toUtf8()) + QStringLiteral("')");
+        return name + QStringLiteral(" <=> _utf8mb4") + literal + QStringLiteral(" COLLATE utf8mb4_nopad_bin");
     }
     default:
         return name + QStringLiteral(" <=> ") + literal;
@@ -303,8 +297,7 @@ QString decimalKey(const QString& text, int scale)
         whole = QStringLiteral("0");
     if (whole == u"0" && fraction.isEmpty())
         negative = false;
-    return (negative ? QStringLiteral("-") : QString()) + whole +
-           (fraction.isEmpty() ? QString() : u'.' + fraction);
+    return (negative ? QStringLiteral("-") : QString()) + whole + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
 
 // Milliseconds as a column with that many fractional digits keeps them:

@@ -8,7 +8,7 @@ class Connection;
 
 // What a caller asks of the master-data picker.
 struct MasterDataRequest {
-    QString caption;        // "Data Master " + what is picked
+    QString caption;                  // "Data Master " + what is picked
     Connection* connection = nullptr; // nullptr: the core connection
     QString table;
     QString kodeField;

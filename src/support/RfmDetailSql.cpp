@@ -80,7 +80,8 @@ RfmConditions RfmSummaryConditions(const RfmView& v)
         c.where = list.where;
     } else {
         c.where = QStringLiteral("WHERE (rfm.request_type = 2  AND (LOCATE(") + QuotedStr(v.pic) +
-                  QStringLiteral(", rfm.`receive_by`) > 0)  AND rfm.receive_date IS NULL  AND rfm.reject_date IS NULL  AND ") +
+                  QStringLiteral(
+                      ", rfm.`receive_by`) > 0)  AND rfm.receive_date IS NULL  AND rfm.reject_date IS NULL  AND ") +
                   kPositions + QStringLiteral(") ");
     }
     return c;

@@ -7,12 +7,12 @@
 namespace tvx {
 
 struct RfmView {
-    QString pic;          // user_id of the person in charge
+    QString pic; // user_id of the person in charge
     int year = 0;
-    int month = 0;        // 1-12
-    bool head = false;    // the IT head's view (position "DEPARTMENT HEAD IT")
+    int month = 0;         // 1-12
+    bool head = false;     // the IT head's view (position "DEPARTMENT HEAD IT")
     bool showDone = false; // "Show Status = Done"
-    QString requesterIds; // installation value: ids whose tickets need no approval
+    QString requesterIds;  // installation value: ids whose tickets need no approval
 };
 
 struct RfmConditions {

@@ -6,7 +6,9 @@
 namespace tvx {
 
 RfmTile::RfmTile(const QString& title, const QString& colour, QWidget* parent)
-    : QPushButton(parent), m_title(new QLabel(title, this)), m_count(new QLabel(QStringLiteral("0"), this))
+    : QPushButton(parent),
+      m_title(new QLabel(title, this)),
+      m_count(new QLabel(QStringLiteral("0"), this))
 {
     setMinimumSize(190, 96);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

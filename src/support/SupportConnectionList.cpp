@@ -13,8 +13,7 @@ QStringList SupportConnectionList::load()
 {
     const VaskosoftVAR& v = Var();
     const QString section = QStringLiteral("KONEKSI_") + ZeroPad(v.KoneksiIndex + 1, 2);
-    QStringList names{
-        ReadIni(v.IniFileName, section, QStringLiteral("Name"), QStringLiteral("localhost"))};
+    QStringList names{ReadIni(v.IniFileName, section, QStringLiteral("Name"), QStringLiteral("localhost"))};
     m_positions.clear();
     try {
         const ResultSet rs = CreateDataModule().MyCon2.select(

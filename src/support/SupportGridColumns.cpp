@@ -1,8 +1,8 @@
 #include "SupportGridColumns.h"
 
+#include "foundation/db/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
-#include "foundation/db/Query.h"
 
 #include <QHeaderView>
 
@@ -73,8 +73,7 @@ void SetupSupportColumns(DataGrid& grid, const QString& keyList)
         const QAbstractItemModel* shown = view->model();
         int content = 0;
         for (int r = 0; r < rows; ++r)
-            content = std::max(content, cells.horizontalAdvance(
-                                            shown->index(r, col).data().toString()) + kCellPadding);
+            content = std::max(content, cells.horizontalAdvance(shown->index(r, col).data().toString()) + kCellPadding);
         if (rows == 0)
             content = cells.horizontalAdvance(typicalValue(field)) + kCellPadding;
         const int least = header.horizontalAdvance(caption) + kCaptionPadding;

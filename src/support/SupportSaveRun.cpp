@@ -5,12 +5,12 @@
 
 #include "authorisation/ApprovalGate.h"
 #include "foundation/config/Session.h"
+#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/BprLink.h"
 #include "foundation/db/GateSetting.h"
-#include "foundation/db/Tdm_bpr1.h"
-#include "foundation/db/ApprovedScript.h"
 #include "foundation/db/ScriptChecks.h"
 #include "foundation/db/SqlExec.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
 #include "foundation/util/Files.h"
 #include "foundation/util/Notices.h"
@@ -29,8 +29,7 @@ ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, 
     if (save.bpr) {
         if (!link)
             return {};
-        ExecSQLBPR(*link, SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP,
-                                               GetFileVersion()));
+        ExecSQLBPR(*link, SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP, GetFileVersion()));
         return RunGateScript(AuthorisationTarget::Bpr(*link), gateRequestId, e.processName);
     }
     WriteUserLog(e.menuCode, activity);
@@ -52,8 +51,8 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
             save.expected = {};
             // With the approval gate the officer's account cannot write, so
             // there is no dry run: the counts stay unchecked, and say so.
-            const bool gate = ApprovalGateOn(target.currentDatabase(),
-                                             [&target](const QString& sql) { return target.scalar(sql); });
+            const bool gate =
+                ApprovalGateOn(target.currentDatabase(), [&target](const QString& sql) { return target.scalar(sql); });
             if (gate)
                 ShowNotice(NoticeWarning, kNoDryRunWithGate);
             if (tables.rollBack() && !gate) {
@@ -101,8 +100,7 @@ ScriptResult RunApprovedSupportSave(const SupportSave& approvedSave, const Suppo
     e.extraStatements = {SupportLogRow(save, database, approverId, v.UserId)};
     const QString activity = SupportActivityLine(save, v.SystemDate);
     if (save.bpr)
-        e.extraStatements << SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP,
-                                                  GetFileVersion());
+        e.extraStatements << SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP, GetFileVersion());
     // The change's own history rows come first, while LAST_INSERT_ID() still
     // names the change's last generated key.
     if (const ChangeHistoryHook& history = SupportChangeHistoryHook()) {

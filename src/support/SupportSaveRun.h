@@ -21,9 +21,9 @@ class Connection;
 // nothing is sent then.
 bool PrepareSupportSave(SupportSave& save, Connection& target);
 
-inline const QString kNoDryRunWithGate = QStringLiteral(
-    "Perhatian, dengan gate otorisasi database uji coba script tidak dijalankan (akun anda tidak dapat "
-    "mengubah data): jumlah baris tiap statement tidak diperiksa...!");
+inline const QString kNoDryRunWithGate =
+    QStringLiteral("Perhatian, dengan gate otorisasi database uji coba script tidak dijalankan (akun anda tidak dapat "
+                   "mengubah data): jumlah baris tiap statement tidak diperiksa...!");
 
 // Runs an approved save of the support table: the user-naming comment, the
 // change script and its log_support row (naming the approver; its stored
@@ -39,8 +39,7 @@ inline const QString kNoDryRunWithGate = QStringLiteral(
 // change runs through the gate's procedure, which writes the log_support
 // row itself; the activity row is written beside it.
 ScriptResult RunApprovedSupportSave(const SupportSave& save, const SupportExecution& approved,
-                                    const QString& approverId, BprLink* link,
-                                    const QString& requestId = QString(),
+                                    const QString& approverId, BprLink* link, const QString& requestId = QString(),
                                     const QString& gateRequestId = QString());
 
 } // namespace tvx

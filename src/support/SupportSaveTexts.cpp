@@ -36,8 +36,8 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     e.auditSql = save.auditTrail;
     e.rfmLine = rfm;
     e.listExecuteSql = false;
-    e.caption = save.bpr ? QStringLiteral("Permintaan Otorisasi Support [") +
-                               save.bprDatabase.toUpper() + QStringLiteral("] ") + changeWithActions
+    e.caption = save.bpr ? QStringLiteral("Permintaan Otorisasi Support [") + save.bprDatabase.toUpper() +
+                               QStringLiteral("] ") + changeWithActions
                          : QStringLiteral("Permintaan Otorisasi Support ") + changeWithActions;
     e.memo = QStringLiteral("Support ") + changeWithActions;
     e.processName = QStringLiteral("Proses Simpan");
@@ -63,20 +63,19 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
 
 QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate)
 {
-    return QStringLiteral("Support Table ") + save.table + QStringLiteral(", Tanggal=") +
-           LongDateId(systemDate) + QStringLiteral(", keterangan=") + save.auditTrail +
-           QStringLiteral(", no_rfm = ") + QuotedStr(save.rfmNumber);
+    return QStringLiteral("Support Table ") + save.table + QStringLiteral(", Tanggal=") + LongDateId(systemDate) +
+           QStringLiteral(", keterangan=") + save.auditTrail + QStringLiteral(", no_rfm = ") +
+           QuotedStr(save.rfmNumber);
 }
 
-QString SupportLogRow(const SupportSave& save, const QString& database,
-                      const QString& approverId, const QString& userId)
+QString SupportLogRow(const SupportSave& save, const QString& database, const QString& approverId,
+                      const QString& userId)
 {
     return QStringLiteral("INSERT INTO ") + database + QStringLiteral(".log_support SET aksi = ") +
            QuotedStr(save.actions) + QStringLiteral("  ,tabel = ") + QuotedStr(save.table) +
            QStringLiteral("  ,sql_excute = ") + QuotedStr(save.recordHeader + save.script) +
-           QStringLiteral("  ,no_rfm = ") + QuotedStr(save.rfmNumber) +
-           QStringLiteral("  ,`otorisasi`=") + QuotedStr(approverId) +
-           QStringLiteral("  ,userid = ") + QuotedStr(userId) + u';';
+           QStringLiteral("  ,no_rfm = ") + QuotedStr(save.rfmNumber) + QStringLiteral("  ,`otorisasi`=") +
+           QuotedStr(approverId) + QStringLiteral("  ,userid = ") + QuotedStr(userId) + u';';
 }
 
 QString SupportRowCounts(const SupportSave& save)
@@ -106,20 +105,17 @@ QString SupportRecordHeader(const QString& reference, const QString& requestId, 
 
 QString SupportCommitProbe(const QString& database, const QString& reference)
 {
-    return QStringLiteral("SELECT COUNT(*) FROM ") + database +
-           QStringLiteral(".log_support WHERE sql_excute LIKE ") +
+    return QStringLiteral("SELECT COUNT(*) FROM ") + database + QStringLiteral(".log_support WHERE sql_excute LIKE ") +
            QuotedStr(QStringLiteral("/* Ref=") + reference + QStringLiteral(" %"));
 }
 
-QString SupportBprUserLogRow(const QString& database, const QString& userLogin,
-                             const QString& activity, const QString& localIp,
-                             const QString& version)
+QString SupportBprUserLogRow(const QString& database, const QString& userLogin, const QString& activity,
+                             const QString& localIp, const QString& version)
 {
     return QStringLiteral("INSERT INTO ") + database +
-           QStringLiteral(".user_log (user,kd_menu,waktu,ket,ip,AppVer) VALUES (") +
-           QuotedStr(userLogin) + u',' + QuotedStr(kMenuCode) + QStringLiteral(", NOW(),") +
-           QuotedStr(activity) + u',' + QuotedStr(localIp) + u',' + QuotedStr(version) +
-           QStringLiteral(");");
+           QStringLiteral(".user_log (user,kd_menu,waktu,ket,ip,AppVer) VALUES (") + QuotedStr(userLogin) + u',' +
+           QuotedStr(kMenuCode) + QStringLiteral(", NOW(),") + QuotedStr(activity) + u',' + QuotedStr(localIp) + u',' +
+           QuotedStr(version) + QStringLiteral(");");
 }
 
 } // namespace tvx

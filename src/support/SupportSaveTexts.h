@@ -16,14 +16,14 @@ namespace tvx {
 
 struct SupportSave {
     bool queryMode = false;
-    bool bpr = false;       // another installation, through the screen's link
-    QString table;          // nama_table: database, full stop, table
-    QString rfmNumber;      // no_rfm
-    QString rfmSubject;     // cnama_rfm
-    QString bprDatabase;    // the link's database (BprDatabase) on another installation
-    QString actions;        // cAksi
-    QString auditTrail;     // cAuditTrail
-    QString script;         // cScriptSQL
+    bool bpr = false;    // another installation, through the screen's link
+    QString table;       // nama_table: database, full stop, table
+    QString rfmNumber;   // no_rfm
+    QString rfmSubject;  // cnama_rfm
+    QString bprDatabase; // the link's database (BprDatabase) on another installation
+    QString actions;     // cAksi
+    QString auditTrail;  // cAuditTrail
+    QString script;      // cScriptSQL
     // Each statement of the script with the rows it must change: 1 each in
     // table mode, the dry run's counts in query mode (none when the dry run
     // could not run).
@@ -65,12 +65,11 @@ QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate
 
 // The log_support row written in the same script as the change; its
 // stored script begins with the record header.
-QString SupportLogRow(const SupportSave& save, const QString& database,
-                      const QString& approverId, const QString& userId);
+QString SupportLogRow(const SupportSave& save, const QString& database, const QString& approverId,
+                      const QString& userId);
 
 // The activity row that goes into the script on a BPR connection.
-QString SupportBprUserLogRow(const QString& database, const QString& userLogin,
-                             const QString& activity, const QString& localIp,
-                             const QString& version);
+QString SupportBprUserLogRow(const QString& database, const QString& userLogin, const QString& activity,
+                             const QString& localIp, const QString& version);
 
 } // namespace tvx

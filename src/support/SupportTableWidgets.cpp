@@ -1,7 +1,7 @@
 #include "SupportTableWidgets.h"
 
-#include "widgets/DataGrid.h"
 #include "shell/Tfr_new_template.h"
+#include "widgets/DataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,8 +80,7 @@ void SupportTableWidgets::setupFilterPanel(QWidget* content)
     nama_table->setObjectName(QStringLiteral("nama_table"));
     nama_table->setReadOnly(true);
     nama_table->setToolTip(QStringLiteral("Nama Table"));
-    nama_table_button = pickerButton(cxGroupPanel, QStringLiteral("nama_table_button"),
-                                     QStringLiteral("Nama Table"));
+    nama_table_button = pickerButton(cxGroupPanel, QStringLiteral("nama_table_button"), QStringLiteral("Nama Table"));
 
     LabelScript = fieldLabel(QStringLiteral("Script WHERE"), cxGroupPanel);
     LabelScript->setObjectName(QStringLiteral("LabelScript"));
@@ -96,8 +95,7 @@ void SupportTableWidgets::setupFilterPanel(QWidget* content)
     no_rfm->setObjectName(QStringLiteral("no_rfm"));
     no_rfm->setMaxLength(50);
     no_rfm->setToolTip(QStringLiteral("No RFM"));
-    no_rfm_button = pickerButton(cxGroupPanel, QStringLiteral("no_rfm_button"),
-                                 QStringLiteral("No RFM"));
+    no_rfm_button = pickerButton(cxGroupPanel, QStringLiteral("no_rfm_button"), QStringLiteral("No RFM"));
     // Empty until an RFM is picked (a "..." there read as a stray mark).
     cnama_rfm = new QLabel(cxGroupPanel);
     cnama_rfm->setObjectName(QStringLiteral("cnama_rfm"));
@@ -138,7 +136,6 @@ void SupportTableWidgets::setupFilterPanel(QWidget* content)
     grid->setColumnMinimumWidth(2, 24);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(4, 1);
-
 }
 
 void SupportTableWidgets::setupFooter(Tfr_new_template& form)
@@ -162,7 +159,6 @@ void SupportTableWidgets::setupFooter(Tfr_new_template& form)
     for (QWidget* b : {static_cast<QWidget*>(form.btlb_Refresh), static_cast<QWidget*>(form.btlb_Cancel),
                        static_cast<QWidget*>(form.btlb_Close)})
         b->hide();
-
 }
 
 } // namespace tvx

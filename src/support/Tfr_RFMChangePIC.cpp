@@ -13,7 +13,8 @@
 
 namespace tvx {
 
-Tfr_RFMChangePIC::Tfr_RFMChangePIC(QWidget* parent) : Tfr_new_template(parent)
+Tfr_RFMChangePIC::Tfr_RFMChangePIC(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setObjectName(QStringLiteral("fr_RFMChangePIC"));
     setWindowTitle(QStringLiteral("RFM - Change PIC"));

@@ -3,9 +3,6 @@
 #include "RfmTile.h"
 #include "Tfr_RFMChangePIC.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
-#include "widgets/ModalRunner.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
@@ -15,6 +12,9 @@
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "widgets/ModalRunner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,11 +42,11 @@ const QString kTicketSql = QStringLiteral(
     "  rfm.`confirm_by`, rfm.`confirm_date`, \n"
     "  rfm.`confirm_notes`, rfm.`rates`, rfm.`reject_by`, rfm.`reject_date`, rfm.`reject_notes`, \n"
     "  rfm.`request_status`, \n  rfm.`result_status`\n");
-const QString kTicketFrom = QStringLiteral(
-    "FROM ticket_support.rfm_new_detail rfm\n  LEFT JOIN `user` us ON us.`user_id`=rfm.`request_by`\n"
-    "  LEFT JOIN ticket_support.`rfm_new_request_type` rt ON rt.id=rfm.request_type\n"
-    "  LEFT JOIN ticket_support.`rfm_new_problem_type` pt ON pt.id=rfm.problem_type\n"
-    "  LEFT JOIN ticket_support.`project` pr ON pr.id=rfm.problem_type\n");
+const QString kTicketFrom =
+    QStringLiteral("FROM ticket_support.rfm_new_detail rfm\n  LEFT JOIN `user` us ON us.`user_id`=rfm.`request_by`\n"
+                   "  LEFT JOIN ticket_support.`rfm_new_request_type` rt ON rt.id=rfm.request_type\n"
+                   "  LEFT JOIN ticket_support.`rfm_new_problem_type` pt ON pt.id=rfm.problem_type\n"
+                   "  LEFT JOIN ticket_support.`project` pr ON pr.id=rfm.problem_type\n");
 
 struct ListColumn {
     const char* field;
@@ -68,7 +68,8 @@ constexpr ListColumn kListColumns[] = {
 
 } // namespace
 
-Tfr_RFMDetail::Tfr_RFMDetail(QWidget* parent) : Tfr_new_template(parent)
+Tfr_RFMDetail::Tfr_RFMDetail(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setWindowTitle(QStringLiteral("RFM Detail"));
     resize(1100, 680);
@@ -220,9 +221,9 @@ void Tfr_RFMDetail::cb_userPICPropertiesChange()
     m_view.showDone = chk_done->isChecked();
     m_view.requesterIds = InstallValue(Var().IniFileName, QStringLiteral("RfmRequesterIds"));
     try {
-        m_view.head = GetValueCore(QStringLiteral("select jabatan from ") + Var().CoreDatabase +
-                                   QStringLiteral(".`user` where user_id=") + QuotedStr(cCekUserID)) ==
-                      u"DEPARTMENT HEAD IT";
+        m_view.head =
+            GetValueCore(QStringLiteral("select jabatan from ") + Var().CoreDatabase +
+                         QStringLiteral(".`user` where user_id=") + QuotedStr(cCekUserID)) == u"DEPARTMENT HEAD IT";
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
         return;

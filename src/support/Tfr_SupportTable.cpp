@@ -2,14 +2,11 @@
 
 #include "MasterDataPick.h"
 #include "QueryScriptCheck.h"
-#include "shell/ScreenRegistry.h"
 #include "SupportGridColumns.h"
 #include "SupportSaveRun.h"
 #include "WhereGuard.h"
+#include "shell/ScreenRegistry.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
-#include "widgets/MessageBox.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/ServerClock.h"
 #include "foundation/db/SqlExec.h"
@@ -20,6 +17,9 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "widgets/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,18 +35,17 @@ namespace tvx {
 
 namespace {
 
-const QString kSupportSql =
-    QStringLiteral("SELECT *\nFROM &TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
+const QString kSupportSql = QStringLiteral("SELECT *\nFROM &TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
 const QString kHintWhere = QStringLiteral("Script WHERE (Kondisi)");
 const QString kHintQuery = QStringLiteral("Script Query");
-const QString kRfmCondition =
-    QStringLiteral("request_type=2 AND request_status='ASSIGNED'  AND assign_to=");
+const QString kRfmCondition = QStringLiteral("request_type=2 AND request_status='ASSIGNED'  AND assign_to=");
 // The picker offers only the rows whose flag is set: approved tickets.
 const QString kRfmApproved = QStringLiteral("(approve_by > 0)");
 
 } // namespace
 
-Tfr_SupportTable::Tfr_SupportTable(QWidget* parent) : Tfr_new_template(parent)
+Tfr_SupportTable::Tfr_SupportTable(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setWindowTitle(QStringLiteral("RFM Support Table"));
     resize(1100, 680);
@@ -57,28 +56,21 @@ Tfr_SupportTable::Tfr_SupportTable(QWidget* parent) : Tfr_new_template(parent)
     MyQSupportTable.setSql(kSupportSql);
     MyQSupportTable.setCachedUpdates(true);
     MyQSupportTable.setBeforePost([this](const RowChange& c) { return MyQSupportTableBeforePost(c); });
-    MyQSupportTable.setBeforeDelete(
-        [this](const RowChange& c) { return MyQSupportTableBeforeDelete(c); });
+    MyQSupportTable.setBeforeDelete([this](const RowChange& c) { return MyQSupportTableBeforeDelete(c); });
     connect(&MyQSupportTable, &Query::afterOpen, this, &Tfr_SupportTable::MyQSupportTableAfterOpen);
-    connect(&MyQSupportTable, &Query::afterRefresh, this,
-            &Tfr_SupportTable::MyQSupportTableAfterOpen);
-    connect(&MyQSupportTable, &Query::afterScroll, this,
-            &Tfr_SupportTable::MyQSupportTableAfterScroll);
+    connect(&MyQSupportTable, &Query::afterRefresh, this, &Tfr_SupportTable::MyQSupportTableAfterOpen);
+    connect(&MyQSupportTable, &Query::afterScroll, this, &Tfr_SupportTable::MyQSupportTableAfterScroll);
 
     setupWidgets(*this);
     cxGridDBTableView1->setQuery(&MyQSupportTable);
     bt_save->setFixedWidth(Pending.saveWidth());
 
-    connect(cb_ConnectTo, &QComboBox::activated, this,
-            &Tfr_SupportTable::cb_ConnectToPropertiesChange);
-    connect(cb_jenis_support, &QComboBox::currentIndexChanged, this,
-            &Tfr_SupportTable::jenis_supportPropertiesChange);
-    connect(nama_table_button, &QToolButton::clicked, this,
-            &Tfr_SupportTable::nama_tableRightButtonClick);
+    connect(cb_ConnectTo, &QComboBox::activated, this, &Tfr_SupportTable::cb_ConnectToPropertiesChange);
+    connect(cb_jenis_support, &QComboBox::currentIndexChanged, this, &Tfr_SupportTable::jenis_supportPropertiesChange);
+    connect(nama_table_button, &QToolButton::clicked, this, &Tfr_SupportTable::nama_tableRightButtonClick);
     connect(no_rfm_button, &QToolButton::clicked, this, &Tfr_SupportTable::no_rfmRightButtonClick);
     connect(no_rfm, &QLineEdit::editingFinished, this, &Tfr_SupportTable::no_rfmExit);
-    connect(chk_cell_auto_height, &QCheckBox::clicked, this,
-            &Tfr_SupportTable::chk_cell_auto_heightClick);
+    connect(chk_cell_auto_height, &QCheckBox::clicked, this, &Tfr_SupportTable::chk_cell_auto_heightClick);
     connect(bt_execute, &QPushButton::clicked, this, &Tfr_SupportTable::bt_executeClick);
     connect(bt_reset, &QPushButton::clicked, this, &Tfr_SupportTable::bt_resetClick);
     connect(bt_delete, &QPushButton::clicked, this, &Tfr_SupportTable::bt_deleteClick);
@@ -200,8 +192,7 @@ void Tfr_SupportTable::no_rfmExit()
     try {
         subject = GetValueSurrounding(
             QStringLiteral("SELECT subject FROM ticket_support.rfm_new_detail WHERE no_rfm=") +
-            QuotedStr(no_rfm->text()) + QStringLiteral("  AND ") + kRfmCondition +
-            QuotedStr(Var().UserId));
+            QuotedStr(no_rfm->text()) + QStringLiteral("  AND ") + kRfmCondition + QuotedStr(Var().UserId));
     } catch (const DbError&) {
         // An unreachable ticket server shows no subject, like an unknown number.
     }
@@ -236,8 +227,8 @@ void Tfr_SupportTable::executeTable()
     const WhereLimits limits = SupportWhereLimits();
     try {
         const QString whitelist = IsBprConnection() ? MyBprLink.Database() : Var().CoreDatabase;
-        const QString refusal = RefusedWhereCondition(
-            condition, SupportWhereRules(*MyQSupportTable.connection(), whitelist, limits.rows));
+        const QString refusal =
+            RefusedWhereCondition(condition, SupportWhereRules(*MyQSupportTable.connection(), whitelist, limits.rows));
         if (!refusal.isEmpty()) {
             ShowNotice(NoticeWarning, refusal);
             return;
@@ -278,8 +269,7 @@ void Tfr_SupportTable::executeQuery()
 
 // The failed open's own words stay on screen until the officer closes
 // them, and go to the error file like every failed statement.
-void Tfr_SupportTable::reportOpenError(const QString& condition, const DbError& error,
-                                       const WhereLimits& limits)
+void Tfr_SupportTable::reportOpenError(const QString& condition, const DbError& error, const WhereLimits& limits)
 {
     const QString sql = MyQSupportTable.expandedSql();
     const QString message = WithoutDataValues(MaskMessage(error.message(), sql), sql);
@@ -300,13 +290,12 @@ bool Tfr_SupportTable::checkRfm()
     const QString number = no_rfm->text().trimmed();
     QString found;
     try {
-        found = GetValueSurrounding(
-            QStringLiteral("SELECT COUNT(*) FROM ticket_support.rfm_new_detail WHERE no_rfm=") +
-            QuotedStr(number) + QStringLiteral("  AND ") + kRfmCondition + QuotedStr(Var().UserId) +
-            QStringLiteral(" AND ") + kRfmApproved);
+        found = GetValueSurrounding(QStringLiteral("SELECT COUNT(*) FROM ticket_support.rfm_new_detail WHERE no_rfm=") +
+                                    QuotedStr(number) + QStringLiteral("  AND ") + kRfmCondition +
+                                    QuotedStr(Var().UserId) + QStringLiteral(" AND ") + kRfmApproved);
     } catch (const DbError& e) {
-        ShowNotice(NoticeWarning, QStringLiteral("Maaf, No RFM tidak dapat diperiksa ke server ticket: ") +
-                                      e.message());
+        ShowNotice(NoticeWarning,
+                   QStringLiteral("Maaf, No RFM tidak dapat diperiksa ke server ticket: ") + e.message());
         return false;
     }
     if (found.toLongLong() > 0)
@@ -353,8 +342,7 @@ void Tfr_SupportTable::MyQSupportTableAfterOpen()
         // Without the key no change can name its rows: say why, and refuse
         // changes until the rows are opened again.
         KeyList.clear();
-        m_keyError = QStringLiteral("Gagal membaca primary key table ") + table + QStringLiteral(": ") +
-                     e.message();
+        m_keyError = QStringLiteral("Gagal membaca primary key table ") + table + QStringLiteral(": ") + e.message();
         ShowNotice(NoticeWarning, m_keyError);
     }
     SetupSupportColumns(*cxGridDBTableView1, KeyList);
@@ -431,10 +419,9 @@ bool Tfr_SupportTable::MyQSupportTableBeforePost(const RowChange& change)
         return false;
     }
     Pending.showLog = chk_show_log->isChecked();
-    const bool composed =
-        Pending.postRow(nama_table->text(), KeyList,
-                        change.kind == RowChange::Insert ? RowState::Inserting : RowState::Editing,
-                        ChangeFieldsOf(change));
+    const bool composed = Pending.postRow(nama_table->text(), KeyList,
+                                          change.kind == RowChange::Insert ? RowState::Inserting : RowState::Editing,
+                                          ChangeFieldsOf(change));
     bt_save->setText(Pending.saveCaption());
     bt_save->setFixedWidth(Pending.saveWidth());
     return composed; // a value that is not one of its column stays in the editor
@@ -455,8 +442,7 @@ bool Tfr_SupportTable::MyQSupportTableBeforeDelete(const RowChange& change)
 
 void Tfr_SupportTable::bt_rollbackClick()
 {
-    if (!MyQSupportTable.updatesPending() &&
-        MyQSupportTable.editState() == Query::EditState::Browse)
+    if (!MyQSupportTable.updatesPending() && MyQSupportTable.editState() == Query::EditState::Browse)
         return;
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin membatalkan perubahan pada data ini ?")))
         return;
@@ -528,17 +514,15 @@ void Tfr_SupportTable::bt_saveClick()
     // grid's cached edits are dropped only once the script has committed, so
     // after a failure the officer can correct them and save again.
     if (!IsBlank(Pending.cScriptSQL)) {
-        const ScriptResult run =
-            RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
-                                   outcome.requestId, outcome.gateRequestId);
+        const ScriptResult run = RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
+                                                        outcome.requestId, outcome.gateRequestId);
         if (!run)
             return; // nothing was committed; the edits and texts stay pending
         MyQSupportTable.cancelUpdates();
         refreshSupportTable();
         Pending.nJmlCache = 0;
         ShowNotice(NoticeInformation, QStringLiteral("Query Successful...\r\n\r\n") +
-                                          QString::number(run.rowsAffected) +
-                                          QStringLiteral(" row(s) affected"));
+                                          QString::number(run.rowsAffected) + QStringLiteral(" row(s) affected"));
     } else {
         MyQSupportTable.cancelUpdates();
         refreshSupportTable();

@@ -58,7 +58,6 @@ public slots:
     void MyQSupportTableAfterScroll();
     void chk_cell_auto_heightClick();
 
-
 private:
     bool MyQSupportTableBeforePost(const RowChange& change);
     bool MyQSupportTableBeforeDelete(const RowChange& change);
@@ -76,7 +75,7 @@ private:
 
     SupportConnectionList m_connections;
     bool m_correcting = false; // "Koreksi" is on: every shown row takes edits
-    QString m_keyError; // why the key list could not be read, until the next open
+    QString m_keyError;        // why the key list could not be read, until the next open
 };
 
 } // namespace tvx

@@ -1,12 +1,12 @@
 #include "Tfr_TemplateMasterData.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/SqlLookups.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -21,9 +21,9 @@
 namespace tvx {
 namespace {
 
-const QString kMasterDataSql = QStringLiteral(
-    "SELECT &NAMA_FIELD1 as `kode`, &NAMA_FIELD2 as `nama`, &NAMA_FIELD3 as `flg_aktif`\n"
-    "FROM &NAMA_TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
+const QString kMasterDataSql =
+    QStringLiteral("SELECT &NAMA_FIELD1 as `kode`, &NAMA_FIELD2 as `nama`, &NAMA_FIELD3 as `flg_aktif`\n"
+                   "FROM &NAMA_TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
 
 QPushButton* footerButton(const QString& name, const QString& text)
 {
@@ -35,7 +35,8 @@ QPushButton* footerButton(const QString& name, const QString& text)
 
 } // namespace
 
-Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent) : Tfr_new_template(parent)
+Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent)
+    : Tfr_new_template(parent)
 {
     setObjectName(QStringLiteral("fr_TemplateMasterData"));
     setWindowTitle(QStringLiteral("Master Data"));
@@ -246,14 +247,8 @@ void Tfr_TemplateMasterData::btlb_CloseClick() { close(); }
 
 bool Tfr_TemplateMasterData::FormCloseQuery() { return true; }
 
-QString Tfr_TemplateMasterData::CurrentKode() const
-{
-    return MyQMasterData.fieldText(QStringLiteral("kode"));
-}
+QString Tfr_TemplateMasterData::CurrentKode() const { return MyQMasterData.fieldText(QStringLiteral("kode")); }
 
-QString Tfr_TemplateMasterData::CurrentNama() const
-{
-    return MyQMasterData.fieldText(QStringLiteral("nama"));
-}
+QString Tfr_TemplateMasterData::CurrentNama() const { return MyQMasterData.fieldText(QStringLiteral("nama")); }
 
 } // namespace tvx

@@ -15,24 +15,22 @@ namespace {
 // loadable or stored function.
 const char* const kFunctions[] = {
     // dates and times
-    "adddate", "addtime", "convert_tz", "curdate", "current_date", "current_time", "current_timestamp",
-    "curtime", "date", "datediff", "date_add", "date_format", "date_sub", "day", "dayname", "dayofmonth",
-    "dayofweek", "dayofyear", "extract", "from_days", "from_unixtime", "hour", "last_day", "localtime",
-    "localtimestamp", "makedate", "maketime", "microsecond", "minute", "month", "monthname", "now",
-    "period_add", "period_diff", "quarter", "second", "sec_to_time", "str_to_date", "subdate", "subtime",
-    "sysdate", "time", "timediff", "timestamp", "timestampadd", "timestampdiff", "time_format", "time_to_sec",
-    "to_days", "to_seconds", "unix_timestamp", "utc_date", "utc_time", "utc_timestamp", "week", "weekday",
-    "weekofyear", "year", "yearweek",
+    "adddate", "addtime", "convert_tz", "curdate", "current_date", "current_time", "current_timestamp", "curtime",
+    "date", "datediff", "date_add", "date_format", "date_sub", "day", "dayname", "dayofmonth", "dayofweek", "dayofyear",
+    "extract", "from_days", "from_unixtime", "hour", "last_day", "localtime", "localtimestamp", "makedate", "maketime",
+    "microsecond", "minute", "month", "monthname", "now", "period_add", "period_diff", "quarter", "second",
+    "sec_to_time", "str_to_date", "subdate", "subtime", "sysdate", "time", "timediff", "timestamp", "timestampadd",
+    "timestampdiff", "time_format", "time_to_sec", "to_days", "to_seconds", "unix_timestamp", "utc_date", "utc_time",
+    "utc_timestamp", "week", "weekday", "weekofyear", "year", "yearweek",
     // texts
-    "ascii", "bin", "bit_length", "cast", "char", "char_length", "character_length", "concat", "concat_ws",
-    "convert", "elt", "field", "find_in_set", "format", "hex", "insert", "instr", "lcase", "left", "length",
-    "locate", "lower", "lpad", "ltrim", "mid", "oct", "octet_length", "ord", "position", "quote",
-    "regexp_instr", "regexp_replace", "regexp_substr", "repeat", "replace", "reverse", "right", "rpad",
-    "rtrim", "soundex", "space", "strcmp", "substr", "substring", "substring_index", "trim", "ucase",
-    "unhex", "upper",
+    "ascii", "bin", "bit_length", "cast", "char", "char_length", "character_length", "concat", "concat_ws", "convert",
+    "elt", "field", "find_in_set", "format", "hex", "insert", "instr", "lcase", "left", "length", "locate", "lower",
+    "lpad", "ltrim", "mid", "oct", "octet_length", "ord", "position", "quote", "regexp_instr", "regexp_replace",
+    "regexp_substr", "repeat", "replace", "reverse", "right", "rpad", "rtrim", "soundex", "space", "strcmp", "substr",
+    "substring", "substring_index", "trim", "ucase", "unhex", "upper",
     // numbers
-    "abs", "ceil", "ceiling", "conv", "floor", "greatest", "least", "mod", "round", "sign", "sqrt", "pow",
-    "power", "exp", "ln", "log", "log10", "log2", "pi", "rand", "truncate",
+    "abs", "ceil", "ceiling", "conv", "floor", "greatest", "least", "mod", "round", "sign", "sqrt", "pow", "power",
+    "exp", "ln", "log", "log10", "log2", "pi", "rand", "truncate",
     // control flow
     "if", "ifnull", "nullif", "coalesce", "isnull",
     // aggregates

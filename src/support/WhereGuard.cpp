@@ -50,12 +50,11 @@ WhereRules SupportWhereRules(Connection& connection, const QString& database, qi
 QString WithoutDataValues(const QString& message, const QString& sql)
 {
     // The server names the part of the statement an error is about.
-    static const QStringList clauses = {QStringLiteral("WHERE"), QStringLiteral("where clause"),
-                                        QStringLiteral("field list"), QStringLiteral("on clause"),
-                                        QStringLiteral("order clause"), QStringLiteral("having clause"),
-                                        QStringLiteral("group statement"), QStringLiteral("ORDER BY"),
-                                        QStringLiteral("GROUP BY"), QStringLiteral("HAVING"),
-                                        QStringLiteral("SELECT"), QStringLiteral("ON")};
+    static const QStringList clauses = {
+        QStringLiteral("WHERE"),           QStringLiteral("where clause"), QStringLiteral("field list"),
+        QStringLiteral("on clause"),       QStringLiteral("order clause"), QStringLiteral("having clause"),
+        QStringLiteral("group statement"), QStringLiteral("ORDER BY"),     QStringLiteral("GROUP BY"),
+        QStringLiteral("HAVING"),          QStringLiteral("SELECT"),       QStringLiteral("ON")};
     QString out;
     qsizetype i = 0;
     while (i < message.size()) {
@@ -67,9 +66,8 @@ QString WithoutDataValues(const QString& message, const QString& sql)
             break;
         const QString quoted = message.mid(open + 1, close - open - 1);
         out += message.mid(i, open - i);
-        out += quoted.isEmpty() || sql.contains(quoted) || clauses.contains(quoted)
-                   ? u'\'' + quoted + u'\''
-                   : QStringLiteral("'...'");
+        out += quoted.isEmpty() || sql.contains(quoted) || clauses.contains(quoted) ? u'\'' + quoted + u'\''
+                                                                                    : QStringLiteral("'...'");
         i = close + 1;
     }
     return out + message.mid(i);

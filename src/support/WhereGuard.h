@@ -14,8 +14,8 @@ namespace tvx {
 class Connection;
 
 struct WhereLimits {
-    int seconds = 30;      // max_statement_time of the SELECT
-    qint64 rows = 100000;  // sql_select_limit: rows read at most
+    int seconds = 30;     // max_statement_time of the SELECT
+    qint64 rows = 100000; // sql_select_limit: rows read at most
 };
 
 // The bounds of the program: the configuration file can lower the limits,

@@ -8,8 +8,8 @@ namespace {
 
 const QRegularExpression& numberPattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"(^(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|0x[0-9a-fA-F]+|0b[01]+)$)"));
+    static const QRegularExpression re(
+        QStringLiteral(R"(^(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|0x[0-9a-fA-F]+|0b[01]+)$)"));
     return re;
 }
 

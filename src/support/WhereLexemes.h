@@ -14,8 +14,8 @@ namespace tvx {
 struct WhereLexeme {
     enum Kind { End, Word, Name, Number, String, Op };
     Kind kind = End;
-    QString text;  // Word and Op as written, Name without its quotes
-    QString upper; // Word in upper case
+    QString text;       // Word and Op as written, Name without its quotes
+    QString upper;      // Word in upper case
     bool glued = false; // nothing between it and the lexeme before
 };
 

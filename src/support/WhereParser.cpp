@@ -8,25 +8,30 @@ namespace tvx {
 namespace {
 
 // Date and time functions the server also reads without parentheses.
-const QStringList kBareFunctions = {
-    QStringLiteral("CURRENT_DATE"), QStringLiteral("CURRENT_TIME"), QStringLiteral("CURRENT_TIMESTAMP"),
-    QStringLiteral("LOCALTIME"),    QStringLiteral("LOCALTIMESTAMP"), QStringLiteral("UTC_DATE"),
-    QStringLiteral("UTC_TIME"),     QStringLiteral("UTC_TIMESTAMP")};
+const QStringList kBareFunctions = {QStringLiteral("CURRENT_DATE"),      QStringLiteral("CURRENT_TIME"),
+                                    QStringLiteral("CURRENT_TIMESTAMP"), QStringLiteral("LOCALTIME"),
+                                    QStringLiteral("LOCALTIMESTAMP"),    QStringLiteral("UTC_DATE"),
+                                    QStringLiteral("UTC_TIME"),          QStringLiteral("UTC_TIMESTAMP")};
 
 // Words that are never a column name here: clauses, operators and the
 // words that start other constructs.
 const QSet<QString>& reservedWords()
 {
     static const QSet<QString> words = {
-        "SELECT", "FROM",   "WHERE",     "GROUP",    "HAVING",  "ORDER",     "LIMIT",  "OFFSET", "UNION",
-        "INTERSECT", "EXCEPT", "INTO",   "FOR",      "LOCK",    "AND",       "OR",     "XOR",    "NOT",
-        "IS",     "IN",     "BETWEEN",   "LIKE",     "REGEXP",  "RLIKE",     "SOUNDS", "ESCAPE", "THEN",
-        "WHEN",   "ELSE",   "END",       "AS",       "ON",      "USING",     "JOIN",   "INNER",  "CROSS",
-        "LEFT",   "RIGHT",  "NATURAL",   "OUTER",    "STRAIGHT_JOIN", "ASC", "DESC",   "DIV",    "MOD",
-        "COLLATE", "DISTINCT", "DISTINCTROW", "ALL", "ANY",     "SOME",      "WITH",   "WINDOW", "OVER",
-        "PROCEDURE", "VALUES", "RETURNING", "PARTITION", "USE", "IGNORE",   "FORCE",  "SEPARATOR", "DUAL",
-        "CASE",   "EXISTS", "ROW",       "INTERVAL", "BINARY",  "NULL",      "TRUE",   "FALSE",  "DEFAULT",
-        "MATCH",  "AGAINST", "NEXT",     "PREVIOUS", "CURRENT_USER", "CURRENT_ROLE", "TABLE", "LATERAL"};
+        "SELECT",    "FROM",      "WHERE",     "GROUP",     "HAVING",        "ORDER",
+        "LIMIT",     "OFFSET",    "UNION",     "INTERSECT", "EXCEPT",        "INTO",
+        "FOR",       "LOCK",      "AND",       "OR",        "XOR",           "NOT",
+        "IS",        "IN",        "BETWEEN",   "LIKE",      "REGEXP",        "RLIKE",
+        "SOUNDS",    "ESCAPE",    "THEN",      "WHEN",      "ELSE",          "END",
+        "AS",        "ON",        "USING",     "JOIN",      "INNER",         "CROSS",
+        "LEFT",      "RIGHT",     "NATURAL",   "OUTER",     "STRAIGHT_JOIN", "ASC",
+        "DESC",      "DIV",       "MOD",       "COLLATE",   "DISTINCT",      "DISTINCTROW",
+        "ALL",       "ANY",       "SOME",      "WITH",      "WINDOW",        "OVER",
+        "PROCEDURE", "VALUES",    "RETURNING", "PARTITION", "USE",           "IGNORE",
+        "FORCE",     "SEPARATOR", "DUAL",      "CASE",      "EXISTS",        "ROW",
+        "INTERVAL",  "BINARY",    "NULL",      "TRUE",      "FALSE",         "DEFAULT",
+        "MATCH",     "AGAINST",   "NEXT",      "PREVIOUS",  "CURRENT_USER",  "CURRENT_ROLE",
+        "TABLE",     "LATERAL"};
     return words;
 }
 
@@ -88,9 +93,8 @@ void WhereParser::unreadable()
         }
         if (l.text == u":=")
             refuse(QStringLiteral("penugasan :="));
-        static const QStringList known = {"(", ")", ",", ".", "=", "<", ">", "<=", ">=", "<>", "!=", "<=>",
-                                          "+", "-", "*", "/", "%", "&", "|", "^", "~", "!", "<<", ">>",
-                                          "||", "&&"};
+        static const QStringList known = {"(", ")", ",", ".", "=", "<", ">", "<=", ">=", "<>", "!=", "<=>", "+",
+                                          "-", "*", "/", "%", "&", "|", "^", "~",  "!",  "<<", ">>", "||",  "&&"};
         if (!known.contains(l.text))
             refuse(QStringLiteral("tanda ") + l.text);
     }
@@ -110,7 +114,7 @@ void WhereParser::unreadable()
     }
     const QString shown = l.kind == WhereLexeme::Name ? u'`' + l.text + u'`' : l.text;
     throw WhereRefused{QStringLiteral("Maaf, Script WHERE tidak dapat dibaca mulai dari \"") + shown +
-                  QStringLiteral("\", data tidak dibuka...!")};
+                       QStringLiteral("\", data tidak dibuka...!")};
 }
 
 void WhereParser::expr()
@@ -151,8 +155,8 @@ void WhereParser::predicate()
             take();
             continue;
         }
-        if (word("NOT") && (word("IN", 1) || word("BETWEEN", 1) || word("LIKE", 1) || word("REGEXP", 1) ||
-                            word("RLIKE", 1)))
+        if (word("NOT") &&
+            (word("IN", 1) || word("BETWEEN", 1) || word("LIKE", 1) || word("REGEXP", 1) || word("RLIKE", 1)))
             take();
         if (word("IN")) {
             take();
@@ -198,8 +202,8 @@ void WhereParser::predicate()
 void WhereParser::bitExpr()
 {
     unary();
-    while (op("+") || op("-") || op("*") || op("/") || op("%") || op("|") || op("&") || op("^") ||
-           op("<<") || op(">>") || word("DIV") || word("MOD")) {
+    while (op("+") || op("-") || op("*") || op("/") || op("%") || op("|") || op("&") || op("^") || op("<<") ||
+           op(">>") || word("DIV") || word("MOD")) {
         take();
         unary();
     }

@@ -20,7 +20,11 @@ QString WhereRefusedText(const QString& what);
 // function a rule; anything outside it throws WhereRefused, naming it.
 class WhereParser {
 public:
-    WhereParser(const QList<WhereLexeme>& lexemes, const WhereRules& rules) : m_lx(lexemes), m_rules(rules) {}
+    WhereParser(const QList<WhereLexeme>& lexemes, const WhereRules& rules)
+        : m_lx(lexemes),
+          m_rules(rules)
+    {
+    }
 
     // condition [ORDER BY ...] [LIMIT ...], and nothing after it.
     void condition();
@@ -84,7 +88,8 @@ private:
 
     // Nesting is bounded so that no text can exhaust the stack.
     struct Nest {
-        explicit Nest(WhereParser& p) : p(p)
+        explicit Nest(WhereParser& p)
+            : p(p)
         {
             if (++p.m_nesting > 200)
                 throw WhereRefused{WhereRefusedText(QStringLiteral("kurung atau subquery yang terlalu dalam"))};

@@ -5,20 +5,32 @@
 namespace tvx {
 namespace {
 
-const QStringList kUnits = {
-    QStringLiteral("MICROSECOND"), QStringLiteral("SECOND"), QStringLiteral("MINUTE"),
-    QStringLiteral("HOUR"), QStringLiteral("DAY"), QStringLiteral("WEEK"), QStringLiteral("MONTH"),
-    QStringLiteral("QUARTER"), QStringLiteral("YEAR"), QStringLiteral("SECOND_MICROSECOND"),
-    QStringLiteral("MINUTE_MICROSECOND"), QStringLiteral("MINUTE_SECOND"), QStringLiteral("HOUR_MICROSECOND"),
-    QStringLiteral("HOUR_SECOND"), QStringLiteral("HOUR_MINUTE"), QStringLiteral("DAY_MICROSECOND"),
-    QStringLiteral("DAY_SECOND"), QStringLiteral("DAY_MINUTE"), QStringLiteral("DAY_HOUR"),
-    QStringLiteral("YEAR_MONTH")};
+const QStringList kUnits = {QStringLiteral("MICROSECOND"),
+                            QStringLiteral("SECOND"),
+                            QStringLiteral("MINUTE"),
+                            QStringLiteral("HOUR"),
+                            QStringLiteral("DAY"),
+                            QStringLiteral("WEEK"),
+                            QStringLiteral("MONTH"),
+                            QStringLiteral("QUARTER"),
+                            QStringLiteral("YEAR"),
+                            QStringLiteral("SECOND_MICROSECOND"),
+                            QStringLiteral("MINUTE_MICROSECOND"),
+                            QStringLiteral("MINUTE_SECOND"),
+                            QStringLiteral("HOUR_MICROSECOND"),
+                            QStringLiteral("HOUR_SECOND"),
+                            QStringLiteral("HOUR_MINUTE"),
+                            QStringLiteral("DAY_MICROSECOND"),
+                            QStringLiteral("DAY_SECOND"),
+                            QStringLiteral("DAY_MINUTE"),
+                            QStringLiteral("DAY_HOUR"),
+                            QStringLiteral("YEAR_MONTH")};
 
-const QStringList kCastTypes = {
-    QStringLiteral("BINARY"), QStringLiteral("CHAR"), QStringLiteral("NCHAR"), QStringLiteral("DATE"),
-    QStringLiteral("DATETIME"), QStringLiteral("TIME"), QStringLiteral("DECIMAL"), QStringLiteral("SIGNED"),
-    QStringLiteral("UNSIGNED"), QStringLiteral("INTEGER"), QStringLiteral("INT"), QStringLiteral("DOUBLE"),
-    QStringLiteral("FLOAT")};
+const QStringList kCastTypes = {QStringLiteral("BINARY"),  QStringLiteral("CHAR"),     QStringLiteral("NCHAR"),
+                                QStringLiteral("DATE"),    QStringLiteral("DATETIME"), QStringLiteral("TIME"),
+                                QStringLiteral("DECIMAL"), QStringLiteral("SIGNED"),   QStringLiteral("UNSIGNED"),
+                                QStringLiteral("INTEGER"), QStringLiteral("INT"),      QStringLiteral("DOUBLE"),
+                                QStringLiteral("FLOAT")};
 
 } // namespace
 
@@ -72,8 +84,7 @@ void WhereParser::call(const QString& f)
         expr();
     } else if (f == u"count" && op("*")) {
         take();
-    } else if (f == u"count" || f == u"sum" || f == u"avg" || f == u"min" || f == u"max" ||
-               f == u"group_concat") {
+    } else if (f == u"count" || f == u"sum" || f == u"avg" || f == u"min" || f == u"max" || f == u"group_concat") {
         if (word("DISTINCT") || word("ALL"))
             take();
         exprList();
@@ -118,8 +129,8 @@ void WhereParser::castType()
         }
         expectOp(")");
     }
-    while (word("INTEGER") || word("INT") || word("ASCII") || word("UNICODE") || word("BINARY") ||
-           word("CHARSET") || word("CHARACTER")) {
+    while (word("INTEGER") || word("INT") || word("ASCII") || word("UNICODE") || word("BINARY") || word("CHARSET") ||
+           word("CHARACTER")) {
         const bool named = word("CHARSET") || word("CHARACTER");
         if (word("CHARACTER")) {
             take();
@@ -242,8 +253,7 @@ bool WhereParser::joinStarts() const
     // LEFT( and RIGHT( are functions, not joins.
     if (cur().kind != WhereLexeme::Word || ((word("LEFT") || word("RIGHT")) && op("(", 1)))
         return false;
-    static const QStringList join = {"JOIN",  "INNER", "CROSS", "LEFT",
-                                     "RIGHT", "NATURAL", "OUTER", "STRAIGHT_JOIN"};
+    static const QStringList join = {"JOIN", "INNER", "CROSS", "LEFT", "RIGHT", "NATURAL", "OUTER", "STRAIGHT_JOIN"};
     return join.contains(cur().upper);
 }
 

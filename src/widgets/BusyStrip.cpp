@@ -12,7 +12,9 @@ const char* const kStripProperty = "busyStrip";
 
 } // namespace
 
-BusyStrip::BusyStrip(const QString& text, QWidget* parent) : QFrame(parent), m_text(text)
+BusyStrip::BusyStrip(const QString& text, QWidget* parent)
+    : QFrame(parent),
+      m_text(text)
 {
     setObjectName(QStringLiteral("BusyStrip"));
     setProperty(kStripProperty, true);

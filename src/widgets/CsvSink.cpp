@@ -17,8 +17,8 @@ namespace {
 // - NULL as an empty field and empty text as "", so the two stay apart.
 QString csvField(const QString& text)
 {
-    if (!text.isEmpty() && !text.contains(u',') && !text.contains(u'"') &&
-        !text.contains(u'\n') && !text.contains(u'\r'))
+    if (!text.isEmpty() && !text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') &&
+        !text.contains(u'\r'))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -35,8 +35,7 @@ QString csvText(const ExportCell& cell)
     case ExportCell::Date:
         return cell.date.toString(QStringLiteral("yyyy-MM-dd"));
     case ExportCell::DateTime:
-        return cell.date.toString(QStringLiteral("yyyy-MM-dd ")) +
-               cell.time.toString(QStringLiteral("HH:mm:ss"));
+        return cell.date.toString(QStringLiteral("yyyy-MM-dd ")) + cell.time.toString(QStringLiteral("HH:mm:ss"));
     case ExportCell::Time:
         return cell.time.toString(QStringLiteral("HH:mm:ss"));
     case ExportCell::Text:
@@ -77,8 +76,7 @@ public:
     {
         const bool flushed = m_file.flush();
         m_file.close();
-        return flushed && m_file.error() == QFileDevice::NoError ? QString()
-                                                                 : m_file.errorString();
+        return flushed && m_file.error() == QFileDevice::NoError ? QString() : m_file.errorString();
     }
 
     void abandon() override { m_file.close(); }

@@ -1,7 +1,6 @@
 #include "DataGrid.h"
 
 #include "BusyStrip.h"
-#include "grid/DisplayFormat.h"
 #include "FilterHeader.h"
 #include "GridExportActions.h"
 #include "GridFooter.h"
@@ -10,6 +9,7 @@
 #include "foundation/db/Connection.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/QueryModel.h"
+#include "grid/DisplayFormat.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,9 +60,13 @@ void givePlaceBack(QTableView* view, Query& query, const QString& keyField, cons
 } // namespace
 
 DataGrid::DataGrid(QWidget* parent)
-    : QWidget(parent), m_filter(new GridFilterModel(this)), m_searchPanel(new QWidget(this)),
-      m_search(new QLineEdit(m_searchPanel)), m_groupPanel(new QWidget(this)),
-      m_groupChoice(new QComboBox(m_groupPanel)), m_view(new GridTableView(this)),
+    : QWidget(parent),
+      m_filter(new GridFilterModel(this)),
+      m_searchPanel(new QWidget(this)),
+      m_search(new QLineEdit(m_searchPanel)),
+      m_groupPanel(new QWidget(this)),
+      m_groupChoice(new QComboBox(m_groupPanel)),
+      m_view(new GridTableView(this)),
       m_footer(new GridFooter(m_view, this))
 {
     m_view->setObjectName(QStringLiteral("grid"));
@@ -108,8 +112,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(&m_footerTimer, &QTimer::timeout, this, &DataGrid::updateFooter);
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(kSearchDebounceMs);
-    connect(&m_searchTimer, &QTimer::timeout, this,
-            [this] { m_filter->setSearchText(m_search->text()); });
+    connect(&m_searchTimer, &QTimer::timeout, this, [this] { m_filter->setSearchText(m_search->text()); });
     connect(m_search, &QLineEdit::textChanged, &m_searchTimer, qOverload<>(&QTimer::start));
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         m_searchTimer.stop();
@@ -195,8 +198,7 @@ int DataGrid::columnOf(const QString& title) const
     if (!src)
         return -1;
     for (int col = 0; col < src->columnCount(); ++col) {
-        if (src->headerData(col, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) ==
-            0)
+        if (src->headerData(col, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) == 0)
             return col;
     }
     return -1;
@@ -290,10 +292,8 @@ void DataGrid::setReadOnly(bool readOnly)
     if (m_queryModel)
         m_queryModel->setEditing(!readOnly);
     m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                     : QAbstractItemView::DoubleClicked |
-                                           QAbstractItemView::EditKeyPressed |
-                                           QAbstractItemView::AnyKeyPressed |
-                                           QAbstractItemView::SelectedClicked);
+                                     : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
 }
 
 void DataGrid::setFrozenFirstColumn(bool frozen)
@@ -317,10 +317,7 @@ void DataGrid::setSearchText(const QString& text)
     m_filter->setSearchText(text);
 }
 
-void DataGrid::setColumnFilter(int col, const QString& filter)
-{
-    m_filter->setColumnFilter(col, filter);
-}
+void DataGrid::setColumnFilter(int col, const QString& filter) { m_filter->setColumnFilter(col, filter); }
 
 void DataGrid::sortByColumn(int col, Qt::SortOrder order) { m_view->sortByColumn(col, order); }
 
@@ -422,8 +419,7 @@ void DataGrid::fitColumns(int sampleRows)
     for (int col = 0; col < cols; ++col) {
         int width = header.horizontalAdvance(m_filter->headerData(col, Qt::Horizontal).toString());
         for (int r = 0; r < rows; ++r)
-            width = std::max(width, fm.horizontalAdvance(
-                                        m_filter->data(m_filter->index(r, col)).toString()));
+            width = std::max(width, fm.horizontalAdvance(m_filter->data(m_filter->index(r, col)).toString()));
         m_view->setColumnWidth(col, std::clamp(width + 24, 40, 400));
     }
 }

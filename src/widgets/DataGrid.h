@@ -55,8 +55,7 @@ public:
     void setColumnFormat(int col, const QString& format);
     void setColumnWidth(int col, int width);
     void setColumnVisible(int col, bool visible);
-    void setCheckColumn(int col, const QVariant& checkedValue = 1,
-                        const QVariant& uncheckedValue = 0);
+    void setCheckColumn(int col, const QVariant& checkedValue = 1, const QVariant& uncheckedValue = 0);
     void setProgressColumn(int col, double maximum = 100);
     void setFooter(int col, FooterKind kind, const QString& text = QString());
     QString footerText(int col) const;

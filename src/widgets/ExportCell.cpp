@@ -1,7 +1,7 @@
 #include "ExportSink.h"
 
-#include "grid/DisplayFormat.h"
 #include "foundation/db/Field.h"
+#include "grid/DisplayFormat.h"
 
 #include <QDateTime>
 

@@ -15,7 +15,8 @@ constexpr int kDebounceMs = 200;
 
 } // namespace
 
-FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+FilterHeader::FilterHeader(QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsClickable(true);
     setSortIndicatorShown(true);
@@ -151,10 +152,7 @@ void FilterHeader::setValueList(ValueList list)
     }
 }
 
-QStringList FilterHeader::filterValues(int col) const
-{
-    return m_valueList ? m_valueList(col) : QStringList();
-}
+QStringList FilterHeader::filterValues(int col) const { return m_valueList ? m_valueList(col) : QStringList(); }
 
 void FilterHeader::chooseFilterValue(int col, const QString& value)
 {
@@ -171,8 +169,7 @@ void FilterHeader::chooseFilterValue(int col, const QString& value)
 
 void FilterHeader::addValueButton(QLineEdit* edit, int col)
 {
-    QAction* open = edit->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
-                                    QLineEdit::TrailingPosition);
+    QAction* open = edit->addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
     open->setObjectName(QStringLiteral("values_%1").arg(col));
     connect(open, &QAction::triggered, this, [this, col] { showValues(col); });
 }

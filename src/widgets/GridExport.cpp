@@ -74,8 +74,8 @@ bool tellsFieldKinds(const QAbstractItemModel& model)
 QString moveInPlace(const QString& from, const QString& to)
 {
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(to.toStdU16String()), error);
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()), std::filesystem::path(to.toStdU16String()),
+                            error);
     return error ? QString::fromStdString(error.message()) : QString();
 }
 
@@ -83,8 +83,7 @@ QString moveInPlace(const QString& from, const QString& to)
 // a line break (or starts with a quote), so a paste gives the cell back.
 QString tsvField(const QString& text)
 {
-    if (!text.contains(u'\t') && !text.contains(u'\n') && !text.contains(u'\r') &&
-        !text.startsWith(u'"'))
+    if (!text.contains(u'\t') && !text.contains(u'\n') && !text.contains(u'\r') && !text.startsWith(u'"'))
         return text;
     QString quoted = text;
     quoted.replace(u'"', QStringLiteral("\"\""));
@@ -94,7 +93,9 @@ QString tsvField(const QString& text)
 } // namespace
 
 GridExport::GridExport(const QAbstractItemModel& model, QList<ExportColumn> columns)
-    : m_model(model), m_columns(std::move(columns)), m_maxSheetRows(kExcelMaxDataRows)
+    : m_model(model),
+      m_columns(std::move(columns)),
+      m_maxSheetRows(kExcelMaxDataRows)
 {
 }
 
@@ -122,16 +123,15 @@ ExportResult GridExport::writeRows(const QString& path, ExportSink& sink) const
     // The file is written beside the target, so the last step is a rename
     // on the same disk.
     const QFileInfo target(path);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
         return stop(ExportResult::Failed, temp.errorString());
     temp.close();
     // A temporary file is private to its owner; the export gets the target's
     // permissions or those of an ordinary new file.
     temp.setPermissions(target.exists() ? target.permissions()
-                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
+                                        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                              QFileDevice::ReadOther);
     // Declared after the temporary file: the sink lets go of it before it is removed.
     struct Abandon {
         ExportSink& sink;
@@ -157,8 +157,7 @@ ExportResult GridExport::writeRows(const QString& path, ExportSink& sink) const
     std::vector<int> fieldKinds;
     for (const ExportColumn& c : m_columns)
         fieldKinds.push_back(kinds && sample < rows
-                                 ? m_model.data(m_model.index(sample, c.column), QueryModel::FieldKindRole)
-                                       .toInt()
+                                 ? m_model.data(m_model.index(sample, c.column), QueryModel::FieldKindRole).toInt()
                                  : -1);
 
     std::vector<ExportCell> cells(size_t(m_columns.size()));
@@ -171,8 +170,8 @@ ExportResult GridExport::writeRows(const QString& path, ExportSink& sink) const
             continue;
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
             const QModelIndex index = m_model.index(r, m_columns[i].column);
-            cells[size_t(i)] = ExportCellOf(m_model.data(index, Qt::EditRole),
-                                            fieldKinds[size_t(i)], m_columns[i].format);
+            cells[size_t(i)] =
+                ExportCellOf(m_model.data(index, Qt::EditRole), fieldKinds[size_t(i)], m_columns[i].format);
         }
         error = sink.writeRow(cells);
         if (!error.isEmpty())
@@ -216,8 +215,7 @@ QString GridExport::selectionText(const QAbstractItemModel& model, const QModelI
                 continue;
             }
             const QModelIndex index = model.index(row.key(), c.column);
-            fields << tsvField(model.data(index, c.check ? Qt::EditRole : Qt::DisplayRole)
-                                   .toString());
+            fields << tsvField(model.data(index, c.check ? Qt::EditRole : Qt::DisplayRole).toString());
         }
         lines << fields.join(u'\t');
     }

@@ -14,9 +14,9 @@ class ExportSink;
 
 // One column of an export, in the order it is written.
 struct ExportColumn {
-    int column = 0;  // column of the model
-    QString title;   // header text
-    QString format;  // the grid's display format ("#,#0.00", "dd/MM/yyyy"), may be empty
+    int column = 0;     // column of the model
+    QString title;      // header text
+    QString format;     // the grid's display format ("#,#0.00", "dd/MM/yyyy"), may be empty
     bool check = false; // a check-box column: its stored value is copied, not the empty text
 };
 

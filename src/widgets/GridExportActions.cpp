@@ -40,7 +40,9 @@ QString suggestedName(const QWidget* grid)
 } // namespace
 
 GridExportActions::GridExportActions(DataGrid* grid)
-    : QObject(grid), m_grid(grid), m_copy(new QAction(QStringLiteral("Copy"), this)),
+    : QObject(grid),
+      m_grid(grid),
+      m_copy(new QAction(QStringLiteral("Copy"), this)),
       m_excel(new QAction(QStringLiteral("Export to Excel"), this)),
       m_csv(new QAction(QStringLiteral("Export to CSV"), this))
 {
@@ -79,9 +81,8 @@ void GridExportActions::attachMenu(QAbstractItemView* cells)
     if (!cells)
         return;
     cells->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cells, &QWidget::customContextMenuRequested, this, [this, cells](const QPoint& pos) {
-        showMenu(cells->viewport()->mapToGlobal(pos));
-    });
+    connect(cells, &QWidget::customContextMenuRequested, this,
+            [this, cells](const QPoint& pos) { showMenu(cells->viewport()->mapToGlobal(pos)); });
 }
 
 QList<ExportColumn> GridExportActions::shownColumns() const
@@ -94,8 +95,7 @@ QList<ExportColumn> GridExportActions::shownColumns() const
         if (header->isSectionHidden(col))
             continue;
         const GridColumn settings = model->settings(col);
-        columns.append({col, model->headerData(col, Qt::Horizontal).toString(), settings.format,
-                        settings.check});
+        columns.append({col, model->headerData(col, Qt::Horizontal).toString(), settings.format, settings.check});
     }
     return columns;
 }
@@ -127,8 +127,8 @@ void GridExportActions::copySelection()
     const QItemSelectionModel* selection = m_grid->view()->selectionModel();
     if (!selection || !selection->hasSelection())
         return;
-    QGuiApplication::clipboard()->setText(GridExport::selectionText(
-        *m_grid->filterModel(), selection->selectedIndexes(), shownColumns()));
+    QGuiApplication::clipboard()->setText(
+        GridExport::selectionText(*m_grid->filterModel(), selection->selectedIndexes(), shownColumns()));
 }
 
 void GridExportActions::exportToExcel() { exportAs(Format::Excel); }
@@ -168,8 +168,8 @@ void GridExportActions::exportAs(Format format)
     std::unique_ptr<QProgressDialog> progress;
     const int rows = m_grid->rowCount();
     if (rows > kProgressRows) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Mengekspor data..."),
-                                                     QStringLiteral("Batal"), 0, rows, m_grid);
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Mengekspor data..."), QStringLiteral("Batal"), 0,
+                                                     rows, m_grid);
         progress->setObjectName(QStringLiteral("dlg_ExportProgress"));
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
@@ -179,8 +179,7 @@ void GridExportActions::exportAs(Format format)
             return !progress->wasCanceled();
         });
     }
-    const ExportResult result =
-        format == Format::Excel ? exporter.writeXlsx(path) : exporter.writeCsv(path);
+    const ExportResult result = format == Format::Excel ? exporter.writeXlsx(path) : exporter.writeCsv(path);
     progress.reset();
 
     const QString shownPath = QDir::toNativeSeparators(path);
@@ -188,13 +187,12 @@ void GridExportActions::exportAs(Format format)
     case ExportResult::Done:
         ShowNotice(NoticeInformation, QStringLiteral("Data berhasil diekspor ke ") + shownPath);
         if (result.truncatedTexts > 0)
-            ShowNotice(NoticeWarning,
-                       QStringLiteral("%1 teks lebih dari 32.767 karakter terpotong di file Excel.")
-                           .arg(result.truncatedTexts));
+            ShowNotice(NoticeWarning, QStringLiteral("%1 teks lebih dari 32.767 karakter terpotong di file Excel.")
+                                          .arg(result.truncatedTexts));
         break;
     case ExportResult::Failed:
-        ShowNotice(NoticeWarning, QStringLiteral("Data gagal diekspor ke ") + shownPath +
-                                      QStringLiteral(":\n") + result.error);
+        ShowNotice(NoticeWarning,
+                   QStringLiteral("Data gagal diekspor ke ") + shownPath + QStringLiteral(":\n") + result.error);
         break;
     case ExportResult::Cancelled:
         break;

@@ -1,9 +1,9 @@
 #include "GridFilterModel.h"
 
+#include "foundation/db/RowSource.h"
 #include "grid/CellText.h"
 #include "grid/DisplayFormat.h"
 #include "grid/ItemModelRows.h"
-#include "foundation/db/RowSource.h"
 
 #include <QBrush>
 #include <QColor>
@@ -14,7 +14,10 @@
 
 namespace tvx {
 
-GridFilterModel::GridFilterModel(QObject* parent) : QAbstractProxyModel(parent) {}
+GridFilterModel::GridFilterModel(QObject* parent)
+    : QAbstractProxyModel(parent)
+{
+}
 
 GridFilterModel::~GridFilterModel() = default;
 
@@ -173,10 +176,7 @@ void GridFilterModel::expandAllGroups(bool expanded)
     relayout([&] { m_rows.expandAllGroups(expanded); });
 }
 
-long double GridFilterModel::columnSum(int col) const
-{
-    return sourceModel() ? m_rows.columnSum(col) : 0;
-}
+long double GridFilterModel::columnSum(int col) const { return sourceModel() ? m_rows.columnSum(col) : 0; }
 
 // --- the model ------------------------------------------------------------
 
@@ -192,10 +192,7 @@ QString GridFilterModel::displayText(const QModelIndex& sourceIndex) const
     return ShownText(column, raw, [&] { return m_source->cellText(row, col, raw); });
 }
 
-bool GridFilterModel::isChecked(int col, const QVariant& value) const
-{
-    return IsChecked(m_rows.settings(col), value);
-}
+bool GridFilterModel::isChecked(int col, const QVariant& value) const { return IsChecked(m_rows.settings(col), value); }
 
 QModelIndex GridFilterModel::index(int row, int column, const QModelIndex& parent) const
 {
@@ -232,8 +229,7 @@ bool GridFilterModel::hasChildren(const QModelIndex& parent) const
 
 QModelIndex GridFilterModel::mapToSource(const QModelIndex& proxyIndex) const
 {
-    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.model() != this ||
-        proxyIndex.row() >= rowCount())
+    if (!proxyIndex.isValid() || !sourceModel() || proxyIndex.model() != this || proxyIndex.row() >= rowCount())
         return QModelIndex();
     const int row = m_rows.rowAt(proxyIndex.row());
     return row < 0 ? QModelIndex() : sourceModel()->index(row, proxyIndex.column());
@@ -253,8 +249,7 @@ QVariant GridFilterModel::groupRowData(const GridGroup& group, int role) const
     case GroupRowRole:
         return true;
     case GroupCaptionRole:
-        return GroupCaption(headerData(m_rows.groupColumn(), Qt::Horizontal).toString(), group.value,
-                            group.count);
+        return GroupCaption(headerData(m_rows.groupColumn(), Qt::Horizontal).toString(), group.value, group.count);
     case Qt::DisplayRole:
         return QString();
     case Qt::FontRole: {
@@ -290,8 +285,7 @@ QVariant GridFilterModel::data(const QModelIndex& index, int role) const
         switch (role) {
         case Qt::CheckStateRole:
             if (it->check)
-                return IsChecked(*it, sourceModel()->data(source, Qt::EditRole)) ? Qt::Checked
-                                                                                : Qt::Unchecked;
+                return IsChecked(*it, sourceModel()->data(source, Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
             break;
         case Qt::TextAlignmentRole:
             if (it->check)
@@ -313,8 +307,7 @@ bool GridFilterModel::setData(const QModelIndex& index, const QVariant& value, i
     const GridColumn c = m_rows.settings(index.column());
     if (role == Qt::CheckStateRole && c.check) {
         const bool on = value.toInt() == Qt::Checked;
-        return QAbstractProxyModel::setData(index, on ? c.checkedValue : c.uncheckedValue,
-                                            Qt::EditRole);
+        return QAbstractProxyModel::setData(index, on ? c.checkedValue : c.uncheckedValue, Qt::EditRole);
     }
     return QAbstractProxyModel::setData(index, value, role);
 }
@@ -466,9 +459,7 @@ void GridFilterModel::setSourceModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [this](const QModelIndex&, int first, int last) { sourceRowsInserted(first, last); });
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-                [this](const QModelIndex&, int first, int last) {
-                    sourceRowsAboutToBeRemoved(first, last);
-                });
+                [this](const QModelIndex&, int first, int last) { sourceRowsAboutToBeRemoved(first, last); });
         connect(model, &QAbstractItemModel::rowsRemoved, this,
                 [this](const QModelIndex&, int first, int last) { sourceRowsRemoved(first, last); });
         connect(model, &QAbstractItemModel::dataChanged, this, &GridFilterModel::sourceDataChanged);

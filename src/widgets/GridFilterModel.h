@@ -77,8 +77,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation,
-                        int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     void setSourceModel(QAbstractItemModel* model) override;
 
@@ -95,15 +94,14 @@ private:
     void sourceRowsInserted(int first, int last);
     void sourceRowsAboutToBeRemoved(int first, int last);
     void sourceRowsRemoved(int first, int last);
-    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                           const QList<int>& roles);
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
 
     GridRows m_rows;
     const RowSource* m_source = nullptr;
     std::unique_ptr<RowSource> m_itemRows; // a source model that is no RowSource
     bool m_readOnly = true;
 
-    int m_removing = 0;            // removal path: 1 one shown row, 2 layout change
+    int m_removing = 0; // removal path: 1 one shown row, 2 layout change
     int m_removedShownRow = -1;
     QModelIndexList m_layoutFrom;
     std::vector<std::pair<int, int>> m_layoutSource;

@@ -7,18 +7,17 @@
 
 namespace tvx {
 
-GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view)
+GridFooter::GridFooter(QTableView* view, QWidget* parent)
+    : QWidget(parent),
+      m_view(view)
 {
     setObjectName(QStringLiteral("footer"));
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            qOverload<>(&QWidget::update));
-    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
-            qOverload<>(&QWidget::update));
-    connect(view->horizontalHeader(), &QHeaderView::sectionMoved, this,
-            qOverload<>(&QWidget::update));
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+    connect(view->horizontalHeader(), &QHeaderView::sectionMoved, this, qOverload<>(&QWidget::update));
 }
 
 void GridFooter::setTexts(const QHash<int, QString>& texts)
@@ -34,10 +33,7 @@ void GridFooter::setFrozenFirstColumn(bool frozen)
     update();
 }
 
-QSize GridFooter::sizeHint() const
-{
-    return QSize(100, fontMetrics().height() + 8);
-}
+QSize GridFooter::sizeHint() const { return QSize(100, fontMetrics().height() + 8); }
 
 void GridFooter::paintEvent(QPaintEvent*)
 {
@@ -49,8 +45,7 @@ void GridFooter::paintEvent(QPaintEvent*)
     const QHeaderView* header = m_view->horizontalHeader();
     // The footer and the view's viewport are siblings: compare both in the
     // window's coordinates.
-    const int originX = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() -
-                        mapTo(window(), QPoint(0, 0)).x();
+    const int originX = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     auto drawCell = [&](int col, int x) {
         const QString text = m_texts.value(col);
         const QRect cell(x, 1, header->sectionSize(col), height() - 1);

@@ -11,12 +11,12 @@
 namespace tvx {
 
 GridItemDelegate::GridItemDelegate(GridFilterModel* model, QObject* parent)
-    : QStyledItemDelegate(parent), m_model(model)
+    : QStyledItemDelegate(parent),
+      m_model(model)
 {
 }
 
-void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const
+void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const GridColumn c = m_model->settings(index.column());
     if (!c.progress) {

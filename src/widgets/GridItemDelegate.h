@@ -13,8 +13,7 @@ class GridItemDelegate : public QStyledItemDelegate {
 public:
     GridItemDelegate(GridFilterModel* model, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     GridFilterModel* m_model;

@@ -11,7 +11,9 @@
 
 namespace tvx {
 
-GridTableView::GridTableView(QWidget* parent) : QTableView(parent), m_header(new FilterHeader(this))
+GridTableView::GridTableView(QWidget* parent)
+    : QTableView(parent),
+      m_header(new FilterHeader(this))
 {
     setHorizontalHeader(m_header);
     setSortingEnabled(true);
@@ -25,8 +27,7 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), m_header(new
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fitRowNumbers();
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header,
-            &FilterHeader::placeEditors);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header, &FilterHeader::placeEditors);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int col, int, int size) {
         if (m_frozen && col == 0) {
             m_frozen->setColumnWidth(0, size);
@@ -39,14 +40,10 @@ void GridTableView::setGridModel(GridFilterModel* model)
 {
     m_model = model;
     setModel(model);
-    connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::fitRowNumbers,
-            Qt::UniqueConnection);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &GridTableView::fitRowNumbers,
-            Qt::UniqueConnection);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &GridTableView::fitRowNumbers,
-            Qt::UniqueConnection);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::fitRowNumbers,
-            Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridTableView::fitRowNumbers, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::layoutChanged, this, &GridTableView::fitRowNumbers, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &GridTableView::fitRowNumbers, Qt::UniqueConnection);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &GridTableView::fitRowNumbers, Qt::UniqueConnection);
     fitRowNumbers();
     m_header->setFilterModel(model);
     if (m_frozen)
@@ -187,11 +184,9 @@ void GridTableView::paintEvent(QPaintEvent* event)
             continue;
         const QRect band(left, rowViewportPosition(row), viewport()->width() - left, rowHeight(row));
         const bool current = currentIndex().row() == row;
-        p.fillRect(band.adjusted(0, 0, 0, -1),
-                   palette().color(current ? QPalette::Highlight : QPalette::Midlight));
+        p.fillRect(band.adjusted(0, 0, 0, -1), palette().color(current ? QPalette::Highlight : QPalette::Midlight));
         p.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::WindowText));
-        const QString mark = m_model->isGroupExpanded(row) ? QStringLiteral("\u25BE ")
-                                                            : QStringLiteral("\u25B8 ");
+        const QString mark = m_model->isGroupExpanded(row) ? QStringLiteral("\u25BE ") : QStringLiteral("\u25B8 ");
         p.drawText(band.adjusted(6, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
                    mark + m_model->index(row, 0).data(GridFilterModel::GroupCaptionRole).toString());
     }
@@ -245,8 +240,7 @@ QModelIndex GridTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers
     const QModelIndex current = QTableView::moveCursor(action, modifiers);
     if (m_frozen && action == MoveLeft && current.column() > 0 &&
         visualRect(current).topLeft().x() < m_frozen->columnWidth(0)) {
-        const int value = horizontalScrollBar()->value() + visualRect(current).topLeft().x() -
-                          m_frozen->columnWidth(0);
+        const int value = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - m_frozen->columnWidth(0);
         horizontalScrollBar()->setValue(value);
     }
     return current;

@@ -18,7 +18,10 @@ QList<QPointer<QObject>>& deliveries()
 
 } // namespace
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
 
 QList<QPointer<QObject>> GuardedApplication::DeliveryStack() { return deliveries(); }
 

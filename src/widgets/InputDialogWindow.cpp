@@ -23,9 +23,11 @@ int AverageLetterWidth(const QFont& font)
     return (total + 51) / 52;
 }
 
-InputDialogWindow::InputDialogWindow(const QString& caption, const QString& prompt,
-                                     const QString& value, QWidget* parent)
-    : QDialog(parent), m_prompt(new QLabel(prompt, this)), m_edit(new QLineEdit(value, this)),
+InputDialogWindow::InputDialogWindow(const QString& caption, const QString& prompt, const QString& value,
+                                     QWidget* parent)
+    : QDialog(parent),
+      m_prompt(new QLabel(prompt, this)),
+      m_edit(new QLineEdit(value, this)),
       m_ok(new QPushButton(QStringLiteral("Ok"), this)),
       m_cancel(new QPushButton(QStringLiteral("Batal"), this))
 {

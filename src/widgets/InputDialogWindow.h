@@ -17,8 +17,7 @@ class InputDialogWindow : public QDialog {
 public:
     static constexpr int kMaxLength = 255;
 
-    InputDialogWindow(const QString& caption, const QString& prompt, const QString& value,
-                      QWidget* parent = nullptr);
+    InputDialogWindow(const QString& caption, const QString& prompt, const QString& value, QWidget* parent = nullptr);
 
     QString value() const;
     QLineEdit* edit() const { return m_edit; }

@@ -5,7 +5,8 @@
 
 namespace tvx {
 
-KeyValueList::KeyValueList(QWidget* parent) : QTableWidget(0, 2, parent)
+KeyValueList::KeyValueList(QWidget* parent)
+    : QTableWidget(0, 2, parent)
 {
     setHorizontalHeaderLabels({QStringLiteral("Key"), QStringLiteral("Value")});
     verticalHeader()->hide();
@@ -73,8 +74,7 @@ void KeyValueList::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                             : QAbstractItemView::DoubleClicked |
-                                   QAbstractItemView::EditKeyPressed |
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
 }
 

@@ -52,11 +52,10 @@ QToolButton* titleButton(QWidget* parent, const QString& name, const QString& ti
 
 } // namespace
 
-NoticeWindow::NoticeWindow(const QString& caption, const QString& text, int displayTimeMs,
-                           QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus),
-      m_caption(new QLabel(caption, this)), m_text(new QLabel(text, this)),
+NoticeWindow::NoticeWindow(const QString& caption, const QString& text, int displayTimeMs, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_caption(new QLabel(caption, this)),
+      m_text(new QLabel(text, this)),
       m_pin(titleButton(this, QStringLiteral("pin"), QStringLiteral("Pin"))),
       m_close(titleButton(this, QStringLiteral("close"), QStringLiteral("Close"))),
       m_motion(new QPropertyAnimation(this, "pos", this))
@@ -117,8 +116,8 @@ void NoticeWindow::setCollapsed(bool collapsed)
     m_collapsed = collapsed;
     m_text->setVisible(!collapsed);
     if (collapsed) {
-        const QString line = m_text->text().section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0,
-                                                    QString::SectionSkipEmpty);
+        const QString line =
+            m_text->text().section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0, QString::SectionSkipEmpty);
         const QFontMetrics fm(m_caption->font());
         const int room = kWidth - 22 - 2 * 24;
         m_caption->setText(fm.elidedText(m_captionText + QStringLiteral(": ") + line, Qt::ElideRight, room));

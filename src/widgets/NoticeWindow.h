@@ -21,8 +21,7 @@ public:
     // The height of a collapsed window: its caption line only.
     static constexpr int kCollapsedHeight = 48;
 
-    NoticeWindow(const QString& caption, const QString& text, int displayTimeMs,
-                 QWidget* parent = nullptr);
+    NoticeWindow(const QString& caption, const QString& text, int displayTimeMs, QWidget* parent = nullptr);
 
     QString caption() const;
     QString text() const;

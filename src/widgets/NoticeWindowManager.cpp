@@ -31,7 +31,10 @@ QWidget* modalOwner()
 
 } // namespace
 
-NoticeWindowManager::NoticeWindowManager(QObject* parent) : QObject(parent) {}
+NoticeWindowManager::NoticeWindowManager(QObject* parent)
+    : QObject(parent)
+{
+}
 
 NoticeWindowManager::~NoticeWindowManager()
 {
@@ -43,8 +46,7 @@ NoticeWindowManager::~NoticeWindowManager()
     }
 }
 
-NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& text,
-                                        const QString& key)
+NoticeWindow* NoticeWindowManager::show(const QString& caption, const QString& text, const QString& key)
 {
     dropDestroyed();
     if (!key.isEmpty()) {
@@ -100,8 +102,7 @@ int NoticeWindowManager::floorOfColumn(int left, int right) const
             if (!w->property(kKeepClear).toBool() || !w->isVisible())
                 continue;
             const QRect r(w->mapToGlobal(QPoint(0, 0)), w->size());
-            if (r.right() >= left && r.left() <= right && r.top() - kMargin < floor &&
-                r.bottom() >= area.top())
+            if (r.right() >= left && r.left() <= right && r.top() - kMargin < floor && r.bottom() >= area.top())
                 floor = r.top() - kMargin;
         }
     }
@@ -117,8 +118,8 @@ void NoticeWindowManager::arrange(NoticeWindow* fresh)
 {
     dropDestroyed();
     const QRect area = workArea();
-    const int width = m_windows.isEmpty() || !m_windows.constLast() ? NoticeWindow::kMinWidth
-                                                                     : m_windows.constLast()->width();
+    const int width =
+        m_windows.isEmpty() || !m_windows.constLast() ? NoticeWindow::kMinWidth : m_windows.constLast()->width();
     const int left = area.right() - kMargin - width + 1;
     const int floor = floorOfColumn(left, area.right());
     const int room = floor - area.top() - kMargin;

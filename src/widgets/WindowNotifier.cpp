@@ -11,7 +11,10 @@ namespace tvx {
 
 void MessageBeep(BeepKind) { QApplication::beep(); }
 
-WindowNotifier::WindowNotifier() : m_windows(std::make_unique<NoticeWindowManager>()) {}
+WindowNotifier::WindowNotifier()
+    : m_windows(std::make_unique<NoticeWindowManager>())
+{
+}
 
 WindowNotifier::~WindowNotifier() = default;
 
@@ -19,8 +22,7 @@ bool WindowNotifier::showNotice(int kind, const QString& text)
 {
     if (kind == NoticeQuestion) {
         MessageBeep(BeepKind::Plain);
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Konfirmasi"), text,
-                        QMessageBox::Yes | QMessageBox::No);
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Konfirmasi"), text, QMessageBox::Yes | QMessageBox::No);
         box.setObjectName(QStringLiteral("Konfirmasi"));
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);

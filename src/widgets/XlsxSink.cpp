@@ -43,8 +43,7 @@ QString excelDateFormat(const QString& qt)
                 end = qt.size();
             out += u'"' + qt.mid(i + 1, end - i - 1) + u'"';
             i = end;
-        } else if ((c == u'A' || c == u'a') && i + 1 < qt.size() &&
-                   (qt[i + 1] == u'P' || qt[i + 1] == u'p')) {
+        } else if ((c == u'A' || c == u'a') && i + 1 < qt.size() && (qt[i + 1] == u'P' || qt[i + 1] == u'p')) {
             out += QStringLiteral("AM/PM");
             ++i;
         } else if (c == u'M' || c == u'm') {
@@ -100,15 +99,17 @@ int widthOf(const ExportCell& cell)
 lxw_datetime excelDateTime(const QDate& date, const QTime& time)
 {
     const QTime t = time.isValid() ? time : QTime(0, 0);
-    return lxw_datetime{date.year(), date.month(), date.day(), t.hour(), t.minute(),
-                        t.second() + t.msec() / 1000.0};
+    return lxw_datetime{date.year(), date.month(), date.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
 // Writes with libxlsxwriter in its constant-memory mode (rows stream to a
 // temporary file, so a million rows take no more memory than ten).
 class XlsxSink final : public ExportSink {
 public:
-    explicit XlsxSink(int maxSheetRows) : m_maxSheetRows(std::max(1, maxSheetRows)) {}
+    explicit XlsxSink(int maxSheetRows)
+        : m_maxSheetRows(std::max(1, maxSheetRows))
+    {
+    }
     ~XlsxSink() override { abandon(); }
 
     QString open(const QString& path, const QList<ExportColumn>& columns) override
@@ -127,14 +128,11 @@ public:
             col.title = c.title.toUtf8();
             col.width = int(c.title.size()) + 2;
             if (IsNumericFormat(c.format))
-                col.number = format(excelNumberFormat(c.format.contains(u','),
-                                                      NumericFormatDecimals(c.format)));
+                col.number = format(excelNumberFormat(c.format.contains(u','), NumericFormatDecimals(c.format)));
             else if (!c.format.isEmpty())
                 col.dateFormat = c.format;
-            col.date = format(excelDateFormat(col.dateFormat.isEmpty() ? kDefaultDate
-                                                                       : col.dateFormat));
-            col.dateTime = col.dateFormat.isEmpty() ? format(excelDateFormat(kDefaultDateTime))
-                                                    : col.date;
+            col.date = format(excelDateFormat(col.dateFormat.isEmpty() ? kDefaultDate : col.dateFormat));
+            col.dateTime = col.dateFormat.isEmpty() ? format(excelDateFormat(kDefaultDateTime)) : col.date;
             m_columns.push_back(col);
         }
         m_time = format(excelDateFormat(kTime));
@@ -161,8 +159,8 @@ public:
     {
         for (lxw_worksheet* sheet : m_sheets) {
             for (size_t i = 0; i < m_columns.size(); ++i)
-                worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i),
-                                     std::min(m_columns[i].width, kMaxWidth) + 1, nullptr);
+                worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), std::min(m_columns[i].width, kMaxWidth) + 1,
+                                     nullptr);
         }
         const lxw_error error = workbook_close(m_book); // frees the workbook in any case
         m_book = nullptr;
@@ -222,8 +220,8 @@ private:
             return QStringLiteral("Lembar kerja Excel tidak dapat dibuat");
         m_sheets.push_back(sheet);
         for (size_t i = 0; i < m_columns.size(); ++i) {
-            const lxw_error error = worksheet_write_string(sheet, 0, lxw_col_t(i),
-                                                           m_columns[i].title.constData(), m_bold);
+            const lxw_error error =
+                worksheet_write_string(sheet, 0, lxw_col_t(i), m_columns[i].title.constData(), m_bold);
             if (error != LXW_NO_ERROR)
                 return libraryError(error);
         }
@@ -240,8 +238,7 @@ private:
         case ExportCell::Empty:
             return LXW_NO_ERROR;
         case ExportCell::Number:
-            return worksheet_write_number(sheet, m_row, c, cell.number,
-                                          numberFormat(col, cell.decimals));
+            return worksheet_write_number(sheet, m_row, c, cell.number, numberFormat(col, cell.decimals));
         case ExportCell::Date:
         case ExportCell::DateTime: {
             const bool withTime = cell.kind == ExportCell::DateTime && cell.time != QTime(0, 0);
@@ -254,12 +251,10 @@ private:
                 return writeText(c, QDateTime(cell.date, time).toString(shown));
             }
             lxw_datetime dt = excelDateTime(cell.date, cell.time);
-            return worksheet_write_datetime(sheet, m_row, c, &dt,
-                                            withTime ? col.dateTime : col.date);
+            return worksheet_write_datetime(sheet, m_row, c, &dt, withTime ? col.dateTime : col.date);
         }
         case ExportCell::Time:
-            return worksheet_write_number(sheet, m_row, c,
-                                          cell.time.msecsSinceStartOfDay() / 86400000.0, m_time);
+            return worksheet_write_number(sheet, m_row, c, cell.time.msecsSinceStartOfDay() / 86400000.0, m_time);
         case ExportCell::Text:
             return writeText(c, cell.text);
         }
@@ -285,9 +280,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<ExportSink> MakeXlsxSink(int maxSheetRows)
-{
-    return std::make_unique<XlsxSink>(maxSheetRows);
-}
+std::unique_ptr<ExportSink> MakeXlsxSink(int maxSheetRows) { return std::make_unique<XlsxSink>(maxSheetRows); }
 
 } // namespace tvx

@@ -18,8 +18,7 @@ namespace tvx::test {
 void DemoSession::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    m_dir = ScratchDir(QString::fromLatin1(info->test_suite_name()) + u'_' +
-                       QString::fromLatin1(info->name()));
+    m_dir = ScratchDir(QString::fromLatin1(info->test_suite_name()) + u'_' + QString::fromLatin1(info->name()));
     ResetSession();
     VaskosoftVAR& v = Var();
     v.AppDir = m_dir;
@@ -46,10 +45,10 @@ void DemoSession::TearDown()
 void DemoSession::loginAs(const QString& login)
 {
     VaskosoftVAR& v = Var();
-    const ResultSet rs = m_admin->select(
-        "SELECT u.user_id, u.kd_cabang, k.kode_cabang, u.email FROM rwn_online.`user` u "
-        "LEFT JOIN rwn_online.app_kode_kantor k ON k.kode_kantor = u.kd_cabang WHERE u.`user` = " +
-        QuotedStr(login));
+    const ResultSet rs =
+        m_admin->select("SELECT u.user_id, u.kd_cabang, k.kode_cabang, u.email FROM rwn_online.`user` u "
+                        "LEFT JOIN rwn_online.app_kode_kantor k ON k.kode_kantor = u.kd_cabang WHERE u.`user` = " +
+                        QuotedStr(login));
     ASSERT_EQ(rs.rows.size(), 1) << login.toStdString();
     v.UserLogin = login;
     v.UserId = rs.rows[0][0].toString();

@@ -2,10 +2,10 @@
 
 #include <QFile>
 
+#include <QTcpSocket>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <QTcpSocket>
 
 #include <zip.h>
 
@@ -47,10 +47,7 @@ FileHttpServer::FileHttpServer()
     });
 }
 
-QString FileHttpServer::hostAndPort() const
-{
-    return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
-}
+QString FileHttpServer::hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
 
 bool WriteZip(const QString& path, const QList<ZipEntry>& entries)
 {

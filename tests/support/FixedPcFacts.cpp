@@ -2,10 +2,7 @@
 
 namespace tvx::test {
 
-QDateTime FixedPcFacts::now() const
-{
-    return clock.isValid() ? clock : QDateTime::currentDateTime();
-}
+QDateTime FixedPcFacts::now() const { return clock.isValid() ? clock : QDateTime::currentDateTime(); }
 
 PcFactsGuard::PcFactsGuard()
 {

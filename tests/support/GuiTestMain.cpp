@@ -1,10 +1,10 @@
-#include "widgets/GuardedApplication.h"
-#include "widgets/ModalRunner.h"
-#include "widgets/ScreenWaiter.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/Cipher.h"
 #include "foundation/util/Notices.h"
+#include "widgets/GuardedApplication.h"
+#include "widgets/ModalRunner.h"
+#include "widgets/ScreenWaiter.h"
 
 #include <QApplication>
 

@@ -18,7 +18,10 @@ class LoginUsers {
 public:
     static inline const QString kKey = QStringLiteral("LOGIN_TVX_SUPPORT_UJILOGIN");
 
-    explicit LoginUsers(Connection& admin) : m_admin(admin) {}
+    explicit LoginUsers(Connection& admin)
+        : m_admin(admin)
+    {
+    }
 
     void arrange();
     void restore();
@@ -31,8 +34,8 @@ public:
     // " Tanggal System : <day> IP : 10.1.1.21 OS User : OFFICER" (the fixed PC).
     static QString suffix(const QDate& day);
 
-    QString branch;        // the branch of office 001
-    QDate closeDay;        // its last closed business day
+    QString branch;         // the branch of office 001
+    QDate closeDay;         // its last closed business day
     int lockRowsBefore = 0; // ujilogin's lock rows before the test
 
 private:

@@ -17,8 +17,7 @@ RecordingHttpServer::RecordingHttpServer()
                 return;
             const QByteArray head = buffer->left(end).toLower();
             const qsizetype at = head.indexOf("content-length:");
-            const int length =
-                at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toInt();
+            const int length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toInt();
             if (buffer->size() < end + 4 + length)
                 return;
             requests << *buffer;

@@ -18,7 +18,7 @@ public:
     struct Notice {
         int kind;
         QString text;
-        QString key = {}; // the key of a notice that replaces its predecessor
+        QString key = {};     // the key of a notice that replaces its predecessor
         QString caption = {}; // a caption of its own (ShowCaptionedNotice)
     };
 
@@ -30,9 +30,9 @@ public:
     void answerNext(bool yes) { m_answers.push_back(yes); }
     void inputNext(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
 
-    QList<Notice> notices;          // kinds 1 and 2
-    QStringList questions;          // kind 3 texts, in order
-    QStringList prompts;            // InputDialog prompts, in order
+    QList<Notice> notices; // kinds 1 and 2
+    QStringList questions; // kind 3 texts, in order
+    QStringList prompts;   // InputDialog prompts, in order
     QStringList texts(int kind) const;
     bool allAnswersUsed() const { return m_answers.empty() && m_inputs.empty(); }
 

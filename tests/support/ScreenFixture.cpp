@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
+#include "foundation/config/Session.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/TemplateForm.h"
-#include "foundation/config/Session.h"
 
 #include <QApplication>
 
@@ -32,10 +32,7 @@ void ScreenFixture::TearDown()
     DemoSession::TearDown();
 }
 
-QString ScreenFixture::maxId(const QString& table)
-{
-    return scalar("SELECT COALESCE(MAX(id),0) FROM " + table);
-}
+QString ScreenFixture::maxId(const QString& table) { return scalar("SELECT COALESCE(MAX(id),0) FROM " + table); }
 
 void ScreenFixture::cleanUpNewRows(const QString& db, const QString& table)
 {
@@ -55,8 +52,7 @@ QStringList ScreenFixture::newRows(const QString& db, const QString& table, cons
 {
     const QString full = db + u'.' + table;
     const ResultSet rs = admin().select("SELECT " + columns + " FROM " + full + " WHERE id > " +
-                                        m_firstIds.value(full, "0") + " AND " + condition +
-                                        " ORDER BY id");
+                                        m_firstIds.value(full, "0") + " AND " + condition + " ORDER BY id");
     QStringList rows;
     for (const QVariantList& r : rs.rows) {
         QStringList cells;

@@ -38,8 +38,7 @@ protected:
 
     // The screen registered for a menu caption, made, named and captioned
     // as the main window does, then shown (offscreen).
-    template <class Form>
-    std::unique_ptr<Form> openScreen(const QString& caption)
+    template <class Form> std::unique_ptr<Form> openScreen(const QString& caption)
     {
         return std::unique_ptr<Form>(static_cast<Form*>(createScreen(caption)));
     }

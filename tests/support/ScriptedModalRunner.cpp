@@ -55,8 +55,7 @@ int ScriptedModalRunner::run(QDialog& dialog)
         }
         action(*guard);
         if (guard && guard->isVisible()) {
-            ADD_FAILURE() << "the action left dialog " << guard->objectName().toStdString()
-                          << " open";
+            ADD_FAILURE() << "the action left dialog " << guard->objectName().toStdString() << " open";
             guard->done(QDialog::Rejected);
         }
     };

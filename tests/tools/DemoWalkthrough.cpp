@@ -21,6 +21,9 @@
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "history/HistoryScreens.h"
 #include "history/Tfr_RiwayatPerubahan.h"
 #include "shell/ApplicationTitle.h"
@@ -35,9 +38,6 @@
 #include "widgets/InputDialogWindow.h"
 #include "widgets/ModalRunner.h"
 #include "widgets/WindowNotifier.h"
-#include "foundation/config/InstallSettings.h"
-#include "foundation/config/Session.h"
-#include "foundation/db/Tdm_bpr1.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -230,8 +230,7 @@ void walk(Tfr_TVXSupport& main)
     // Each run changes the text (and the next one changes it back), so
     // there is always a real change to save.
     const QString mark = QStringLiteral(" (cuti bersama)");
-    typeIntoCell(*form, 0, QStringLiteral("keterangan"),
-                 text.endsWith(mark) ? text.chopped(mark.size()) : text + mark);
+    typeIntoCell(*form, 0, QStringLiteral("keterangan"), text.endsWith(mark) ? text.chopped(mark.size()) : text + mark);
     form->cxGridDBTableView1->setCurrentSourceRow(1); // leaving the row posts it
     if (g_gate) {
         sendToTheApprover(main, *form);

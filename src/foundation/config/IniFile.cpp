@@ -12,10 +12,10 @@ namespace tvx {
 namespace {
 
 // Code points of the bytes 0x80-0x9F in Windows-1252 (0 = undefined there).
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QString fromCp1252(const QByteArray& bytes)
 {
@@ -87,8 +87,7 @@ QList<Line> splitLines(const QString& content)
             ++end;
         Line line{content.mid(at, end - at), QString()};
         if (end < n) {
-            const qsizetype breakSize =
-                content.at(end) == u'\r' && end + 1 < n && content.at(end + 1) == u'\n' ? 2 : 1;
+            const qsizetype breakSize = content.at(end) == u'\r' && end + 1 < n && content.at(end + 1) == u'\n' ? 2 : 1;
             line.eol = content.mid(end, breakSize);
             end += breakSize;
         }
@@ -208,8 +207,7 @@ std::optional<Entry> entryOf(const QString& line)
 // Windows returns a value without one pair of matching outer quotes.
 QString unquoted(const QString& value)
 {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -265,8 +263,7 @@ bool writableName(const QString& name) { return !trimBlanks(name).isEmpty(); }
 
 } // namespace
 
-QString ReadIni(const QString& file, const QString& section, const QString& key,
-                const QString& defaultValue)
+QString ReadIni(const QString& file, const QString& section, const QString& key, const QString& defaultValue)
 {
     const auto text = load(file);
     if (!text)
@@ -284,8 +281,7 @@ QString ReadIni(const QString& file, const QString& section, const QString& key,
     return value.isEmpty() ? defaultValue : value;
 }
 
-bool WriteIni(const QString& file, const QString& section, const QString& key,
-              const QString& value)
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     auto text = load(file);
     if (!text || !writableName(section) || !writableName(key))
@@ -294,8 +290,7 @@ bool WriteIni(const QString& file, const QString& section, const QString& key,
     Range r = findSection(text->lines, section);
     if (r.header < 0) {
         // A new section goes at the end of the file, without a blank line.
-        insertLines(*text, int(text->lines.size()),
-                    {u'[' + trimBlanks(section) + u']', entry});
+        insertLines(*text, int(text->lines.size()), {u'[' + trimBlanks(section) + u']', entry});
         return save(file, *text);
     }
     const int i = findKey(text->lines, r, key);

@@ -14,10 +14,8 @@
 // installations wrote. A rewrite keeps the encoding and BOM it read.
 namespace tvx {
 
-QString ReadIni(const QString& file, const QString& section, const QString& key,
-                const QString& defaultValue);
-bool WriteIni(const QString& file, const QString& section, const QString& key,
-              const QString& value);
+QString ReadIni(const QString& file, const QString& section, const QString& key, const QString& defaultValue);
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value);
 bool DeleteIniKey(const QString& file, const QString& section, const QString& key);
 bool EraseIniSection(const QString& file, const QString& section);
 // True when the section holds at least one key.

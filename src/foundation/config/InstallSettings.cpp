@@ -111,8 +111,7 @@ QString InstallValue(const QString& iniFile, const QString& key)
     const Setting* s = find(key);
     if (!s)
         return QString();
-    const QString stored =
-        ReadIni(iniFile, kInstallSection, key, QString::fromLatin1(s->defaultValue));
+    const QString stored = ReadIni(iniFile, kInstallSection, key, QString::fromLatin1(s->defaultValue));
     if (!s->secret || stored == QLatin1String(s->defaultValue))
         return stored;
     try {

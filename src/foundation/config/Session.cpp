@@ -6,7 +6,10 @@
 
 namespace tvx {
 
-VaskosoftVAR::VaskosoftVAR() : SystemDate(ZeroDate(), QTime(0, 0)) {}
+VaskosoftVAR::VaskosoftVAR()
+    : SystemDate(ZeroDate(), QTime(0, 0))
+{
+}
 
 VaskosoftVAR& Var()
 {

@@ -33,8 +33,8 @@ QString ApprovedScriptRefusal(const QString& script)
     return QString();
 }
 
-ApprovedChange ApprovedChangeOfScript(const QString& server, const QString& database,
-                                      const QString& script, const QList<qint64>& rows)
+ApprovedChange ApprovedChangeOfScript(const QString& server, const QString& database, const QString& script,
+                                      const QList<qint64>& rows)
 {
     ApprovedChange change;
     change.server = server;
@@ -44,8 +44,7 @@ ApprovedChange ApprovedChangeOfScript(const QString& server, const QString& data
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QList<SqlToken>& tokens = statements.at(i);
         const qsizetype begin = tokens.first().begin;
-        change.statements << ApprovedStatement{script.mid(begin, tokens.last().end - begin),
-                                               counted ? rows.at(i) : -1};
+        change.statements << ApprovedStatement{script.mid(begin, tokens.last().end - begin), counted ? rows.at(i) : -1};
     }
     return change;
 }

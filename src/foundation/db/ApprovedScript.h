@@ -22,16 +22,15 @@ QString ApprovedScriptRefusal(const QString& script);
 // expected rows of each statement when it has one count per statement;
 // otherwise every count is -1 (not checked). Call ApprovedScriptRefusal
 // first: a refused script's object is not what the server would run.
-ApprovedChange ApprovedChangeOfScript(const QString& server, const QString& database,
-                                      const QString& script, const QList<qint64>& rows = {});
+ApprovedChange ApprovedChangeOfScript(const QString& server, const QString& database, const QString& script,
+                                      const QList<qint64>& rows = {});
 
 // The same on the connection's server (ServerIdentity) and its current
 // database. Throws DbError.
-ApprovedChange ApprovedChangeOn(Connection& connection, const QString& script,
-                                const QList<qint64>& rows = {});
+ApprovedChange ApprovedChangeOn(Connection& connection, const QString& script, const QList<qint64>& rows = {});
 
-inline const QString kVersionedCommentRefused = QStringLiteral(
-    "Maaf, script memuat komentar bersyarat (/*! ... */ atau /*M! ... */) yang dijalankan server "
-    "tetapi tidak terbaca sebagai statement; hapus komentar itu...!");
+inline const QString kVersionedCommentRefused =
+    QStringLiteral("Maaf, script memuat komentar bersyarat (/*! ... */ atau /*M! ... */) yang dijalankan server "
+                   "tetapi tidak terbaca sebagai statement; hapus komentar itu...!");
 
 } // namespace tvx

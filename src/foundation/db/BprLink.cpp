@@ -30,8 +30,8 @@ void BprLink::Prepare(int position)
         return;
     // Over the calling code's core connection (the inbox has its own).
     Query row(&CoreConnection(), Tdm_bpr1::AppSupportColumns() + Var().CoreDatabase +
-                               QStringLiteral(".`app_support` WHERE flg_aktif=1  ORDER BY `id` LIMIT ") +
-                               QString::number(position) + QStringLiteral(",1"));
+                                     QStringLiteral(".`app_support` WHERE flg_aktif=1  ORDER BY `id` LIMIT ") +
+                                     QString::number(position) + QStringLiteral(",1"));
     row.open();
     if (!row.isEmpty())
         Tdm_bpr1::ApplyAppSupportRow(MyConBPR, row, true);

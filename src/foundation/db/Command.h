@@ -11,7 +11,10 @@ namespace tvx {
 // affected.
 class Command {
 public:
-    explicit Command(Connection* connection) : m_connection(connection) {}
+    explicit Command(Connection* connection)
+        : m_connection(connection)
+    {
+    }
 
     Connection* connection() const { return m_connection; }
     void setSql(const QString& sql) { m_sql = sql; }

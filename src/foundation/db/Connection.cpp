@@ -5,12 +5,12 @@
 #include "TlsPolicy.h"
 
 #include <QDate>
-#include <QElapsedTimer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTime>
 
-#include <mysql.h>
 #include <errmsg.h>
+#include <mysql.h>
 
 namespace tvx {
 namespace {
@@ -35,7 +35,9 @@ QString fieldTextOf(const QVariant& v)
 } // namespace
 
 DbError::DbError(unsigned code, const QString& message, DbErrorKind kind)
-    : std::runtime_error(message.toStdString()), m_code(code), m_kind(kind)
+    : std::runtime_error(message.toStdString()),
+      m_code(code),
+      m_kind(kind)
 {
 }
 
@@ -46,10 +48,7 @@ bool IsConnectionLostCode(unsigned code)
            code == CR_SSL_CONNECTION_ERROR;
 }
 
-bool DbError::isConnectionLost() const
-{
-    return m_kind == DbErrorKind::NotAnswering || IsConnectionLostCode(m_code);
-}
+bool DbError::isConnectionLost() const { return m_kind == DbErrorKind::NotAnswering || IsConnectionLostCode(m_code); }
 
 int ResultSet::columnIndex(const QString& name) const
 {
@@ -60,7 +59,11 @@ int ResultSet::columnIndex(const QString& name) const
     return -1;
 }
 
-Connection::Connection(const QString& name) : m_name(name), m_guard(std::make_shared<LinkGuard>()) {}
+Connection::Connection(const QString& name)
+    : m_name(name),
+      m_guard(std::make_shared<LinkGuard>())
+{
+}
 
 Connection::~Connection()
 {
@@ -150,8 +153,7 @@ void Connection::openHere()
     const QByteArray db = s.database.toUtf8();
     // Results of several sets (a CALL) are read; several statements in one
     // text are not taken unless asked for.
-    const unsigned long flags =
-        CLIENT_MULTI_RESULTS | (s.multiStatements ? CLIENT_MULTI_STATEMENTS : 0UL);
+    const unsigned long flags = CLIENT_MULTI_RESULTS | (s.multiStatements ? CLIENT_MULTI_STATEMENTS : 0UL);
     QElapsedTimer waited;
     waited.start();
     if (!mysql_real_connect(h, host.constData(), user.constData(), pass.constData(),
@@ -326,8 +328,7 @@ DbError Connection::notAnswering(const DbError& e, qint64 waitedMs, int timeoutS
     return DbError(e.code(), ServerNotAnsweringMessage(serverLabel(), timeoutSeconds), DbErrorKind::NotAnswering);
 }
 
-template <class Op>
-auto Connection::guarded(Op op) -> decltype(op())
+template <class Op> auto Connection::guarded(Op op) -> decltype(op())
 {
     while (true) {
         settle();
@@ -614,9 +615,8 @@ FieldInfo MakeFieldInfo(const MYSQL_FIELD& field)
     if (info.kind == FieldKind::Bytes && field.charsetnr != kBinaryCharset)
         info.kind = FieldKind::Text;
     if (info.kind == FieldKind::Text && field.charsetnr == kBinaryCharset &&
-        (field.type == MYSQL_TYPE_STRING || field.type == MYSQL_TYPE_VAR_STRING ||
-         field.type == MYSQL_TYPE_VARCHAR || field.type == MYSQL_TYPE_BLOB ||
-         field.type == MYSQL_TYPE_TINY_BLOB || field.type == MYSQL_TYPE_MEDIUM_BLOB ||
+        (field.type == MYSQL_TYPE_STRING || field.type == MYSQL_TYPE_VAR_STRING || field.type == MYSQL_TYPE_VARCHAR ||
+         field.type == MYSQL_TYPE_BLOB || field.type == MYSQL_TYPE_TINY_BLOB || field.type == MYSQL_TYPE_MEDIUM_BLOB ||
          field.type == MYSQL_TYPE_LONG_BLOB) &&
         field.org_table && *field.org_table)
         info.kind = FieldKind::Bytes;

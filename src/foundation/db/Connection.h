@@ -101,9 +101,9 @@ DbTimeouts CurrentDbTimeouts();
 
 // The sql_mode of every session: strict for every table, no zero dates, no
 // silent engine change; backslash stays an escape (quoting relies on it).
-inline const QString kSessionSqlMode = QStringLiteral(
-    "STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
-    "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION");
+inline const QString kSessionSqlMode =
+    QStringLiteral("STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,"
+                   "NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION");
 
 // Outcome of a text of one or more statements.
 struct ExecResult {
@@ -232,8 +232,7 @@ public:
     // Runs f with the connection to itself: on the worker, waited for, when
     // called on the window's thread; on the calling thread otherwise.
     // Exceptions reach the caller.
-    template <class F>
-    auto run(F f) -> decltype(f());
+    template <class F> auto run(F f) -> decltype(f());
     // Runs job on the worker without waiting (on the calling thread when
     // the process has no event loop, or when called off the window's
     // thread); returns its number (for cancelJob). The job must catch what
@@ -270,8 +269,7 @@ private:
     ExecResult executeOnce(const QByteArray& sql);
     ResultSet selectOnce(const QByteArray& sql);
     std::unique_ptr<ResultStream> streamOnce(const QByteArray& sql);
-    template <class Op>
-    auto guarded(Op op) -> decltype(op());
+    template <class Op> auto guarded(Op op) -> decltype(op());
     // The window's thread waits for its operations on the worker.
     bool dispatchesToWorker() const;
     void runJob(const std::function<void()>& job);
@@ -293,9 +291,9 @@ private:
     std::function<void()> m_pendingReader;
     std::unique_ptr<ConnectionWorker> m_worker;
     std::shared_ptr<LinkGuard> m_guard;
-    int m_jobDepth = 0; // operations nested in the job running now
-    std::atomic<bool> m_ending{false}; // the destructor runs: nothing reopens
-    int m_leaseLevel = -1; // waits open when the lease began; -1: no lease
+    int m_jobDepth = 0;                            // operations nested in the job running now
+    std::atomic<bool> m_ending{false};             // the destructor runs: nothing reopens
+    int m_leaseLevel = -1;                         // waits open when the lease began; -1: no lease
     std::vector<std::function<void()>> m_deferred; // posted during the lease
 };
 
@@ -317,8 +315,7 @@ private:
     bool m_active = false;
 };
 
-template <class F>
-auto Connection::run(F f) -> decltype(f())
+template <class F> auto Connection::run(F f) -> decltype(f())
 {
     if constexpr (std::is_void_v<decltype(f())>) {
         runJob([&] { f(); });

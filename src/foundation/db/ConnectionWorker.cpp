@@ -90,7 +90,8 @@ void EndSessionAway(const ConnectionSettings& settings, unsigned long session)
     killAway(settings, session, KillScope::Session);
 }
 
-ConnectionWorker::ConnectionWorker(const QString& name) : m_context(new QObject)
+ConnectionWorker::ConnectionWorker(const QString& name)
+    : m_context(new QObject)
 {
     m_context->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
@@ -101,7 +102,8 @@ ConnectionWorker::ConnectionWorker(const QString& name) : m_context(new QObject)
 ConnectionWorker::~ConnectionWorker()
 {
     // Queued jobs run first: the quit is queued behind them.
-    QMetaObject::invokeMethod(m_context, [this] { m_thread.quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [this] { m_thread.quit(); }, Qt::QueuedConnection);
     m_thread.wait();
 }
 
@@ -316,7 +318,8 @@ quint64 Connection::post(std::function<void()> job, std::function<void()> refuse
     return number;
 }
 
-ConnectionLease::ConnectionLease(Connection& connection) : m_connection(connection)
+ConnectionLease::ConnectionLease(Connection& connection)
+    : m_connection(connection)
 {
     if (!connection.dispatchesToWorker() || connection.m_leaseLevel >= 0)
         return;
@@ -381,8 +384,15 @@ void RetireConnection(std::unique_ptr<Connection> connection)
     Connection* retired = connection.release();
     retired->cancelRunning();
     // Behind the jobs still queued: by then the worker is free.
-    retired->post([retired, app] { QMetaObject::invokeMethod(app, [retired] { delete retired; }, Qt::QueuedConnection); },
-                  [retired, app] { QMetaObject::invokeMethod(app, [retired] { delete retired; }, Qt::QueuedConnection); });
+    retired->post(
+        [retired, app] {
+            QMetaObject::invokeMethod(
+                app, [retired] { delete retired; }, Qt::QueuedConnection);
+        },
+        [retired, app] {
+            QMetaObject::invokeMethod(
+                app, [retired] { delete retired; }, Qt::QueuedConnection);
+        });
 }
 
 } // namespace tvx

@@ -35,11 +35,11 @@ struct LinkGuard {
     qintptr socket = -1;        // of the open link; -1 when none
     unsigned long threadId = 0; // the link's server session
     ConnectionSettings settings;
-    quint64 running = 0;           // job running now; 0 when none
-    quint64 cancelledUpTo = 0;     // jobs up to this number are cancelled
-    std::set<quint64> cancelled;   // further cancelled jobs
-    bool linkCut = false;          // the running job's link was cut
-    int queued = 0;                // jobs posted and not yet over
+    quint64 running = 0;         // job running now; 0 when none
+    quint64 cancelledUpTo = 0;   // jobs up to this number are cancelled
+    std::set<quint64> cancelled; // further cancelled jobs
+    bool linkCut = false;        // the running job's link was cut
+    int queued = 0;              // jobs posted and not yet over
     quint64 nextJob = 1;
 
     bool isCancelled(quint64 job) const { return job <= cancelledUpTo || cancelled.count(job) > 0; }

@@ -53,9 +53,9 @@ QDate parseDate(const QString& s)
 
 QDateTime parseDateTime(const QString& s)
 {
-    for (const QString& f : {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
-                             kShortDateFormat + QStringLiteral(" HH:mm:ss"),
-                             kShortDateFormat + QStringLiteral(" HH:mm")}) {
+    for (const QString& f :
+         {QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm"),
+          kShortDateFormat + QStringLiteral(" HH:mm:ss"), kShortDateFormat + QStringLiteral(" HH:mm")}) {
         const QDateTime dt = QDateTime::fromString(s, f);
         if (dt.isValid())
             return dt;
@@ -77,9 +77,8 @@ QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* o
         return QVariant();
     switch (field.kind) {
     case FieldKind::Text:
-        return QVariant(value.typeId() == QMetaType::QByteArray
-                            ? QString::fromUtf8(value.toByteArray())
-                            : value.toString());
+        return QVariant(value.typeId() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
+                                                                : value.toString());
     case FieldKind::Bytes:
         return QVariant(value.toByteArray());
     case FieldKind::Integer: {
@@ -113,8 +112,7 @@ QVariant CoerceFieldValue(const FieldInfo& field, const QVariant& value, bool* o
         return *ok ? QVariant(dt) : QVariant();
     }
     case FieldKind::Time: {
-        QTime t = value.typeId() == QMetaType::QTime ? value.toTime()
-                                                     : QTime::fromString(text, u"HH:mm:ss");
+        QTime t = value.typeId() == QMetaType::QTime ? value.toTime() : QTime::fromString(text, u"HH:mm:ss");
         if (!t.isValid() && isText)
             t = QTime::fromString(text, u"HH:mm");
         *ok = t.isValid();

@@ -14,14 +14,14 @@ enum class FieldKind { Integer, Decimal, Float, Text, Date, DateTime, Time, Byte
 struct FieldInfo {
     QString name;
     FieldKind kind = FieldKind::Text;
-    int mysqlType = 0;      // enum_field_types of Connector/C
-    unsigned flags = 0;     // column flags of Connector/C
-    QString table;          // table the column comes from, when known
-    qint64 length = 0;      // declared display length
+    int mysqlType = 0;  // enum_field_types of Connector/C
+    unsigned flags = 0; // column flags of Connector/C
+    QString table;      // table the column comes from, when known
+    qint64 length = 0;  // declared display length
     int decimals = 0;
     bool nullable = true;
     bool primaryKey = false;
-    bool readOnly = false;  // set by the screen; edits to it are refused
+    bool readOnly = false; // set by the screen; edits to it are refused
 
     bool isNumeric() const;
     // A BIT column: its cells are bytes, not digits.

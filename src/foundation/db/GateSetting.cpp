@@ -6,8 +6,7 @@
 
 namespace tvx {
 
-bool ApprovalGateOn(const QString& database,
-                    const std::function<QString(const QString&)>& getValue)
+bool ApprovalGateOn(const QString& database, const std::function<QString(const QString&)>& getValue)
 {
     if (database.isEmpty())
         return false;

@@ -10,7 +10,6 @@ namespace tvx {
 // (scripts/install-approval-gate): its setting reads ON and its execution
 // procedure exists. getValue runs one statement on that installation's
 // connection; a failing question (no gate table) counts as off.
-bool ApprovalGateOn(const QString& database,
-                    const std::function<QString(const QString&)>& getValue);
+bool ApprovalGateOn(const QString& database, const std::function<QString(const QString&)>& getValue);
 
 } // namespace tvx

@@ -65,7 +65,8 @@ bool within(const QObject* object, const QObject* root)
 } // namespace
 
 WaitingJob::WaitingJob(QString server, std::function<void()> cancel)
-    : m_server(std::move(server)), m_cancel(std::move(cancel)),
+    : m_server(std::move(server)),
+      m_cancel(std::move(cancel)),
       m_wake(std::make_shared<std::function<void()>>())
 {
 }
@@ -88,7 +89,8 @@ void WaitingJob::finish()
     // The wake-up is read on the window's thread only; the shared slot
     // outlives the job object should the waiter have gone meanwhile.
     QMetaObject::invokeMethod(
-        app, [wake = m_wake] {
+        app,
+        [wake = m_wake] {
             if (*wake)
                 (*wake)();
         },

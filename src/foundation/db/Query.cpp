@@ -10,17 +10,19 @@
 #include <numeric>
 
 namespace tvx {
-Query::Query(QObject* parent) : QObject(parent) {}
+Query::Query(QObject* parent)
+    : QObject(parent)
+{
+}
 
 Query::Query(Connection* connection, const QString& sql, QObject* parent)
-    : QObject(parent), m_connection(connection), m_sql(sql)
+    : QObject(parent),
+      m_connection(connection),
+      m_sql(sql)
 {
 }
 
-void Query::setMacro(const QString& name, const QString& value)
-{
-    m_macros.insert(name.toUpper(), value);
-}
+void Query::setMacro(const QString& name, const QString& value) { m_macros.insert(name.toUpper(), value); }
 
 QString Query::macro(const QString& name) const { return m_macros.value(name.toUpper()); }
 
@@ -126,8 +128,7 @@ bool Query::storedCell(int row, int column, const char** data, unsigned long* le
     return true;
 }
 
-bool Query::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes,
-                      size_t* size) const
+bool Query::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes, size_t* size) const
 {
     if (row < 0 || row >= rowCount())
         return false;
@@ -293,10 +294,7 @@ bool Query::setFieldValue(int column, const QVariant& value)
     return true;
 }
 
-bool Query::setFieldValue(const QString& name, const QVariant& value)
-{
-    return setFieldValue(fieldIndex(name), value);
-}
+bool Query::setFieldValue(const QString& name, const QVariant& value) { return setFieldValue(fieldIndex(name), value); }
 
 bool Query::setValue(int row, int column, const QVariant& value)
 {
@@ -401,10 +399,7 @@ bool Query::deleteRow()
     return true;
 }
 
-bool Query::updatesPending() const
-{
-    return !m_modified.isEmpty() || !m_newRows.isEmpty() || !m_deleted.isEmpty();
-}
+bool Query::updatesPending() const { return !m_modified.isEmpty() || !m_newRows.isEmpty() || !m_deleted.isEmpty(); }
 
 void Query::cancelUpdates()
 {

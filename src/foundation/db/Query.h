@@ -162,8 +162,8 @@ public:
     // Every cell of the row the same way, in one pass (arrays of fieldCount()).
     // bytes and size, when given, get the row's stored bytes: its cells
     // with their length headers, for a quick look for a text in all of them.
-    bool storedRow(int row, const char** data, unsigned long* lengths,
-                   const char** bytes = nullptr, size_t* size = nullptr) const;
+    bool storedRow(int row, const char** data, unsigned long* lengths, const char** bytes = nullptr,
+                   size_t* size = nullptr) const;
 
     // The rows as the server sent them when they are exactly the query's
     // rows (no cached change, no row in edit): row i is the store's row i.
@@ -264,8 +264,8 @@ private:
     void letGo(const std::shared_ptr<QueryFeed>& feed);
     void takeRows(quint64 generation, std::shared_ptr<QueryRows> rows, bool refreshing, bool automatic);
     void applyRows(QueryRows& rows, bool refreshing);
-    void appendRows(quint64 generation, RowStore& chunk, bool final, unsigned errorCode,
-                    const QString& errorMessage, bool announce);
+    void appendRows(quint64 generation, RowStore& chunk, bool final, unsigned errorCode, const QString& errorMessage,
+                    bool announce);
     void setBusy(bool busy);
     void clearRows();
     void releaseResult();
@@ -279,11 +279,11 @@ private:
 
     Connection* m_connection = nullptr;
     QPointer<QObject> m_holder;
-    quint64 m_generation = 0;  // of the rows asked for last
-    quint64 m_job = 0;         // the connection's job reading them
+    quint64 m_generation = 0; // of the rows asked for last
+    quint64 m_job = 0;        // the connection's job reading them
     bool m_busy = false;
-    bool m_fetching = false;   // a block asked for by requestMore is on its way
-    bool m_waiting = false;    // open() or refresh() waits for its rows
+    bool m_fetching = false;              // a block asked for by requestMore is on its way
+    bool m_waiting = false;               // open() or refresh() waits for its rows
     std::shared_ptr<QueryFeed> m_feed;    // rows still on the wire
     std::shared_ptr<QueryFeed> m_jobFeed; // rows the running job reads
     QueryOutcome m_lastOutcome;

@@ -4,15 +4,16 @@
 
 namespace tvx {
 
-QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), m_query(query)
+QueryModel::QueryModel(Query* query, QObject* parent)
+    : QAbstractTableModel(parent),
+      m_query(query)
 {
     connect(query, &Query::aboutToReset, this, [this] { beginResetModel(); });
     connect(query, &Query::resetDone, this, [this] { endResetModel(); });
     connect(query, &Query::rowsAboutToBeAdded, this,
             [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
     connect(query, &Query::rowsAdded, this, [this] { endInsertRows(); });
-    connect(query, &Query::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(query, &Query::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
     connect(query, &Query::rowRemoved, this, [this] { endRemoveRows(); });
     connect(query, &Query::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && columnCount() > 0)
@@ -126,10 +127,7 @@ const FieldInfo* QueryModel::sourceField(int column) const
     return m_query && column >= 0 && column < m_query->fieldCount() ? &m_query->field(column) : nullptr;
 }
 
-QVariant QueryModel::cellValue(int row, int column) const
-{
-    return m_query ? m_query->value(row, column) : QVariant();
-}
+QVariant QueryModel::cellValue(int row, int column) const { return m_query ? m_query->value(row, column) : QVariant(); }
 
 QString QueryModel::cellText(int, int, const QVariant& value) const { return FieldText(value); }
 
@@ -144,8 +142,7 @@ bool QueryModel::storedCell(int row, int column, const char** data, unsigned lon
     return m_query && m_query->storedCell(row, column, data, length);
 }
 
-bool QueryModel::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes,
-                           size_t* size) const
+bool QueryModel::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes, size_t* size) const
 {
     return m_query && m_query->storedRow(row, data, lengths, bytes, size);
 }

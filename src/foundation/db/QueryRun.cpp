@@ -56,9 +56,7 @@ struct QueryFeed {
         const quint64 g = generation;
         QMetaObject::invokeMethod(
             query,
-            [query, g, chunk, final, code, message] {
-                query->appendRows(g, *chunk, final, code, message, true);
-            },
+            [query, g, chunk, final, code, message] { query->appendRows(g, *chunk, final, code, message, true); },
             Qt::QueuedConnection);
     }
 
@@ -96,8 +94,8 @@ namespace {
 // On the thread that runs the connection's statements: the statement and
 // its first rows (all of them, or blocks until there are more than minRows).
 std::shared_ptr<QueryRows> readFirstRows(Connection& connection, const std::shared_ptr<QueryFeed>& feed,
-                                         const QString& prologue, const QString& sql, bool all,
-                                         int blockSize, int minRows)
+                                         const QString& prologue, const QString& sql, bool all, int blockSize,
+                                         int minRows)
 {
     auto rows = std::make_shared<QueryRows>();
     try {
@@ -264,18 +262,19 @@ void Query::start(bool refreshing, bool background, bool automatic)
             return;
         Query* query = feed->owner;
         QMetaObject::invokeMethod(
-            query, [query, generation, rows, refreshing, automatic] {
+            query,
+            [query, generation, rows, refreshing, automatic] {
                 query->takeRows(generation, rows, refreshing, automatic);
             },
             Qt::QueuedConnection);
     };
-    m_job = connection->post(
-        [=] { handOver(readFirstRows(*connection, feed, prologue, sql, all, blockSize, minRows)); },
-        [=] {
-            auto rows = std::make_shared<QueryRows>();
-            rows->outcome = {false, 0, kQueryCancelled, DbErrorKind::Cancelled};
-            handOver(rows);
-        });
+    m_job =
+        connection->post([=] { handOver(readFirstRows(*connection, feed, prologue, sql, all, blockSize, minRows)); },
+                         [=] {
+                             auto rows = std::make_shared<QueryRows>();
+                             rows->outcome = {false, 0, kQueryCancelled, DbErrorKind::Cancelled};
+                             handOver(rows);
+                         });
 }
 
 // Background rows arrive: they replace the old ones unless the query was
@@ -367,8 +366,8 @@ void Query::close()
 }
 
 // Further rows: appended in the order read; the last block ends the feed.
-void Query::appendRows(quint64 generation, RowStore& chunk, bool final, unsigned errorCode,
-                       const QString& errorMessage, bool announce)
+void Query::appendRows(quint64 generation, RowStore& chunk, bool final, unsigned errorCode, const QString& errorMessage,
+                       bool announce)
 {
     if (generation != m_generation || !m_store)
         return;

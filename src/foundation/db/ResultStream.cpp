@@ -7,7 +7,9 @@
 
 namespace tvx {
 
-ResultStream::ResultStream(MYSQL* handle, MYSQL_RES* result) : m_handle(handle), m_result(result)
+ResultStream::ResultStream(MYSQL* handle, MYSQL_RES* result)
+    : m_handle(handle),
+      m_result(result)
 {
     if (!m_result)
         return;

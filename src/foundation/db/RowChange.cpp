@@ -40,8 +40,7 @@ bool RowChange::changed(int field) const
 {
     const QVariant& a = oldValues.at(field);
     const QVariant& b = newValues.at(field);
-    if (!a.isNull() && !b.isNull() && field < fields.size() &&
-        fields.at(field).kind == FieldKind::Decimal)
+    if (!a.isNull() && !b.isNull() && field < fields.size() && fields.at(field).kind == FieldKind::Decimal)
         return normalDecimal(a.toString()) != normalDecimal(b.toString());
     return !SameValue(a, b);
 }

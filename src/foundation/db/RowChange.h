@@ -14,12 +14,12 @@ struct RowChange {
     enum Kind { Insert, Edit, Delete };
 
     Kind kind = Edit;
-    int row = -1;                // visible row of the query
+    int row = -1; // visible row of the query
     QList<FieldInfo> fields;
     // As the server read them; all NULL when a new row is first posted; the
     // values it was posted with when a new row is edited or deleted later.
     QVariantList oldValues;
-    QVariantList newValues;      // the values being posted (equal to old for a delete)
+    QVariantList newValues; // the values being posted (equal to old for a delete)
 
     // Old and new differ: NULL equals NULL and differs from every value,
     // anything else compares by value.

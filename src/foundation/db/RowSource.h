@@ -47,8 +47,8 @@ public:
     // Every cell of the row the same way, in one pass (arrays of
     // sourceColumnCount()); bytes and size, when given, get the row's
     // stored bytes (its cells with their length headers).
-    virtual bool storedRow(int row, const char** data, unsigned long* lengths,
-                           const char** bytes = nullptr, size_t* size = nullptr) const = 0;
+    virtual bool storedRow(int row, const char** data, unsigned long* lengths, const char** bytes = nullptr,
+                           size_t* size = nullptr) const = 0;
     // The rows as the server sent them when they are exactly the source's
     // rows (row i is the store's row i); null otherwise.
     virtual const RowStore* plainRows() const = 0;

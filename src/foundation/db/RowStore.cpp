@@ -46,7 +46,8 @@ const char* getHeader(const char* at, quint64& v)
 } // namespace
 
 RowStore::RowStore(int columns, size_t narrowBlocks)
-    : m_columns(columns), m_narrowBlocks(std::min(narrowBlocks, kMaxBlocks))
+    : m_columns(columns),
+      m_narrowBlocks(std::min(narrowBlocks, kMaxBlocks))
 {
 }
 

@@ -46,9 +46,9 @@ bool isSymbol(const SqlToken& t, char16_t c)
 QSet<QString> storedFunctions(Connection& connection)
 {
     QSet<QString> names;
-    const ResultSet rs = connection.select(QStringLiteral(
-        "SELECT LOWER(CONCAT(ROUTINE_SCHEMA, '.', ROUTINE_NAME)) FROM information_schema.ROUTINES "
-        "WHERE ROUTINE_TYPE='FUNCTION'"));
+    const ResultSet rs = connection.select(
+        QStringLiteral("SELECT LOWER(CONCAT(ROUTINE_SCHEMA, '.', ROUTINE_NAME)) FROM information_schema.ROUTINES "
+                       "WHERE ROUTINE_TYPE='FUNCTION'"));
     for (const QVariantList& row : rs.rows)
         names.insert(row.value(0).toString());
     return names;
@@ -64,8 +64,7 @@ QStringList calledFunctions(const QList<SqlToken>& t, const QString& database, c
             continue;
         const bool qualified = i >= 2 && isSymbol(t.at(i - 1), u'.') &&
                                (t.at(i - 2).kind == SqlToken::Word || t.at(i - 2).kind == SqlToken::Name);
-        const QString name =
-            ((qualified ? unquoted(t.at(i - 2)) : database) + u'.' + unquoted(t.at(i))).toLower();
+        const QString name = ((qualified ? unquoted(t.at(i - 2)) : database) + u'.' + unquoted(t.at(i))).toLower();
         if (functions.contains(name))
             called << name;
     }
@@ -146,11 +145,12 @@ ScriptTables WrittenTablesOnServer(Connection& connection, const QString& script
     // Triggers may write further tables, whose triggers may write more.
     while (!next.isEmpty()) {
         const QString list = tupleList(next);
-        const ResultSet engines = connection.select(
-            QStringLiteral("SELECT t.TABLE_SCHEMA, t.TABLE_NAME, IFNULL(t.ENGINE, t.TABLE_TYPE), "
-                           "IFNULL(e.TRANSACTIONS, 'NO') FROM information_schema.TABLES t "
-                           "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
-                           "WHERE (t.TABLE_SCHEMA, t.TABLE_NAME) IN (") + list + u')');
+        const ResultSet engines =
+            connection.select(QStringLiteral("SELECT t.TABLE_SCHEMA, t.TABLE_NAME, IFNULL(t.ENGINE, t.TABLE_TYPE), "
+                                             "IFNULL(e.TRANSACTIONS, 'NO') FROM information_schema.TABLES t "
+                                             "LEFT JOIN information_schema.ENGINES e ON e.ENGINE = t.ENGINE "
+                                             "WHERE (t.TABLE_SCHEMA, t.TABLE_NAME) IN (") +
+                              list + u')');
         QSet<TableName> found;
         for (const QVariantList& row : engines.rows) {
             found.insert({row.at(0).toString(), row.at(1).toString()});
@@ -162,11 +162,13 @@ ScriptTables WrittenTablesOnServer(Connection& connection, const QString& script
         // statement would write is not known.
         for (const TableName& t : next) {
             if (!found.contains(t))
-                out.uncertain << QStringLiteral("table ") + t.schema + u'.' + t.name + QStringLiteral(" tidak ditemukan");
+                out.uncertain << QStringLiteral("table ") + t.schema + u'.' + t.name +
+                                     QStringLiteral(" tidak ditemukan");
         }
         const ResultSet triggers = connection.select(
             QStringLiteral("SELECT TRIGGER_SCHEMA, TRIGGER_NAME, ACTION_STATEMENT FROM information_schema.TRIGGERS "
-                           "WHERE (EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE) IN (") + list + u')');
+                           "WHERE (EVENT_OBJECT_SCHEMA, EVENT_OBJECT_TABLE) IN (") +
+            list + u')');
         next.clear();
         for (const QVariantList& row : triggers.rows) {
             const QString schema = row.at(0).toString();
@@ -255,7 +257,9 @@ DryRunResult DryRunScript(Connection& connection, const QString& script, int sec
 }
 
 DryRunSession::DryRunSession(const Connection& target, int seconds)
-    : m_session(QStringLiteral("MyConDryRun")), m_settings(target.settings()), m_seconds(seconds)
+    : m_session(QStringLiteral("MyConDryRun")),
+      m_settings(target.settings()),
+      m_seconds(seconds)
 {
     m_settings.database = target.currentDatabase();
     m_session.open(m_settings);

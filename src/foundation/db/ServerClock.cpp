@@ -19,7 +19,8 @@ QTimeZone installationZone()
     static const QRegularExpression offset(QStringLiteral("^([+-])(\\d{1,2}):(\\d{2})$"));
     const QRegularExpressionMatch m = offset.match(zone);
     if (m.hasMatch()) {
-        const int seconds = (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == u"-" ? -1 : 1);
+        const int seconds =
+            (m.captured(2).toInt() * 3600 + m.captured(3).toInt() * 60) * (m.captured(1) == u"-" ? -1 : 1);
         return QTimeZone(seconds);
     }
     return QTimeZone(zone.toUtf8());

@@ -1,7 +1,7 @@
 #include "SqlExec.h"
 
-#include "BprLink.h"
 #include "ApprovedScript.h"
+#include "BprLink.h"
 #include "ScriptChecks.h"
 #include "SqlScript.h"
 #include "SqlText.h"
@@ -27,8 +27,8 @@ namespace {
 
 Tdm_bpr1& dm() { return RequireDataModule(); }
 
-QString logBinInsert(const QString& db, const QString& dateDb, const QString& sourceBin,
-                     const QString& message, const QString& failedSql)
+QString logBinInsert(const QString& db, const QString& dateDb, const QString& sourceBin, const QString& message,
+                     const QString& failedSql)
 {
     return QStringLiteral("INSERT INTO ") + db + QStringLiteral(".`vasko_logbin` SET waktu=CONCAT(") + dateDb +
            QStringLiteral(".get_tgl(),\" \",") + dateDb + QStringLiteral(".get_jam()), source_bin=") +
@@ -46,8 +46,8 @@ void writeLogBin(Command& command, const QString& insert)
         AppendToFile(SqlErrorFile(), SqlErrorEntry(r.errorMessage, 0, insert));
 }
 
-bool execLogged(Command& command, const QString& sql, const QString& db, const QString& dateDb,
-                bool withFileEntry, SqlOutcome* outcome = nullptr)
+bool execLogged(Command& command, const QString& sql, const QString& db, const QString& dateDb, bool withFileEntry,
+                SqlOutcome* outcome = nullptr)
 {
     const QString tagged = TagSql(sql);
     const ExecResult r = command.execute(tagged);
@@ -94,8 +94,7 @@ struct StatementsRun {
     int transactionEndedAt = -1; // the statement after which none was open
 };
 
-StatementsRun runStatements(Connection& connection, const QList<SqlStatement>& statements,
-                            bool changesData)
+StatementsRun runStatements(Connection& connection, const QList<SqlStatement>& statements, bool changesData)
 {
     StatementsRun run;
     for (qsizetype i = 0; i < statements.size(); ++i) {
@@ -118,8 +117,8 @@ StatementsRun runStatements(Connection& connection, const QList<SqlStatement>& s
 // their nature and are not data changes to keep together.
 bool changesData(const QList<SqlStatement>& statements)
 {
-    static const QStringList dml = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                                    QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
+    static const QStringList dml = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                    QStringLiteral("REPLACE")};
     return std::any_of(statements.begin(), statements.end(),
                        [](const SqlStatement& s) { return dml.contains(StatementVerb(s.tokens)); });
 }
@@ -239,8 +238,8 @@ ScriptTry tryScript(Connection& connection, const QList<SqlStatement>& statement
     return t;
 }
 
-ScriptResult execScript(Connection& connection, Command& command, const QString& db,
-                        const QStringList& lines, QString caption, const ScriptExpectation& expected)
+ScriptResult execScript(Connection& connection, Command& command, const QString& db, const QStringList& lines,
+                        QString caption, const ScriptExpectation& expected)
 {
     ScriptResult result;
     const QString script = scriptText(lines);
@@ -329,8 +328,8 @@ QString ApprovalMismatch(Connection& connection, const QStringList& lines, const
                  QStringLiteral("; ");
     } else if (!expected.approvedDatabase.isEmpty() && database != expected.approvedDatabase) {
         what = QStringLiteral("database");
-        detail = QStringLiteral("disetujui ") + expected.approvedDatabase + QStringLiteral(", sekarang ") +
-                 database + QStringLiteral("; ");
+        detail = QStringLiteral("disetujui ") + expected.approvedDatabase + QStringLiteral(", sekarang ") + database +
+                 QStringLiteral("; ");
     }
     return QStringLiteral("Maaf, perubahan tidak dijalankan: ") + what +
            QStringLiteral(" berbeda dengan yang disetujui (") + detail + QStringLiteral("hash disetujui ") +
@@ -345,9 +344,8 @@ QString ExpectationMismatch(const ScriptExpectation& expected, const QList<qint6
         if (got == expected.rows.at(i))
             continue;
         return QStringLiteral("Statement ") + QString::number(i + 1) + QStringLiteral(" mengubah ") +
-               QString::number(got) + QStringLiteral(" baris, seharusnya ") +
-               QString::number(expected.rows.at(i)) + QStringLiteral(":\r\n") +
-               MaskSecrets(expected.statements.value(i));
+               QString::number(got) + QStringLiteral(" baris, seharusnya ") + QString::number(expected.rows.at(i)) +
+               QStringLiteral(":\r\n") + MaskSecrets(expected.statements.value(i));
     }
     return QString();
 }
@@ -387,8 +385,7 @@ bool ExecSQLSurrounding(const QString& sql, SqlOutcome* outcome)
     return execLogged(d->MyCommandSurrounding, sql, QStringLiteral("sync_cbs"), dateDb, true, outcome);
 }
 
-ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption,
-                            const ScriptExpectation& expected)
+ScriptResult ExecScriptCore(const QStringList& lines, const QString& caption, const ScriptExpectation& expected)
 {
     if (!dm_bpr1())
         return {};
@@ -404,11 +401,10 @@ ScriptResult ExecScriptBPR(BprLink& link, const QStringList& lines, const QStrin
 bool WriteUserLog(const QString& formName, const QString& ket)
 {
     const QString db = Var().CoreDatabase;
-    return ExecSQLCore(QStringLiteral("insert into ") + db +
-                       QStringLiteral(".user_log (user,kd_menu,waktu,ket,AppVer) values (") +
-                       QuotedStr(Var().UserLogin) + u',' + QuotedStr(formName) + QStringLiteral(", NOW(),") +
-                       (IsBlank(ket) ? QStringLiteral("null") : QuotedStr(ket)) + u',' +
-                       QuotedStr(GetFileVersion()) + u')');
+    return ExecSQLCore(
+        QStringLiteral("insert into ") + db + QStringLiteral(".user_log (user,kd_menu,waktu,ket,AppVer) values (") +
+        QuotedStr(Var().UserLogin) + u',' + QuotedStr(formName) + QStringLiteral(", NOW(),") +
+        (IsBlank(ket) ? QStringLiteral("null") : QuotedStr(ket)) + u',' + QuotedStr(GetFileVersion()) + u')');
 }
 
 QString GetValueCore(const QString& sql) { return CoreConnection().scalar(TagSql(sql)); }

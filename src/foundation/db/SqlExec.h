@@ -63,13 +63,13 @@ struct ScriptExpectation {
 // true); returning true there makes the executor treat the confirmation as
 // lost with the link. Empty in production.
 // What the officer is told when the link dropped during COMMIT.
-inline const QString kCommitLostDone = QStringLiteral(
-    "Koneksi ke server terputus saat COMMIT; perubahan dipastikan SUDAH tersimpan...!");
-inline const QString kCommitLostNotDone = QStringLiteral(
-    "Maaf, koneksi ke server terputus saat COMMIT; perubahan dipastikan BELUM tersimpan...!");
-inline const QString kCommitLostUnknown = QStringLiteral(
-    "Maaf, koneksi ke server terputus saat COMMIT dan status perubahan tidak dapat dipastikan, "
-    "periksa data sebelum mengulang...!");
+inline const QString kCommitLostDone =
+    QStringLiteral("Koneksi ke server terputus saat COMMIT; perubahan dipastikan SUDAH tersimpan...!");
+inline const QString kCommitLostNotDone =
+    QStringLiteral("Maaf, koneksi ke server terputus saat COMMIT; perubahan dipastikan BELUM tersimpan...!");
+inline const QString kCommitLostUnknown =
+    QStringLiteral("Maaf, koneksi ke server terputus saat COMMIT dan status perubahan tidak dapat dipastikan, "
+                   "periksa data sebelum mengulang...!");
 
 using CommitSeam = std::function<bool(Connection& connection, bool committed)>;
 void SetCommitSeam(CommitSeam seam);
@@ -102,8 +102,7 @@ QString ExpectationMismatch(const ScriptExpectation& expected, const QList<qint6
 // Why an approved script may not run on the connection: empty when its
 // change item hashes to the approved fingerprint; else a message naming what
 // differs (server, database or script). Throws DbError.
-QString ApprovalMismatch(Connection& connection, const QStringList& lines,
-                         const ScriptExpectation& expected);
+QString ApprovalMismatch(Connection& connection, const QStringList& lines, const ScriptExpectation& expected);
 
 // A user_log row in CoreDatabase; blank ket is stored as NULL.
 bool WriteUserLog(const QString& formName, const QString& ket);

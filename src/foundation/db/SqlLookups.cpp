@@ -28,7 +28,7 @@ QDateTime closeDate(const QString& id)
 QString GetParam(const QString& id, const QString& defaultValue)
 {
     const ResultSet rs = CoreConnection().select(QStringLiteral("SELECT `value` FROM ") + db() +
-                                            QStringLiteral(".parameter WHERE id=") + QuotedStr(id));
+                                                 QStringLiteral(".parameter WHERE id=") + QuotedStr(id));
     if (!rs.rows.isEmpty())
         return rs.rows.first().value(0).toString();
     ExecSQLCore(QStringLiteral("INSERT INTO ") + db() + QStringLiteral(".parameter SET `id`=") + QuotedStr(id) +
@@ -63,9 +63,9 @@ bool UserInGroupMenu(const QString& login, const QString& groups)
     QStringList items;
     for (const QString& g : groups.split(u';'))
         items << QuotedStr(g.trimmed());
-    const QString n = GetValueCore(QStringLiteral("SELECT COUNT(*) FROM ") + db() + QStringLiteral(".`user` WHERE `user`=") +
-                                   QuotedStr(login) + QStringLiteral(" AND group_menu IN (") +
-                                   items.join(QStringLiteral(", ")) + u')');
+    const QString n = GetValueCore(QStringLiteral("SELECT COUNT(*) FROM ") + db() +
+                                   QStringLiteral(".`user` WHERE `user`=") + QuotedStr(login) +
+                                   QStringLiteral(" AND group_menu IN (") + items.join(QStringLiteral(", ")) + u')');
     return n.toLongLong() > 0;
 }
 
@@ -83,11 +83,10 @@ QString GetUserFullName(const QString& userId)
                         QuotedStr(userId));
 }
 
-QString LookupValue(const QString& table, const QString& keyColumn, const QString& keyValue,
-                    const QString& column)
+QString LookupValue(const QString& table, const QString& keyColumn, const QString& keyValue, const QString& column)
 {
     return CoreConnection().scalar(QStringLiteral("select ") + column + QStringLiteral(" from ") + table +
-                              QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") + QuotedStr(keyValue));
+                                   QStringLiteral(" where ") + keyColumn + QStringLiteral(" = ") + QuotedStr(keyValue));
 }
 
 QString GetBranchOfOffice(const QString& office)

@@ -26,8 +26,7 @@ QString GetUserFullName(const QString& userId);
 // "select {column} from {table} where {keyColumn} = {q(keyValue)}" on the
 // core connection; table and column names come from the program, never
 // from input.
-QString LookupValue(const QString& table, const QString& keyColumn, const QString& keyValue,
-                    const QString& column);
+QString LookupValue(const QString& table, const QString& keyColumn, const QString& keyValue, const QString& column);
 QString GetBranchOfOffice(const QString& office);
 QString GetHeadOfficeBranch();
 

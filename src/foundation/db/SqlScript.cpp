@@ -3,10 +3,7 @@
 namespace tvx {
 namespace {
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127;
-}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127; }
 
 // The server's blanks are the ASCII ones; any other character (a no-break
 // space included) belongs to a word or stands alone.
@@ -51,7 +48,10 @@ qsizetype quotedEnd(const QString& s, qsizetype i)
 // comments as the server does.
 class Lexer {
 public:
-    explicit Lexer(const QString& s) : m_s(s) {}
+    explicit Lexer(const QString& s)
+        : m_s(s)
+    {
+    }
 
     // The next token (its depth is the caller's), or false at the end.
     bool next(SqlToken& token)
@@ -187,15 +187,14 @@ QString StatementVerb(const QList<SqlToken>& statement)
 {
     if (statement.isEmpty())
         return QString();
-    return statement.first().kind == SqlToken::Word ? statement.first().text.toUpper()
-                                                    : statement.first().text;
+    return statement.first().kind == SqlToken::Word ? statement.first().text.toUpper() : statement.first().text;
 }
 
 QString RefusedStatement(const QList<SqlToken>& statement)
 {
     const QString verb = StatementVerb(statement);
-    static const QStringList allowed = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
-                                        QStringLiteral("DELETE"), QStringLiteral("REPLACE")};
+    static const QStringList allowed = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                        QStringLiteral("REPLACE")};
     if (!allowed.contains(verb)) {
         if (verb == u"LOAD" && statement.size() > 1)
             return verb + u' ' + statement.at(1).text.toUpper();

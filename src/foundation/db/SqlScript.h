@@ -16,13 +16,13 @@ namespace tvx {
 struct SqlToken {
     enum Kind { Word, Quoted, Name, Symbol };
     Kind kind = Word;
-    QString text;  // as written (quotes included)
-    int depth = 0; // parentheses around it
+    QString text;                 // as written (quotes included)
+    int depth = 0;                // parentheses around it
     qsizetype begin = 0, end = 0; // where it stands in the script
 };
 
 struct SqlStatement {
-    QString text;             // as written, without its ";" (comments before it included)
+    QString text; // as written, without its ";" (comments before it included)
     QList<SqlToken> tokens;
 };
 

@@ -29,16 +29,16 @@ QString unquotedName(const SqlToken& t)
 const QStringList& stopWords()
 {
     static const QStringList words = {
-        QStringLiteral("SET"),      QStringLiteral("WHERE"),     QStringLiteral("USING"),
-        QStringLiteral("FROM"),     QStringLiteral("ORDER"),     QStringLiteral("LIMIT"),
-        QStringLiteral("RETURNING"), QStringLiteral("VALUES"),   QStringLiteral("VALUE"),
-        QStringLiteral("SELECT"),   QStringLiteral("ON"),        QStringLiteral("JOIN"),
-        QStringLiteral("INNER"),    QStringLiteral("CROSS"),     QStringLiteral("LEFT"),
-        QStringLiteral("RIGHT"),    QStringLiteral("NATURAL"),   QStringLiteral("STRAIGHT_JOIN"),
-        QStringLiteral("FULL"),     QStringLiteral("OUTER"),     QStringLiteral("PARTITION"),
-        QStringLiteral("USE"),      QStringLiteral("IGNORE"),    QStringLiteral("FORCE"),
-        QStringLiteral("WITH"),     QStringLiteral("WINDOW"),    QStringLiteral("GROUP"),
-        QStringLiteral("HAVING"),   QStringLiteral("DUPLICATE"), QStringLiteral("FOR")};
+        QStringLiteral("SET"),       QStringLiteral("WHERE"),     QStringLiteral("USING"),
+        QStringLiteral("FROM"),      QStringLiteral("ORDER"),     QStringLiteral("LIMIT"),
+        QStringLiteral("RETURNING"), QStringLiteral("VALUES"),    QStringLiteral("VALUE"),
+        QStringLiteral("SELECT"),    QStringLiteral("ON"),        QStringLiteral("JOIN"),
+        QStringLiteral("INNER"),     QStringLiteral("CROSS"),     QStringLiteral("LEFT"),
+        QStringLiteral("RIGHT"),     QStringLiteral("NATURAL"),   QStringLiteral("STRAIGHT_JOIN"),
+        QStringLiteral("FULL"),      QStringLiteral("OUTER"),     QStringLiteral("PARTITION"),
+        QStringLiteral("USE"),       QStringLiteral("IGNORE"),    QStringLiteral("FORCE"),
+        QStringLiteral("WITH"),      QStringLiteral("WINDOW"),    QStringLiteral("GROUP"),
+        QStringLiteral("HAVING"),    QStringLiteral("DUPLICATE"), QStringLiteral("FOR")};
     return words;
 }
 
@@ -50,7 +50,11 @@ struct TableRef {
 // Reads table references from a position of a statement's tokens.
 class RefReader {
 public:
-    RefReader(const QList<SqlToken>& st, qsizetype i) : m_st(st), m_i(i) {}
+    RefReader(const QList<SqlToken>& st, qsizetype i)
+        : m_st(st),
+          m_i(i)
+    {
+    }
 
     QList<TableRef> refs;
     bool certain = true;
@@ -125,11 +129,10 @@ public:
 private:
     bool joinStarts() const
     {
-        static const QStringList join = {QStringLiteral("JOIN"),  QStringLiteral("INNER"),
-                                         QStringLiteral("CROSS"), QStringLiteral("LEFT"),
-                                         QStringLiteral("RIGHT"), QStringLiteral("NATURAL"),
-                                         QStringLiteral("FULL"),  QStringLiteral("OUTER"),
-                                         QStringLiteral("STRAIGHT_JOIN")};
+        static const QStringList join = {
+            QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("CROSS"),
+            QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("NATURAL"),
+            QStringLiteral("FULL"), QStringLiteral("OUTER"), QStringLiteral("STRAIGHT_JOIN")};
         if (atEnd() || at().kind != SqlToken::Word || !join.contains(at().text.toUpper()))
             return false;
         // LEFT( and RIGHT( are functions, not joins.
@@ -167,10 +170,10 @@ private:
         ++m_i;
         while (!atEnd()) {
             const SqlToken& t = at();
-            if (t.depth < depth || (t.depth == depth && (isSymbol(t, u',') || isSymbol(t, u')') || joinStarts() ||
-                                                         (t.kind == SqlToken::Word &&
-                                                          stopWords().contains(t.text.toUpper()) &&
-                                                          !isWord(t, u"ON")))))
+            if (t.depth < depth ||
+                (t.depth == depth &&
+                 (isSymbol(t, u',') || isSymbol(t, u')') || joinStarts() ||
+                  (t.kind == SqlToken::Word && stopWords().contains(t.text.toUpper()) && !isWord(t, u"ON")))))
                 return;
             ++m_i;
         }
@@ -211,9 +214,8 @@ private:
     {
         if (symbol(u'(')) {
             const qsizetype open = m_i;
-            if (m_i + 1 < m_st.size() &&
-                (isWord(m_st.at(m_i + 1), u"SELECT") || isWord(m_st.at(m_i + 1), u"WITH") ||
-                 isWord(m_st.at(m_i + 1), u"VALUES"))) {
+            if (m_i + 1 < m_st.size() && (isWord(m_st.at(m_i + 1), u"SELECT") || isWord(m_st.at(m_i + 1), u"WITH") ||
+                                          isWord(m_st.at(m_i + 1), u"VALUES"))) {
                 // A derived table is read, never written.
                 skipGroup();
                 TableRef derived;

@@ -29,15 +29,15 @@ std::unique_ptr<Tdm_bpr1>& instance()
 thread_local Connection* t_coreConnection = nullptr;
 thread_local Command* t_coreCommand = nullptr;
 
-const QString kAppSupportColumns = QStringLiteral(
-    "SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, `con_pass`, `con_db_cbs`, "
-    "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
+const QString kAppSupportColumns =
+    QStringLiteral("SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, `con_pass`, `con_db_cbs`, "
+                   "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
 // With the approval gate the people's accounts cannot read the stored
 // credentials: every row then names no account, and the account the
 // console is connected with is used (their own).
-const QString kAppSupportColumnsGate = QStringLiteral(
-    "SELECT `id`, `con_name`, `con_host`, `con_port`, '' AS `con_user`, '' AS `con_pass`, `con_db_cbs`, "
-    "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
+const QString kAppSupportColumnsGate =
+    QStringLiteral("SELECT `id`, `con_name`, `con_host`, `con_port`, '' AS `con_user`, '' AS `con_pass`, `con_db_cbs`, "
+                   "`con_db_slik`, `con_db_apolo`, `con_db_obox`, `con_db_report` FROM ");
 
 unsigned portOf(const QString& text)
 {
@@ -126,7 +126,9 @@ Command& CoreCommand()
 }
 
 CoreConnectionScope::CoreConnectionScope(Connection& connection)
-    : m_previousConnection(t_coreConnection), m_previousCommand(t_coreCommand), m_command(&connection)
+    : m_previousConnection(t_coreConnection),
+      m_previousCommand(t_coreCommand),
+      m_command(&connection)
 {
     t_coreConnection = &connection;
     t_coreCommand = &m_command;
@@ -138,7 +140,9 @@ CoreConnectionScope::~CoreConnectionScope()
     t_coreCommand = m_previousCommand;
 }
 
-CoreScopeSetAside::CoreScopeSetAside() : m_connection(t_coreConnection), m_command(t_coreCommand)
+CoreScopeSetAside::CoreScopeSetAside()
+    : m_connection(t_coreConnection),
+      m_command(t_coreCommand)
 {
     t_coreConnection = nullptr;
     t_coreCommand = nullptr;
@@ -159,8 +163,7 @@ bool ReconnectAndNote(Connection& connection)
     }
     const QDateTime now = Now();
     AppendToFile(Var().AppDir + QStringLiteral("PindaraOnline.err"),
-                 QStringLiteral("Connection Lost") + LongDateId(now) + u' ' +
-                     now.toString(u"HH:mm:ss"));
+                 QStringLiteral("Connection Lost") + LongDateId(now) + u' ' + now.toString(u"HH:mm:ss"));
     return false; // the interrupted statement fails
 }
 
@@ -179,23 +182,25 @@ bool AskAndReconnect(Connection& connection)
     return true;
 }
 
-Tdm_bpr1::Tdm_bpr1(QObject* parent) : QObject(parent)
+Tdm_bpr1::Tdm_bpr1(QObject* parent)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("dm_bpr1"));
     MyQLapKodeKantor.setConnection(&MyCon2);
     MyQLapKodeKantor.setSql(QStringLiteral(
-        "SELECT '*' AS kode_kantor, '*' AS kode_cabang, CONCAT('*',' - ','Konsolidasi') AS nama_kantor, '' AS nama_database\n"
+        "SELECT '*' AS kode_kantor, '*' AS kode_cabang, CONCAT('*',' - ','Konsolidasi') AS nama_kantor, '' AS "
+        "nama_database\n"
         "UNION ALL\n"
         "SELECT kode_kantor, kode_cabang, CONCAT(kode_kantor,' - ',nama_kantor) AS nama_kantor, nama_database\n"
         "FROM app_kode_kantor\n"
         "&WHERE\n"
         "ORDER BY kode_kantor"));
     MyQkode_kantor.setConnection(&MyCon2);
-    MyQkode_kantor.setSql(QStringLiteral(
-        "SELECT kode_kantor, kode_cabang, kode_area, CONCAT(kode_kantor,\" - \",nama_kantor) AS nama_kantor, nama_database\n"
-        "FROM app_kode_kantor\n"
-        "&WHERE\n"
-        "ORDER BY kode_kantor"));
+    MyQkode_kantor.setSql(QStringLiteral("SELECT kode_kantor, kode_cabang, kode_area, CONCAT(kode_kantor,\" - "
+                                         "\",nama_kantor) AS nama_kantor, nama_database\n"
+                                         "FROM app_kode_kantor\n"
+                                         "&WHERE\n"
+                                         "ORDER BY kode_kantor"));
 
     MyCon2.setLostHandler(ReconnectAndNote);
     MyConSurrounding.setLostHandler(ReconnectAndNote);
@@ -215,8 +220,8 @@ Tdm_bpr1::~Tdm_bpr1()
 
 void Tdm_bpr1::ApplyMonitorSetting(const QString& iniFile)
 {
-    MySQLMonitor1.setActive(ReadIni(iniFile, QStringLiteral("Configuration"), QStringLiteral("MonitorDB"),
-                                    QStringLiteral("0")) == u"1");
+    MySQLMonitor1.setActive(
+        ReadIni(iniFile, QStringLiteral("Configuration"), QStringLiteral("MonitorDB"), QStringLiteral("0")) == u"1");
 }
 
 Connection& Tdm_bpr1::DecisionConnection()
@@ -224,8 +229,8 @@ Connection& Tdm_bpr1::DecisionConnection()
     ConnectionSettings core = MyCon2.settings();
     core.database = MyCon2.currentDatabase();
     const ConnectionSettings mine = MyConOtorisasi.settings();
-    if (mine.host != core.host || mine.port != core.port || mine.user != core.user ||
-        mine.database != core.database || !MyConOtorisasi.isOpen())
+    if (mine.host != core.host || mine.port != core.port || mine.user != core.user || mine.database != core.database ||
+        !MyConOtorisasi.isOpen())
         MyConOtorisasi.openOnFirstUse(core);
     return MyConOtorisasi;
 }

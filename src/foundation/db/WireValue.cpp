@@ -34,8 +34,8 @@ bool clock(const char* p, WireTime& time)
     time.minute = digits(p + 3, 2);
     time.second = digits(p + 6, 2);
     time.msec = 0;
-    return time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 &&
-           time.second >= 0 && time.second < 60;
+    return time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 && time.second >= 0 &&
+           time.second < 60;
 }
 
 // A fraction after the seconds: nothing, or "." and digits of which
@@ -62,9 +62,8 @@ bool fraction(const char* p, unsigned long n, int& msec)
 // quicker. False for anything else (exponents, long numbers).
 bool exactDecimal(const char* s, size_t n, double& out)
 {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     size_t i = 0;
     const bool negative = s[0] == '-';
     if (negative)
@@ -192,8 +191,7 @@ QVariant ConvertCell(const FieldInfo& field, const char* data, unsigned long len
         WireDate d;
         WireTime t;
         if (ReadWireDateTime(data, length, d, t))
-            return QVariant(QDateTime(QDate(d.year, d.month, d.day),
-                                      QTime(t.hour, t.minute, t.second, t.msec)));
+            return QVariant(QDateTime(QDate(d.year, d.month, d.day), QTime(t.hour, t.minute, t.second, t.msec)));
         break;
     }
     case FieldKind::Time: {

@@ -21,8 +21,8 @@ QByteArray formEncode(const QString& text)
     QByteArray out;
     for (const char c : text.toUtf8()) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-            b == '.' || b == '_' || b == '*')
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+            b == '_' || b == '*')
             out += char(b);
         else if (b == ' ')
             out += '+';

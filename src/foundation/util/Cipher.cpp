@@ -39,8 +39,7 @@ KeyMaterial deriveKey(const QString& passPhrase)
         throw CipherError("credential cipher: no pass phrase configured");
     const QByteArray pass = passPhrase.toUtf8();
     unsigned char out[kKeyBytes + kIvBytes];
-    if (PKCS5_PBKDF2_HMAC_SHA1(pass.constData(), int(pass.size()), nullptr, 0, kIterations,
-                               int(sizeof out), out) != 1)
+    if (PKCS5_PBKDF2_HMAC_SHA1(pass.constData(), int(pass.size()), nullptr, 0, kIterations, int(sizeof out), out) != 1)
         throw CipherError("credential cipher: key derivation failed");
     KeyMaterial km;
     std::copy(out, out + kKeyBytes, km.key);
@@ -53,15 +52,13 @@ using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)
 QByteArray runCipher(const QByteArray& input, const KeyMaterial& km, bool encrypt)
 {
     CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, km.key, km.iv,
-                                  encrypt ? 1 : 0) != 1)
+    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, km.key, km.iv, encrypt ? 1 : 0) != 1)
         throw CipherError("credential cipher: cannot initialise AES");
     QByteArray out(input.size() + kIvBytes, Qt::Uninitialized);
     int len1 = 0;
     int len2 = 0;
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    if (EVP_CipherUpdate(ctx.get(), dst, &len1,
-                         reinterpret_cast<const unsigned char*>(input.constData()),
+    if (EVP_CipherUpdate(ctx.get(), dst, &len1, reinterpret_cast<const unsigned char*>(input.constData()),
                          int(input.size())) != 1 ||
         EVP_CipherFinal_ex(ctx.get(), dst + len1, &len2) != 1)
         throw CipherError(encrypt ? "credential cipher: encryption failed"
@@ -90,12 +87,10 @@ QString DecryptTextWith(const QString& s, const QString& passPhrase)
         return s;
     const QString text = s.trimmed();
     static const QString hexDigits = QStringLiteral("0123456789abcdefABCDEF");
-    const bool isHex = std::all_of(text.begin(), text.end(),
-                                   [](QChar c) { return hexDigits.contains(c); });
+    const bool isHex = std::all_of(text.begin(), text.end(), [](QChar c) { return hexDigits.contains(c); });
     if (!isHex || text.size() % (2 * kIvBytes) != 0)
         throw CipherError("credential cipher: text is not valid cipher output");
-    const QByteArray plain =
-        runCipher(QByteArray::fromHex(text.toLatin1()), deriveKey(passPhrase), false);
+    const QByteArray plain = runCipher(QByteArray::fromHex(text.toLatin1()), deriveKey(passPhrase), false);
     return QString::fromUtf8(plain);
 }
 
@@ -109,8 +104,7 @@ QString Md5Hex(const QString& s)
     bytes.reserve(s.size());
     for (QChar c : s)
         bytes.append(c.unicode() < 128 ? char(c.unicode()) : '?');
-    return QString::fromLatin1(
-        QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 } // namespace tvx

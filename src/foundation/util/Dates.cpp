@@ -8,10 +8,7 @@ QString SqlDate(const QDate& d) { return u'\'' + d.toString(u"yyyy-MM-dd") + u'\
 
 QString SqlDate(const QDateTime& d) { return SqlDate(d.date()); }
 
-QString SqlDateTime(const QDateTime& d)
-{
-    return u'\'' + d.toString(u"yyyy-MM-dd HH:mm:ss") + u'\'';
-}
+QString SqlDateTime(const QDateTime& d) { return u'\'' + d.toString(u"yyyy-MM-dd HH:mm:ss") + u'\''; }
 
 QString SqlTime(const QTime& t) { return u'\'' + t.toString(u"HH:mm:ss") + u'\''; }
 
@@ -19,9 +16,8 @@ QString SqlTime(const QDateTime& d) { return SqlTime(d.time()); }
 
 QString IndonesianMonthName(int month)
 {
-    static const char* const names[] = {"Januari", "Pebruari", "Maret",     "April",
-                                        "Mei",     "Juni",     "Juli",      "Agustus",
-                                        "September", "Oktober", "November", "Desember"};
+    static const char* const names[] = {"Januari", "Pebruari", "Maret",     "April",   "Mei",      "Juni",
+                                        "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
     if (month < 1 || month > 12)
         return QString();
     return QString::fromLatin1(names[month - 1]);

@@ -91,8 +91,7 @@ Decimal Decimal::fromDouble(double value)
     // The shortest text that reads back as the double ("0.1", not
     // "0.1000000000000000055511"); one with more digits after the point than
     // an amount has is rounded to kMaxScale of them.
-    if (const std::optional<Decimal> shortest =
-            fromText(QString::number(value, 'g', QLocale::FloatingPointShortest)))
+    if (const std::optional<Decimal> shortest = fromText(QString::number(value, 'g', QLocale::FloatingPointShortest)))
         return *shortest;
     QString text = QString::number(value, 'f', kMaxScale);
     while (text.endsWith(u'0'))

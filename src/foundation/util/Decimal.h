@@ -20,8 +20,14 @@ public:
     static constexpr int kMaxScale = 12;
 
     Decimal() = default;
-    Decimal(qint64 whole) : m_units(whole) {}
-    Decimal(int whole) : m_units(whole) {}
+    Decimal(qint64 whole)
+        : m_units(whole)
+    {
+    }
+    Decimal(int whole)
+        : m_units(whole)
+    {
+    }
     // A double is no exact amount: fromDouble says what is meant.
     Decimal(double) = delete;
 
@@ -53,7 +59,11 @@ public:
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b) { return compare(a, b) <=> 0; }
 
 private:
-    Decimal(qint64 units, int scale) : m_units(units), m_scale(scale) {}
+    Decimal(qint64 units, int scale)
+        : m_units(units),
+          m_scale(scale)
+    {
+    }
     static int compare(const Decimal& a, const Decimal& b);
     // a and b with the same scale (the larger one).
     static void align(Decimal& a, Decimal& b);
@@ -65,7 +75,10 @@ private:
 
 class DecimalOverflow : public std::overflow_error {
 public:
-    DecimalOverflow() : std::overflow_error("Angka melebihi batas perhitungan") {}
+    DecimalOverflow()
+        : std::overflow_error("Angka melebihi batas perhitungan")
+    {
+    }
 };
 
 } // namespace tvx

@@ -30,8 +30,7 @@ bool AppendToFile(const QString& path, const QString& line)
 
 QString GetAppDir()
 {
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                               : QDir::currentPath();
+    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     return QDir::toNativeSeparators(dir + u'/');
 }
 
@@ -58,8 +57,7 @@ QString ChooseDataDir(const QString& programDir, bool programDirWritable, const 
         if (!QFile::exists(source) || QFile::exists(copy) || !QFile::copy(source, copy))
             continue;
         // The copy is the user's to change, even when the original is read-only.
-        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner |
-                                        QFileDevice::WriteOwner);
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     return withSeparator(userDir);
 }

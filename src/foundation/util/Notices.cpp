@@ -17,14 +17,14 @@ std::unique_ptr<Notifier>& slot()
 // Notices are windows of the window's thread: asked for on another thread
 // (a connection's worker, whose lost-link rule asks a question), they are
 // shown there while the asking thread waits for the answer.
-template <class F>
-auto onWindowThread(F f) -> decltype(f())
+template <class F> auto onWindowThread(F f) -> decltype(f())
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         return f();
     decltype(f()) result{};
-    QMetaObject::invokeMethod(app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -36,17 +36,14 @@ void Notifier::showCaptioned(int kind, const QString&, const QString& text) { sh
 
 bool ConsoleNotifier::showNotice(int kind, const QString& text)
 {
-    const char* caption = kind == NoticeWarning ? "Warning"
-                          : kind == NoticeQuestion ? "Konfirmasi"
-                                                   : "Information";
+    const char* caption = kind == NoticeWarning ? "Warning" : kind == NoticeQuestion ? "Konfirmasi" : "Information";
     std::fprintf(stderr, "[%s] %s\n", caption, qUtf8Printable(text));
     return false;
 }
 
 bool ConsoleNotifier::inputDialog(const QString& caption, const QString& prompt, QString&)
 {
-    std::fprintf(stderr, "[%s] %s (no answer)\n", qUtf8Printable(caption),
-                 qUtf8Printable(prompt));
+    std::fprintf(stderr, "[%s] %s (no answer)\n", qUtf8Printable(caption), qUtf8Printable(prompt));
     return false;
 }
 

@@ -10,19 +10,19 @@
 #include <QStandardPaths>
 
 #ifdef Q_OS_WIN
-#  ifndef NOMINMAX
-#    define NOMINMAX
-#  endif
-#  ifndef WIN32_LEAN_AND_MEAN
-#    define WIN32_LEAN_AND_MEAN
-#  endif
-#  include <winsock2.h>
-#  include <iphlpapi.h>
-#  include <lmcons.h>
-#  include <windows.h>
-#  include <vector>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <iphlpapi.h>
+#include <lmcons.h>
+#include <vector>
+#include <windows.h>
+#include <winsock2.h>
 #else
-#  include <QFile>
+#include <QFile>
 #endif
 
 namespace tvx {
@@ -41,8 +41,8 @@ std::unique_ptr<PcFacts>& slot()
 QSet<int> gatewayInterfaces()
 {
     QSet<int> indexes;
-    const ULONG flags = GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_ANYCAST |
-                        GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
+    const ULONG flags =
+        GAA_FLAG_INCLUDE_GATEWAYS | GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
     std::vector<IP_ADAPTER_ADDRESSES> buffer(64);
     ULONG bytes = 0;
     ULONG rc = ERROR_BUFFER_OVERFLOW;
@@ -146,8 +146,8 @@ QString PcFacts::localIp() const
     const QSet<int> gateways = gatewayInterfaces();
     QList<NetworkAdapter> adapters;
     for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
-        adapters.append({firstIpv4(nic), gateways.contains(nic.index()),
-                         nic.flags().testFlag(QNetworkInterface::IsLoopBack)});
+        adapters.append(
+            {firstIpv4(nic), gateways.contains(nic.index()), nic.flags().testFlag(QNetworkInterface::IsLoopBack)});
     }
     return PickLocalIp(adapters);
 }

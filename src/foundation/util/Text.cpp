@@ -48,10 +48,7 @@ QString ReplaceAll(const QString& s, const QString& find, const QString& replace
     return out;
 }
 
-int CountItems(const QString& s, const QString& sep)
-{
-    return sep.isEmpty() ? 1 : int(s.count(sep)) + 1;
-}
+int CountItems(const QString& s, const QString& sep) { return sep.isEmpty() ? 1 : int(s.count(sep)) + 1; }
 
 QString GetItem(const QString& s, int i, const QString& sep)
 {

@@ -52,7 +52,8 @@ TEST_F(RequestStoreTest, PendingRowTravelsToTheApproverAndBack)
     ASSERT_TRUE(row.jam.isValid());
     ASSERT_TRUE(core.insertPending(row));
     EXPECT_EQ(scalar("SELECT CONCAT(user_id,'|',modul,'|',ip,'|',otorisasi,'|',tgl) FROM "
-                     "flg_otorisasi WHERE id=" + row.id),
+                     "flg_otorisasi WHERE id=" +
+                     row.id),
               "2|SIMPAN_TRANSAKSI_SUPPORT|NA|0|" + Var().SystemDate.date().toString(Qt::ISODate));
     EXPECT_EQ(scalar("SELECT pesan FROM flg_otorisasi WHERE id=" + row.id), row.pesan);
     EXPECT_EQ(core.poll(row.id, "2", row.modul), Decision::Pending);
@@ -142,8 +143,7 @@ TEST_F(RequestStoreTest, OnTheSpotApprovalIsWrittenDecided)
 {
     const RequestRow row = newRow(core);
     ASSERT_TRUE(core.insertApprovedOnTheSpot(row));
-    EXPECT_EQ(scalar("SELECT CONCAT(modul,'|',otorisasi) FROM flg_otorisasi WHERE id=" + row.id),
-              "CTK|1");
+    EXPECT_EQ(scalar("SELECT CONCAT(modul,'|',otorisasi) FROM flg_otorisasi WHERE id=" + row.id), "CTK|1");
 }
 
 TEST_F(RequestStoreTest, PasswordCountsOnlyWhenExactlyOneUserMatches)

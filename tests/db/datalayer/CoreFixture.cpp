@@ -1,7 +1,7 @@
 #include "CoreFixture.h"
 
-#include "foundation/config/InstallSettings.h"
 #include "foundation/config/IniFile.h"
+#include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/Cipher.h"
 
@@ -16,7 +16,8 @@ namespace {
 // client (the files use its DELIMITER syntax).
 void loadCoreSchema(Connection& c, const QString& db)
 {
-    ASSERT_TRUE(c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(db)).ok);
+    ASSERT_TRUE(
+        c.execute(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(db)).ok);
     const QString dir = qEnvironmentVariable("TVX_SOURCE_DIR") + QStringLiteral("/demo/sql/");
     QByteArray script;
     for (const char* name : {"10_core_schema.sql", "20_core_routines.sql"}) {
@@ -79,8 +80,8 @@ void CoreFixture::SetUp()
 
     m_admin = OpenServer();
     for (const QString& db : {kCoreDb, kBprDb}) {
-        for (const char* table : {"parameter", "hari_libur", "user_log", "vasko_logbin", "daftar_dblock",
-                                  "app_support", "user", "app_kode_kantor", "neraca_saldo"})
+        for (const char* table : {"parameter", "hari_libur", "user_log", "vasko_logbin", "daftar_dblock", "app_support",
+                                  "user", "app_kode_kantor", "neraca_saldo"})
             run(admin(), QStringLiteral("DELETE FROM %1.`%2`").arg(db, QLatin1String(table)));
     }
     run(admin(), QStringLiteral("DELETE FROM sync_cbs.vasko_logbin; TRUNCATE TABLE mysql.general_log"));
@@ -112,7 +113,7 @@ QStringList CoreFixture::sentBy(unsigned long threadId) const
     QStringList out;
     for (const QVariantList& row : rs.rows)
         out << (row.value(0).typeId() == QMetaType::QByteArray ? QString::fromUtf8(row.value(0).toByteArray())
-                                                                : row.value(0).toString());
+                                                               : row.value(0).toString());
     return out;
 }
 

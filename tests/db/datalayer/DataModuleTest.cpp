@@ -21,8 +21,9 @@ protected:
     {
         const ConnectionSettings s = ServerSettings();
         const ExecResult r = admin().execute(
-            QStringLiteral("INSERT INTO dl_core.app_support (id,con_name,con_host,con_port,con_user,con_pass,con_db_cbs,flg_aktif)"
-                           " VALUES (%1,'%2','%3','%4','%5','%6','%7',%8)")
+            QStringLiteral(
+                "INSERT INTO dl_core.app_support (id,con_name,con_host,con_port,con_user,con_pass,con_db_cbs,flg_aktif)"
+                " VALUES (%1,'%2','%3','%4','%5','%6','%7',%8)")
                 .arg(id)
                 .arg(name, host.isEmpty() ? s.host : host, QString::number(s.port), EncryptText(user),
                      EncryptText(password), db)
@@ -61,7 +62,8 @@ TEST_F(DataModule, TheBprConnectionTakesTheActiveRowAtItsPositionOverTls)
     const QStringList sent = sentBy(dm().MyCon2.threadId());
     EXPECT_TRUE(sent.contains(
         "SELECT `id`, `con_name`, `con_host`, `con_port`, `con_user`, `con_pass`, `con_db_cbs`, `con_db_slik`, "
-        "`con_db_apolo`, `con_db_obox`, `con_db_report` FROM dl_core.`app_support` WHERE flg_aktif=1  ORDER BY `id` LIMIT 1,1"))
+        "`con_db_apolo`, `con_db_obox`, `con_db_report` FROM dl_core.`app_support` WHERE flg_aktif=1  ORDER BY `id` "
+        "LIMIT 1,1"))
         << sent.join("\n").toStdString();
 }
 
@@ -192,8 +194,8 @@ TEST_F(DataModule, ALostBprScriptIsNotRepeatedHalfwayButRetriedWhole)
     m_notifier->answerNext(true);  // reconnect
     m_notifier->answerNext(false); // no retry of the script
     EXPECT_FALSE(ExecScriptBPR(link, {killSelf}, "Proses Simpan"));
-    EXPECT_EQ(m_notifier->questions,
-              QStringList({"Koneksi id=MyConBPR terputus, reconnect ?", "Proses Simpan Gagal...!, Coba lagi (Retry 0) ?"}));
+    EXPECT_EQ(m_notifier->questions, QStringList({"Koneksi id=MyConBPR terputus, reconnect ?",
+                                                  "Proses Simpan Gagal...!, Coba lagi (Retry 0) ?"}));
     EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_bpr.parameter"), "0");
     EXPECT_EQ(GetValueBPR(link, "SELECT 1"), "1");
 }

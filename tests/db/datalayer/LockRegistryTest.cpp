@@ -23,8 +23,10 @@ protected:
     }
     void addRow(const QString& pc, const QString& day)
     {
-        admin().execute("INSERT INTO dl_core.daftar_dblock (key_name,status,waktu,computer_name,computer_ip,computer_user)"
-                        " VALUES ('" + kKey + "','Y','" + day + " 07:00:00','" + pc + "','10.1.1.21','OFFICER')");
+        admin().execute(
+            "INSERT INTO dl_core.daftar_dblock (key_name,status,waktu,computer_name,computer_ip,computer_user)"
+            " VALUES ('" +
+            kKey + "','Y','" + day + " 07:00:00','" + pc + "','10.1.1.21','OFFICER')");
     }
     int rows() { return admin().scalar("SELECT COUNT(*) FROM dl_core.daftar_dblock").toInt(); }
     const QString kKey = "LOGIN_TVX_SUPPORT_OFFICER1";
@@ -37,21 +39,20 @@ TEST_F(LockRegistry, TheLimitCountsRowsOfThisPcForTheKeyOnThePcDate)
         int mineToday, otherPc, mineYesterday;
         bool refused;
     } cases[] = {
-        {nullptr, 0, 0, 0, false}, {nullptr, 1, 0, 0, false}, {nullptr, 2, 0, 0, true},
-        {"2", 1, 3, 3, false},     {"", 0, 0, 0, false},      {"", 1, 0, 0, true},
-        {"1", 1, 0, 0, true},      {"3", 2, 0, 0, false},
+        {nullptr, 0, 0, 0, false}, {nullptr, 1, 0, 0, false}, {nullptr, 2, 0, 0, true}, {"2", 1, 3, 3, false},
+        {"", 0, 0, 0, false},      {"", 1, 0, 0, true},       {"1", 1, 0, 0, true},     {"3", 2, 0, 0, false},
     };
     // The working date never decides the day: unset, or a day other than
     // the PC's.
-    const QDateTime workingDates[] = {QDateTime(ZeroDate(), QTime(0, 0)),
-                                      QDateTime(QDate(2024, 1, 4), QTime(0, 0))};
+    const QDateTime workingDates[] = {QDateTime(ZeroDate(), QTime(0, 0)), QDateTime(QDate(2024, 1, 4), QTime(0, 0))};
     for (const QDateTime& workingDate : workingDates) {
         for (const Case& c : cases) {
             Var().SystemDate = workingDate;
             admin().execute("DELETE FROM dl_core.daftar_dblock; DELETE FROM dl_core.parameter");
             if (c.limit)
-                admin().execute(QStringLiteral("INSERT INTO dl_core.parameter (id,`value`) VALUES ('MAX_LIMIT_PC','%1')")
-                                    .arg(QLatin1String(c.limit)));
+                admin().execute(
+                    QStringLiteral("INSERT INTO dl_core.parameter (id,`value`) VALUES ('MAX_LIMIT_PC','%1')")
+                        .arg(QLatin1String(c.limit)));
             for (int i = 0; i < c.mineToday; ++i)
                 addRow("PC-01", "2024-01-05");
             for (int i = 0; i < c.otherPc; ++i)

@@ -3,7 +3,6 @@
 #include "RecordingHttpServer.h"
 #include "foundation/net/PushNotification.h"
 
-
 using namespace tvx;
 using namespace tvx::test;
 
@@ -16,7 +15,8 @@ protected:
         CoreFixture::SetUp();
         admin().execute("INSERT INTO dl_core.`user` (user_id,`user`,`password`,nama,kd_cabang,fcm_token) VALUES "
                         "(30,'boss','','Boss','001','tok+1/x y'),(31,'nophone','','Staff','001','  ')");
-        admin().execute("INSERT INTO dl_core.parameter (id,`value`) VALUES ('NEW_NOTIF_OTORISASI','" + m_http.url() + "')");
+        admin().execute("INSERT INTO dl_core.parameter (id,`value`) VALUES ('NEW_NOTIF_OTORISASI','" + m_http.url() +
+                        "')");
     }
     RecordingHttpServer m_http;
     const QStringList kFields = {"title=Permintaan Otorisasi", "body=Saldo & sisa = 100%", "id_otorisasi=7"};
@@ -33,9 +33,8 @@ TEST_F(PushNotification, TheFormIsPostedWithTheFieldsInOrder)
     EXPECT_TRUE(head.contains("\r\nContent-Type: application/x-www-form-urlencoded")) << head.toStdString();
     EXPECT_TRUE(head.contains("\r\nAccept: text/html, */*\r\n")) << head.toStdString();
     EXPECT_TRUE(head.contains("\r\nUser-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n")) << head.toStdString();
-    EXPECT_EQ(request.mid(end + 4),
-              "title=Permintaan+Otorisasi&body=Saldo+%26+sisa+%3D+100%25&id_otorisasi=7"
-              "&token=tok%2B1%2Fx+y&title=Notifikasi+Pindara+Online&type=otorisasi");
+    EXPECT_EQ(request.mid(end + 4), "title=Permintaan+Otorisasi&body=Saldo+%26+sisa+%3D+100%25&id_otorisasi=7"
+                                    "&token=tok%2B1%2Fx+y&title=Notifikasi+Pindara+Online&type=otorisasi");
     EXPECT_EQ(admin().scalar("SELECT `value` FROM dl_core.parameter WHERE id='PHP_ANDROID_NEW'"),
               "/api/npc/sen_notifikasi.php");
     EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_core.parameter WHERE id='WEB_ANDROID'"), "1");

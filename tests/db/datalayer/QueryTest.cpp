@@ -24,7 +24,8 @@ protected:
             "CREATE TABLE dl_core.typed (id INT PRIMARY KEY, big BIGINT UNSIGNED, amount DECIMAL(18,2), ratio DOUBLE,"
             " nama VARCHAR(30), tgl DATE, waktu DATETIME, jam TIME, raw VARBINARY(4), note TEXT COLLATE utf8mb4_bin);"
             "INSERT INTO dl_core.typed VALUES"
-            " (1, 18446744073709551615, 1234567890123.45, 0.5, 'satu', '2024-02-29', '2024-01-05 14:07:33', '08:30:00', x'00ff', 'a'),"
+            " (1, 18446744073709551615, 1234567890123.45, 0.5, 'satu', '2024-02-29', '2024-01-05 14:07:33', "
+            "'08:30:00', x'00ff', 'a'),"
             " (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
             " (3, 3, -0.10, 2, 'tiga', '0000-00-00', '2024-01-05 00:00:00', '23:59:59', '', '');"
             "DROP TABLE IF EXISTS dl_core.many;"
@@ -39,7 +40,7 @@ TEST_F(QueryOnServer, FieldsAreTypedAndNullIsNull)
     Query q(&dm().MyCon2, "SELECT * FROM typed ORDER BY id");
     q.open();
     ASSERT_EQ(q.rowCount(), 3);
-    const QList<FieldKind> kinds = {FieldKind::Integer, FieldKind::Integer, FieldKind::Decimal, FieldKind::Float,
+    const QList<FieldKind> kinds = {FieldKind::Integer, FieldKind::Integer, FieldKind::Decimal,  FieldKind::Float,
                                     FieldKind::Text,    FieldKind::Date,    FieldKind::DateTime, FieldKind::Time,
                                     FieldKind::Bytes,   FieldKind::Text};
     ASSERT_EQ(q.fieldCount(), kinds.size());
@@ -183,7 +184,8 @@ TEST_F(QueryOnServer, CachedUpdatesHandTheHooksOldAndNewValuesAndNeverWrite)
     EXPECT_EQ(q.rowCount(), 3);
 
     // Nothing reached the server; discarding brings the server's rows back.
-    EXPECT_EQ(admin().scalar("SELECT GROUP_CONCAT(id, IFNULL(nama,'-') ORDER BY id) FROM dl_core.typed"), "1satu,2-,3tiga");
+    EXPECT_EQ(admin().scalar("SELECT GROUP_CONCAT(id, IFNULL(nama,'-') ORDER BY id) FROM dl_core.typed"),
+              "1satu,2-,3tiga");
     q.cancelUpdates();
     EXPECT_FALSE(q.updatesPending());
     EXPECT_EQ(q.rowCount(), 3);

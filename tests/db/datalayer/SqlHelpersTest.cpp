@@ -24,8 +24,8 @@ protected:
     unsigned long coreThread() { return dm().MyCon2.threadId(); }
     ResultSet logBin(const QString& db)
     {
-        return admin().select(QStringLiteral("SELECT source_bin, AppVer, error_msg, waktu FROM %1.vasko_logbin ORDER BY id")
-                                  .arg(db));
+        return admin().select(
+            QStringLiteral("SELECT source_bin, AppVer, error_msg, waktu FROM %1.vasko_logbin ORDER BY id").arg(db));
     }
 };
 
@@ -52,7 +52,8 @@ TEST_F(SqlHelpers, HelpersSendExactlyTheDefinedStatementsTaggedWhereDefined)
         "SELECT `value` FROM dl_core.parameter WHERE id='KNOWN'",
         "SELECT `value` FROM dl_core.parameter WHERE id='NEW'",
         kTag + "INSERT INTO dl_core.parameter SET `id`='NEW',  `value`='5' ON DUPLICATE KEY UPDATE  `value`='5'",
-        kTag + "insert into dl_core.user_log (user,kd_menu,waktu,ket,AppVer) values ('officer1','fr_Test', NOW(),null,'" +
+        kTag +
+            "insert into dl_core.user_log (user,kd_menu,waktu,ket,AppVer) values ('officer1','fr_Test', NOW(),null,'" +
             GetFileVersion() + "')",
         kTag + "SELECT LOWER(column_name) AS column_name FROM `information_schema`.`COLUMNS` WHERE "
                "`TABLE_SCHEMA`='dl_core'   AND `TABLE_NAME`='parameter'   AND `COLUMN_KEY`='PRI'",
@@ -83,16 +84,18 @@ TEST_F(SqlHelpers, AFailingScriptIsRolledBackLoggedAndOfferedAgainUntilNo)
     const ScriptResult failed = ExecScriptCore(script, "Proses Simpan");
     EXPECT_FALSE(failed.ok);
 
-    EXPECT_EQ(m_notifier->questions,
-              QStringList({"Proses Simpan Gagal...!, Coba lagi (Retry 0) ?", "Proses Simpan Gagal...!, Coba lagi (Retry 1) ?"}));
+    EXPECT_EQ(m_notifier->questions, QStringList({"Proses Simpan Gagal...!, Coba lagi (Retry 0) ?",
+                                                  "Proses Simpan Gagal...!, Coba lagi (Retry 1) ?"}));
     EXPECT_EQ(admin().scalar("SELECT COUNT(*) FROM dl_core.parameter"), "0");
     EXPECT_FALSE(dm().MyCon2.inTransaction());
     EXPECT_EQ(failed.rowsAffected, 0);
 
     const QString text = script.join("\r\n") + "\r\n";
     const QString message = "Duplicate entry 'S1' for key 'PRIMARY'";
-    const QString entry0 = "/* officer1 :: " + message + "05 Januari 2024 14:07:33 :: Retry Time = 0 */\r\n" + text + "\r\n";
-    const QString entry1 = "/* officer1 :: " + message + "05 Januari 2024 14:07:33 :: Retry Time = 1 */\r\n" + text + "\r\n";
+    const QString entry0 =
+        "/* officer1 :: " + message + "05 Januari 2024 14:07:33 :: Retry Time = 0 */\r\n" + text + "\r\n";
+    const QString entry1 =
+        "/* officer1 :: " + message + "05 Januari 2024 14:07:33 :: Retry Time = 1 */\r\n" + text + "\r\n";
     EXPECT_EQ(readFile("MySQLError.sql"), entry0 + entry1);
 
     const ResultSet rows = logBin("dl_core");
@@ -246,9 +249,9 @@ TEST_F(SqlHelpers, IsHolidayFollowsWeekendParametersAndTheHolidayList)
         bool listed;
         bool holiday;
     } cases[] = {
-        {sunday, "TIDAK", "YA", false, true},  {sunday, "YA", "YA", false, false},
-        {sunday, "YA", "YA", true, true},      {sunday, "", "", false, false},
-        {saturday, "YA", "TIDAK", false, true}, {saturday, "TIDAK", "YA", false, false},
+        {sunday, "TIDAK", "YA", false, true},     {sunday, "YA", "YA", false, false},
+        {sunday, "YA", "YA", true, true},         {sunday, "", "", false, false},
+        {saturday, "YA", "TIDAK", false, true},   {saturday, "TIDAK", "YA", false, false},
         {monday, "TIDAK", "TIDAK", false, false}, {monday, "YA", "YA", true, true},
     };
     for (const Case& c : cases) {
@@ -264,9 +267,10 @@ TEST_F(SqlHelpers, IsHolidayFollowsWeekendParametersAndTheHolidayList)
 
 TEST_F(SqlHelpers, PrimaryKeyColumnsComeLowerCaseInTableOrder)
 {
-    admin().execute("DROP TABLE IF EXISTS dl_core.pk_two; DROP TABLE IF EXISTS dl_core.pk_none;"
-                    "CREATE TABLE dl_core.pk_two (`KODE` VARCHAR(5), nama VARCHAR(9), `No` INT, PRIMARY KEY (`KODE`,`No`));"
-                    "CREATE TABLE dl_core.pk_none (a INT)");
+    admin().execute(
+        "DROP TABLE IF EXISTS dl_core.pk_two; DROP TABLE IF EXISTS dl_core.pk_none;"
+        "CREATE TABLE dl_core.pk_two (`KODE` VARCHAR(5), nama VARCHAR(9), `No` INT, PRIMARY KEY (`KODE`,`No`));"
+        "CREATE TABLE dl_core.pk_none (a INT)");
     EXPECT_EQ(GetPrimaryKeyColumns(dm().MyCon2, "dl_core", "pk_two"), "kode,no");
     EXPECT_EQ(GetPrimaryKeyColumns(dm().MyCon2, "dl_core", "pk_none"), "");
     EXPECT_EQ(GetPrimaryKeyColumns(dm().MyCon2, "dl_core", "no_such_table"), "");
@@ -274,14 +278,13 @@ TEST_F(SqlHelpers, PrimaryKeyColumnsComeLowerCaseInTableOrder)
 
 TEST_F(SqlHelpers, LookUpsOfUsersOfficesAndDates)
 {
-    admin().execute(
-        "INSERT INTO dl_core.`user` (user_id,`user`,`password`,nama,kd_cabang,`level`,group_menu) VALUES "
-        "(21,'officer1','','Officer One','001','0','IT'),(30,'boss','','Big Boss','001','1','DIREKSI');"
-        "UPDATE dl_core.`user` SET user_id_induk=30 WHERE user_id=21;"
-        "INSERT INTO dl_core.app_kode_kantor (kode_kantor,kode_cabang,sandi_cabang,nama_kantor) VALUES "
-        "('001','01','001','Pusat'),('002','01','002','Kas'),('101','02','101','Cabang');"
-        "INSERT INTO dl_core.neraca_saldo (kode_kantor,kode_perk,tgl_laporan) VALUES "
-        "('001','1','2024-01-02'),('101','1','2024-01-04'),('001','1','2024-01-10')");
+    admin().execute("INSERT INTO dl_core.`user` (user_id,`user`,`password`,nama,kd_cabang,`level`,group_menu) VALUES "
+                    "(21,'officer1','','Officer One','001','0','IT'),(30,'boss','','Big Boss','001','1','DIREKSI');"
+                    "UPDATE dl_core.`user` SET user_id_induk=30 WHERE user_id=21;"
+                    "INSERT INTO dl_core.app_kode_kantor (kode_kantor,kode_cabang,sandi_cabang,nama_kantor) VALUES "
+                    "('001','01','001','Pusat'),('002','01','002','Kas'),('101','02','101','Cabang');"
+                    "INSERT INTO dl_core.neraca_saldo (kode_kantor,kode_perk,tgl_laporan) VALUES "
+                    "('001','1','2024-01-02'),('101','1','2024-01-04'),('001','1','2024-01-10')");
     EXPECT_TRUE(GetUserLevel("boss"));
     EXPECT_FALSE(GetUserLevel("officer1"));
     EXPECT_FALSE(GetUserLevel("nobody"));
@@ -298,7 +301,8 @@ TEST_F(SqlHelpers, LookUpsOfUsersOfficesAndDates)
     EXPECT_EQ(GetLastReportDate("01", QDate(2024, 1, 2)), QDate(1899, 12, 30));
 
     EXPECT_EQ(GetDailyCloseDate("001"), QDateTime(QDate(2013, 9, 30), QTime(0, 0)));
-    EXPECT_EQ(admin().scalar("SELECT `value` FROM dl_core.parameter WHERE id='SYS_TANGGAL_TUTUP_TRANSAKSI001'"), "30/09/2013");
+    EXPECT_EQ(admin().scalar("SELECT `value` FROM dl_core.parameter WHERE id='SYS_TANGGAL_TUTUP_TRANSAKSI001'"),
+              "30/09/2013");
     SetParam("SYS_TANGGAL_TUTUP_TRANSAKSI_BULANAN001", "31/01/2024");
     EXPECT_EQ(GetMonthlyCloseDate("001").date(), QDate(2024, 1, 31));
     SetParam("SYS_TANGGAL_TUTUP_TRANSAKSI002", "2024-01-31");

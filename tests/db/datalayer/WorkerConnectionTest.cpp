@@ -51,8 +51,7 @@ bool waitFor(const std::function<bool()>& done, int maxMs = 60000)
 // looking while the statement is waited for.
 class CancelWhenRunning {
 public:
-    CancelWhenRunning(Connection& admin, unsigned long session, const QString& text,
-                      std::function<void()> cancel)
+    CancelWhenRunning(Connection& admin, unsigned long session, const QString& text, std::function<void()> cancel)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this, &admin, session, text, cancel] {
             if (m_pressed || runningStatements(admin, session, text) == 0)
@@ -105,8 +104,9 @@ TEST_F(WorkerConnection, BatalEndsTheStatementOnTheServerAndKeepsTheSessionUsabl
 
 TEST_F(WorkerConnection, ATransactionRunsAsOneJobSoNoOtherStatementComesBetween)
 {
-    ASSERT_TRUE(admin().execute("DROP TABLE IF EXISTS dl_core.pair; CREATE TABLE dl_core.pair (id INT PRIMARY KEY) "
-                                "ENGINE=InnoDB")
+    ASSERT_TRUE(admin()
+                    .execute("DROP TABLE IF EXISTS dl_core.pair; CREATE TABLE dl_core.pair (id INT PRIMARY KEY) "
+                             "ENGINE=InnoDB")
                     .ok);
     Connection& c = dm().MyCon2;
     // Another screen asks for a statement on the same connection while the
@@ -182,10 +182,7 @@ TEST_F(WorkerConnection, ABackgroundRefreshKeepsItsRowsUntilTheNewOnesComeAndBat
 // answers, like a hung host.
 class StoppedServer : public CoreFixture {
 protected:
-    static unsigned port()
-    {
-        return qEnvironmentVariable("TVX_TEST_DB_PORT", QStringLiteral("33061")).toUInt() + 22;
-    }
+    static unsigned port() { return qEnvironmentVariable("TVX_TEST_DB_PORT", QStringLiteral("33061")).toUInt() + 22; }
     static QString dir()
     {
         return QDir(qEnvironmentVariable("TVX_TEST_DB_DIR") + QStringLiteral("/..")).absoluteFilePath("stopped-server");

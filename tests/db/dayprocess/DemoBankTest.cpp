@@ -55,7 +55,7 @@ TEST_F(DemoBankTest, EveryPairBalancesForEveryKeyInBothModes)
             const auto m = amounts(e);
             for (auto it = m.cbegin(); it != m.cend(); ++it) {
                 EXPECT_EQ(it->first, it->second) << it.key().toStdString() << ": " << it->first.toString().toStdString()
-                                                  << " against " << it->second.toString().toStdString();
+                                                 << " against " << it->second.toString().toStdString();
             }
             if (!quick) {
                 EXPECT_EQ(e.RunnerDeposits().value_or(Decimal(-1)), m["dep"].first);
@@ -79,7 +79,8 @@ TEST_F(DemoBankTest, GroupedJournalReadGivesThePerAccountAmounts)
         EodChecks perAccount({d, key, false}, m_host);
         perAccount.ledger().setGroupedReads(false);
         for (const QString codes : {"1", "2;3", "4", "5;6", "20401;20501", "10801", "21305", "99"}) {
-            EXPECT_EQ(grouped.ledger().GetSaldoNeraca(codes), perAccount.ledger().GetSaldoNeraca(codes)) << codes.toStdString();
+            EXPECT_EQ(grouped.ledger().GetSaldoNeraca(codes), perAccount.ledger().GetSaldoNeraca(codes))
+                << codes.toStdString();
         }
     }
 }

@@ -20,8 +20,9 @@ void EodSession::useCore(const QString& database)
 
 QDate EodSession::lastJournalDay()
 {
-    return QDate::fromString(scalar(QStringLiteral("SELECT MAX(tgl_trans) FROM %1.transaksi_master").arg(Var().CoreDatabase)),
-                             u"yyyy-MM-dd");
+    return QDate::fromString(
+        scalar(QStringLiteral("SELECT MAX(tgl_trans) FROM %1.transaksi_master").arg(Var().CoreDatabase)),
+        u"yyyy-MM-dd");
 }
 
 } // namespace tvx::test

@@ -35,8 +35,7 @@ protected:
         books().post(kD, "002", {{"50101", 300, 0}, {"10101", 0, 300}});
         books().post(kD, "002", {{"10101", 800, 0}, {"40101", 0, 800}});
         books().post(kD, "001", {{"10101", 70, 0}, {"20201", 0, 70}});
-        books().post(kD, "002", {{"40101", 800, 0}, {"3101", 0, 800}, {"3101", 300, 0}, {"50101", 0, 300}},
-                     "CLS");
+        books().post(kD, "002", {{"40101", 800, 0}, {"3101", 0, 800}, {"3101", 300, 0}, {"50101", 0, 300}}, "CLS");
     }
 };
 
@@ -59,16 +58,16 @@ TEST_F(LedgerBalanceTest, FullModeBalancesOfCodes)
         {"2", "002", 1250.5},           // a group: 20201, 20202, 21305
         // income: its CLS debit cancels the journal and is added once more
         {"4", "002", 800},
-        {"5;6", "002", 300},            // costs: their CLS credit is added
-        {"3", "002", 1300},             // retained earnings: history 500 plus the CLS credit 800
+        {"5;6", "002", 300}, // costs: their CLS credit is added
+        {"3", "002", 1300},  // retained earnings: history 500 plus the CLS credit 800
         {"1", "002", 1750.5},
-        {"10101", "*", 1820.5},         // all offices: no branch filter
+        {"10101", "*", 1820.5}, // all offices: no branch filter
         {"20201", "*", 1070},
         {"4", "*", 800},
         {"10101", "001", 70},
         {"4", "001", 0},
-        {"99", "002", 0},               // not in the chart: no row
-        {"20201;", "002", 1000},        // a trailing separator adds nothing
+        {"99", "002", 0},        // not in the chart: no row
+        {"20201;", "002", 1000}, // a trailing separator adds nothing
         {"", "002", 0},
     };
     auto check = [&] {
@@ -123,7 +122,11 @@ TEST_F(LedgerBalanceTest, QuickModeFollowsTheReportDates)
         {"no reports: the history", {}, {}, false, 1750.5, 1750.5},
         // the routine's balance at D already holds March; the March lines
         // (-300 + 800) are added to it once more
-        {"reports up to the day before, previous month's end reported", {2024, 2, 1}, {2024, 3, 27}, false, 2250.5,
+        {"reports up to the day before, previous month's end reported",
+         {2024, 2, 1},
+         {2024, 3, 27},
+         false,
+         2250.5,
          1750.5},
         // the report of the day is taken as it is, a later line is not seen
         {"report of the day", {2024, 3, 1}, kD, true, 1750.5, 1755.5},
@@ -159,7 +162,8 @@ TEST_F(LedgerBalanceTest, DecliningTheConnectionPromptCountsTheAccountAsZeroAndG
     postMarch();
     books().storeReports({2024, 2, 1}, {2024, 3, 27});
     // The stored balance of every account fails: its routine is gone.
-    const QString routine = books().db().select("SHOW CREATE FUNCTION AccGetSaldoAkhirKantorByTanggal").rows[0][2].toString();
+    const QString routine =
+        books().db().select("SHOW CREATE FUNCTION AccGetSaldoAkhirKantorByTanggal").rows[0][2].toString();
     books().exec("DROP FUNCTION AccGetSaldoAkhirKantorByTanggal");
     struct Host : EodHost {
         QList<bool> answers = {true, false, false};

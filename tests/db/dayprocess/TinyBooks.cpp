@@ -7,12 +7,13 @@
 
 namespace tvx::test {
 
-TinyBooks::TinyBooks() : m_db(OpenServer())
+TinyBooks::TinyBooks()
+    : m_db(OpenServer())
 {
     exec(QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(kName));
     m_db->selectDatabase(kName);
-    for (const char* file : {"demo/sql/10_core_schema.sql", "demo/sql/20_core_routines.sql",
-                             "demo/sql/30_core_procedures.sql"})
+    for (const char* file :
+         {"demo/sql/10_core_schema.sql", "demo/sql/20_core_routines.sql", "demo/sql/30_core_procedures.sql"})
         demo::RunScript(*m_db, QString::fromLatin1(file));
     reset();
 }
@@ -27,15 +28,15 @@ void TinyBooks::exec(const QString& sql)
 
 void TinyBooks::reset()
 {
-    for (const char* table : {"app_kode_kantor", "perkiraan", "parameter", "hari_libur", "transaksi_master",
-                              "transaksi_detail", "neraca_saldo", "tabung", "tabtrans", "deposito", "deptrans",
-                              "kredit", "kretrans", "kre_accru_kyd", "aba", "abatrans", "inventaris", "invtrans",
-                              "haktrans", "status_npl", "kpi_kode_group2", "kpi_kode_group3", "sys_pesan", "user"})
+    for (const char* table : {"app_kode_kantor",  "perkiraan",       "parameter", "hari_libur",    "transaksi_master",
+                              "transaksi_detail", "neraca_saldo",    "tabung",    "tabtrans",      "deposito",
+                              "deptrans",         "kredit",          "kretrans",  "kre_accru_kyd", "aba",
+                              "abatrans",         "inventaris",      "invtrans",  "haktrans",      "status_npl",
+                              "kpi_kode_group2",  "kpi_kode_group3", "sys_pesan", "user"})
         exec(QStringLiteral("TRUNCATE TABLE `%1`").arg(QLatin1String(table)));
-    exec(QStringLiteral(
-        "INSERT INTO app_kode_kantor (kode_kantor, kode_cabang, sandi_cabang, nama_kantor) VALUES "
-        "('001','001','001','KANTOR PUSAT'), ('004','001','001','KANTOR KAS PUSAT'), "
-        "('002','002','002','KANTOR CABANG'), ('005','002','002','KANTOR KAS CABANG')"));
+    exec(QStringLiteral("INSERT INTO app_kode_kantor (kode_kantor, kode_cabang, sandi_cabang, nama_kantor) VALUES "
+                        "('001','001','001','KANTOR PUSAT'), ('004','001','001','KANTOR KAS PUSAT'), "
+                        "('002','002','002','KANTOR CABANG'), ('005','002','002','KANTOR KAS CABANG')"));
     exec(QStringLiteral(
         "INSERT INTO perkiraan (kode_perk, nama_perk, G_OR_D, d_or_k, type_perk) VALUES "
         "('1','ASET','G','D','ASET'), ('101','KAS','G','D','ASET'), ('10101','KAS BESAR','D','D','ASET'), "
@@ -58,14 +59,16 @@ void TinyBooks::reset()
 qint64 TinyBooks::post(const QDate& date, const QString& office, std::initializer_list<Line> lines,
                        const QString& kodeJurnal, const QString& modul)
 {
-    const qint64 id = m_db->scalar(QStringLiteral("SELECT COALESCE(MAX(trans_id), 0) + 1 FROM transaksi_master")).toLongLong();
+    const qint64 id =
+        m_db->scalar(QStringLiteral("SELECT COALESCE(MAX(trans_id), 0) + 1 FROM transaksi_master")).toLongLong();
     exec(QStringLiteral("INSERT INTO transaksi_master (trans_id, kode_jurnal, tgl_trans, modul_id_source, kode_kantor, "
                         "kode_cabang) SELECT %1, '%2', '%3', '%4', kode_kantor, kode_cabang FROM app_kode_kantor "
                         "WHERE kode_kantor = '%5'")
              .arg(id)
              .arg(kodeJurnal, date.toString(u"yyyy-MM-dd"), modul, office));
     for (const Line& l : lines) {
-        exec(QStringLiteral("INSERT INTO transaksi_detail (master_id, kode_perk, debet, kredit) VALUES (%1, '%2', %3, %4)")
+        exec(QStringLiteral(
+                 "INSERT INTO transaksi_detail (master_id, kode_perk, debet, kredit) VALUES (%1, '%2', %3, %4)")
                  .arg(id)
                  .arg(QLatin1String(l.kodePerk))
                  .arg(l.debet, 0, 'f', 2)

@@ -64,7 +64,8 @@ TEST_F(DemoBooks, SeedBooksBalanceForEveryOfficeKeyInBothModes)
         // the last closed day (latest journal date)
         {"rwn_online", {"*", "001", "002", "003"}, "SELECT MAX(tgl_trans) FROM transaksi_master"},
         // the previous month's last business day
-        {"rwn_online", {"*", "001", "002", "003"},
+        {"rwn_online",
+         {"*", "001", "002", "003"},
          "SELECT MAX(tgl_trans) FROM transaksi_master WHERE tgl_trans < DATE_FORMAT("
          "(SELECT MAX(tgl_trans) FROM transaksi_master), '%Y-%m-01')"},
         // the console's working day after the books (no report of its own)
@@ -72,15 +73,14 @@ TEST_F(DemoBooks, SeedBooksBalanceForEveryOfficeKeyInBothModes)
         {"rwn_cabang2", {"*", "001", "002"}, "SELECT MAX(tgl_trans) FROM transaksi_master"},
     };
     for (const Case& c : cases) {
-        const QString date = s_db->scalar(
-            QString(c.dateSql).replace("transaksi_master", c.database + ".transaksi_master"));
+        const QString date =
+            s_db->scalar(QString(c.dateSql).replace("transaksi_master", c.database + ".transaksi_master"));
         ASSERT_FALSE(date.isEmpty());
         for (const QString& key : c.keys) {
             const QList<CheckRow> rows = EodCheck(*s_db, c.database, date, key);
             EXPECT_EQ(rows.size(), 44) << "every item computed in both modes";
-            EXPECT_TRUE(Differences(rows).isEmpty())
-                << c.database.toStdString() << " " << date.toStdString() << " key " << key.toStdString()
-                << ": " << Show(Differences(rows));
+            EXPECT_TRUE(Differences(rows).isEmpty()) << c.database.toStdString() << " " << date.toStdString() << " key "
+                                                     << key.toStdString() << ": " << Show(Differences(rows));
         }
     }
 }
@@ -89,8 +89,8 @@ TEST_F(DemoBooks, SeedHasBusinessInEveryProduct)
 {
     const QString date = s_db->scalar("SELECT MAX(tgl_trans) FROM rwn_online.transaksi_master");
     const QList<CheckRow> rows = EodCheck(*s_db, "rwn_online", date, "*");
-    const QStringList products = {"tab", "dep", "kre", "provisi", "adm", "biaya", "pyad", "wo", "ayda",
-                                  "aba", "abp", "bmhd", "ati", "hak", "ppka", "neraca"};
+    const QStringList products = {"tab",  "dep", "kre", "provisi", "adm", "biaya", "pyad", "wo",
+                                  "ayda", "aba", "abp", "bmhd",    "ati", "hak",   "ppka", "neraca"};
     for (const CheckRow& r : rows) {
         if (r.mode == "quick" && products.contains(r.item)) {
             EXPECT_GT(r.nominatif, 0.0) << r.item.toStdString() << " is empty";
@@ -114,17 +114,21 @@ TEST_F(DemoBooks, SeedHasBusinessInEveryProduct)
 // date; that amount is the only difference.
 TEST_F(DemoBooks, MidMonthInterBankInterestDiffersByTheAccrualsAfterTheDate)
 {
-    const QString date = s_db->scalar(
-        "SELECT MIN(b.tgl) FROM rwn_online.demo_bd b "
-        "WHERE b.tgl >= DATE_FORMAT((SELECT MAX(tgl_trans) FROM rwn_online.transaksi_master) - INTERVAL 1 MONTH, '%Y-%m-12') "
-        "AND DAYOFWEEK(b.tgl) IN (3, 4, 5) "
-        "AND EXISTS (SELECT 1 FROM rwn_online.demo_bd n WHERE n.tgl = b.tgl + INTERVAL 1 DAY)");
+    const QString date =
+        s_db->scalar("SELECT MIN(b.tgl) FROM rwn_online.demo_bd b "
+                     "WHERE b.tgl >= DATE_FORMAT((SELECT MAX(tgl_trans) FROM rwn_online.transaksi_master) - INTERVAL 1 "
+                     "MONTH, '%Y-%m-12') "
+                     "AND DAYOFWEEK(b.tgl) IN (3, 4, 5) "
+                     "AND EXISTS (SELECT 1 FROM rwn_online.demo_bd n WHERE n.tgl = b.tgl + INTERVAL 1 DAY)");
     ASSERT_FALSE(date.isEmpty());
-    const double expected = s_db->scalar(QStringLiteral(
-        "SELECT COALESCE(SUM(dt.bunga_trans - dt.bunga_trans_bmhd), 0) FROM rwn_online.deptrans dt "
-        "JOIN rwn_online.deposito dp ON dp.no_rekening = dt.no_rekening "
-        "WHERE dp.abp = 1 AND dt.my_kode_trans = 100 AND dt.tgl_trans > '%1' "
-        "AND dt.tgl_trans <= LAST_DAY('%1' + INTERVAL 1 DAY)").arg(date)).toDouble();
+    const double expected =
+        s_db->scalar(QStringLiteral(
+                         "SELECT COALESCE(SUM(dt.bunga_trans - dt.bunga_trans_bmhd), 0) FROM rwn_online.deptrans dt "
+                         "JOIN rwn_online.deposito dp ON dp.no_rekening = dt.no_rekening "
+                         "WHERE dp.abp = 1 AND dt.my_kode_trans = 100 AND dt.tgl_trans > '%1' "
+                         "AND dt.tgl_trans <= LAST_DAY('%1' + INTERVAL 1 DAY)")
+                         .arg(date))
+            .toDouble();
     ASSERT_GT(expected, 0.0);
     for (const QString& key : QStringList{"*", "001"}) {
         const QMap<QString, double> d = Differences(EodCheck(*s_db, "rwn_online", date, key));
@@ -139,8 +143,8 @@ TEST_F(DemoBooks, InjectedImbalanceShowsInExactlyThatProduct)
         const char* name;
         const char* office; // where it is injected; its branch key is checked
         const char* key;
-        QMap<QString, double> diff;  // for the branch key
-        bool consolidatedSame;       // the "*" key shows the same differences
+        QMap<QString, double> diff; // for the branch key
+        bool consolidatedSame;      // the "*" key shows the same differences
     };
     const QList<Case> cases = {
         {"tab", "005", "002", {{"quick/tab", 1e6}, {"full/tab", 1e6}}, true},
@@ -148,8 +152,11 @@ TEST_F(DemoBooks, InjectedImbalanceShowsInExactlyThatProduct)
         {"abp", "001", "001", {{"quick/abp", 7e6}, {"full/abp", 7e6}}, true},
         {"kre", "002", "002", {{"quick/kre", -750000}, {"full/kre", -750000}}, true},
         {"pyad", "003", "003", {{"quick/pyad", 125000}, {"full/pyad", 125000}}, true},
-        {"provisi", "002", "002",
-         {{"quick/provisi", -50000}, {"full/provisi", -50000}, {"full/provisi_lapbul", -50000}}, true},
+        {"provisi",
+         "002",
+         "002",
+         {{"quick/provisi", -50000}, {"full/provisi", -50000}, {"full/provisi_lapbul", -50000}},
+         true},
         {"ati", "007", "003", {{"quick/ati", -100000}, {"full/ati", -100000}}, true},
         {"aba", "002", "002", {{"quick/aba", 2e6}, {"full/aba", 2e6}}, true},
         // the full-mode inter-office items look at the branch's own office only
@@ -166,8 +173,8 @@ TEST_F(DemoBooks, InjectedImbalanceShowsInExactlyThatProduct)
         if (!first)
             core.regenerate();
         first = false;
-        const ExecResult r = core.db().execute(
-            QStringLiteral("CALL demo_inject_imbalance('%1', '%2')").arg(c.name, c.office));
+        const ExecResult r =
+            core.db().execute(QStringLiteral("CALL demo_inject_imbalance('%1', '%2')").arg(c.name, c.office));
         ASSERT_TRUE(r.ok) << r.errorMessage.toStdString();
         const QMap<QString, double> d = Differences(EodCheck(*s_db, core.name(), date, c.key));
         EXPECT_EQ(d, c.diff) << Show(d);
@@ -187,17 +194,18 @@ TEST_F(DemoBooks, GeneratorIsDeterministicForASeed)
     // read its rows, which the server's statistics may change between runs.
     auto fingerprint = [&] {
         QString f;
-        for (const char* t : {"transaksi_master", "transaksi_detail", "tabtrans", "kretrans", "deptrans",
-                              "neraca_saldo", "nasabah"}) {
+        for (const char* t :
+             {"transaksi_master", "transaksi_detail", "tabtrans", "kretrans", "deptrans", "neraca_saldo", "nasabah"}) {
             const QString table = QString::fromLatin1(t);
             const QString columns = core.db().scalar(
                 QStringLiteral("SELECT GROUP_CONCAT(CONCAT('`', column_name, '`') ORDER BY ordinal_position) "
                                "FROM information_schema.columns WHERE table_schema = DATABASE() "
                                "AND table_name = '%1' AND extra NOT LIKE '%%auto_increment%%'")
                     .arg(table));
-            f += core.db().scalar(QStringLiteral("SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS('|', %1))), 0)) "
-                                                 "FROM %2")
-                                      .arg(columns, table)) +
+            f += core.db().scalar(
+                     QStringLiteral("SELECT CONCAT(COUNT(*), ':', COALESCE(SUM(CRC32(CONCAT_WS('|', %1))), 0)) "
+                                    "FROM %2")
+                         .arg(columns, table)) +
                  u' ';
         }
         return f;
@@ -213,8 +221,8 @@ TEST_F(DemoBooks, GrowingTheJournalKeepsTheBooksBalanced)
 {
     ScratchCore core("tvx_demo_grow", 5, "2024-03-28");
     const qint64 before = core.db().scalar("SELECT COUNT(*) FROM transaksi_detail").toLongLong();
-    const ExecResult grown = core.db().execute(
-        QStringLiteral("CALL demo_generate(5, '2024-03-28', 3, 12, %1)").arg(before + 20000));
+    const ExecResult grown =
+        core.db().execute(QStringLiteral("CALL demo_generate(5, '2024-03-28', 3, 12, %1)").arg(before + 20000));
     ASSERT_TRUE(grown.ok) << grown.errorMessage.toStdString();
     const qint64 after = core.db().scalar("SELECT COUNT(*) FROM transaksi_detail").toLongLong();
     EXPECT_GE(after, before + 20000);

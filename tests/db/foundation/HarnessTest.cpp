@@ -10,10 +10,9 @@ TEST(Harness, TheThrowawayServerStoresAndReadsBack)
 {
     auto db = test::OpenServer();
     ASSERT_TRUE(db->execute("CREATE DATABASE IF NOT EXISTS harness_check").ok);
-    const ExecResult r = db->execute(
-        "DROP TABLE IF EXISTS harness_check.t;"
-        "CREATE TABLE harness_check.t (id INT PRIMARY KEY, name VARCHAR(20), d DATE);"
-        "INSERT INTO harness_check.t VALUES (1,'satu','2024-01-05'),(2,NULL,NULL)");
+    const ExecResult r = db->execute("DROP TABLE IF EXISTS harness_check.t;"
+                                     "CREATE TABLE harness_check.t (id INT PRIMARY KEY, name VARCHAR(20), d DATE);"
+                                     "INSERT INTO harness_check.t VALUES (1,'satu','2024-01-05'),(2,NULL,NULL)");
     ASSERT_TRUE(r.ok) << r.errorMessage.toStdString();
     EXPECT_EQ(r.rowsAffected, 2);
     const ResultSet rs = db->select("SELECT id, name, d FROM harness_check.t ORDER BY id");
@@ -30,12 +29,11 @@ TEST(Harness, TheThrowawayServerStoresAndReadsBack)
 TEST(Harness, AFailureInTheThirdStatementIsReportedWithTheRowsBeforeIt)
 {
     auto db = test::OpenServer();
-    const ExecResult r = db->execute(
-        "CREATE DATABASE IF NOT EXISTS harness_multi;"
-        "CREATE TABLE IF NOT EXISTS harness_multi.t (id INT PRIMARY KEY);"
-        "INSERT INTO harness_multi.t VALUES (1),(2);"
-        "INSERT INTO harness_multi.t VALUES (1);"
-        "INSERT INTO harness_multi.t VALUES (3)");
+    const ExecResult r = db->execute("CREATE DATABASE IF NOT EXISTS harness_multi;"
+                                     "CREATE TABLE IF NOT EXISTS harness_multi.t (id INT PRIMARY KEY);"
+                                     "INSERT INTO harness_multi.t VALUES (1),(2);"
+                                     "INSERT INTO harness_multi.t VALUES (1);"
+                                     "INSERT INTO harness_multi.t VALUES (3)");
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.errorCode, 1062u);
     EXPECT_EQ(r.rowsAffected, 3); // CREATE DATABASE reports 1, the insert 2

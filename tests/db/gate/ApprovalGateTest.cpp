@@ -27,8 +27,8 @@ using namespace tvx::test;
 
 namespace {
 
-const QString kGateDb = QStringLiteral("gate_prog");  // the installation with the gate
-const QString kTwinDb = QStringLiteral("gate_twin");  // the same installation without it
+const QString kGateDb = QStringLiteral("gate_prog"); // the installation with the gate
+const QString kTwinDb = QStringLiteral("gate_twin"); // the same installation without it
 
 // The program's own session on an installation: the data module's core
 // connection opened with the given account, the officer logged in.
@@ -39,11 +39,9 @@ protected:
         s_dir = test::ScratchDir(QStringLiteral("ApprovalGate"));
         QString out;
         ASSERT_TRUE(InstallGate(kGateDb, s_dir + QStringLiteral("accounts"),
-                                "prog_off 3 " + kOfficerPassword + "\nprog_kadiv 2 " + kApproverPassword + "\n",
-                                &out))
+                                "prog_off 3 " + kOfficerPassword + "\nprog_kadiv 2 " + kApproverPassword + "\n", &out))
             << out.toStdString();
-        ASSERT_TRUE(RunBash({SourcePath("tests/db/gate/make-gate-db.sh"), kTwinDb}, &out))
-            << out.toStdString();
+        ASSERT_TRUE(RunBash({SourcePath("tests/db/gate/make-gate-db.sh"), kTwinDb}, &out)) << out.toStdString();
     }
 
     static void TearDownTestSuite()
@@ -135,11 +133,13 @@ TEST_F(ApprovalGateTest, TheGateHoldsTheStatementsTheProgramHashes)
 {
     // Quotes holding ";", comments between statements, characters outside
     // the Basic Multilingual Plane: the statements and the hash survive all.
-    const GateChange change = changeOf(QStringLiteral(
-        "UPDATE parameter SET value='Zoë; “kutip” 漢字 😀' WHERE id='GATEH_1'; -- catatan\n"
-        "/* blok */ UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2';\r\n"), {1, 1});
+    const GateChange change =
+        changeOf(QStringLiteral("UPDATE parameter SET value='Zoë; “kutip” 漢字 😀' WHERE id='GATEH_1'; -- catatan\n"
+                                "/* blok */ UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2';\r\n"),
+                 {1, 1});
     ASSERT_EQ(change.change.statements.size(), 2);
-    EXPECT_EQ(change.change.statements[1].text, QStringLiteral("UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2'"));
+    EXPECT_EQ(change.change.statements[1].text,
+              QStringLiteral("UPDATE parameter SET value = 'a\\'b' WHERE id = 'GATEH_2'"));
     const QString id = sendRequest(change);
 
     // The gate accepted the filing, so its own hash agreed; it holds the
@@ -149,8 +149,9 @@ TEST_F(ApprovalGateTest, TheGateHoldsTheStatementsTheProgramHashes)
                      ".tvx_gate_statement WHERE request_id=" + id),
               change.change.texts().join(u'|'));
     EXPECT_EQ(change.change.server, scalar("SELECT CONCAT(@@hostname, ':', @@port)"));
-    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', user_id, modul, otorisasi) FROM " + kGateDb + ".flg_otorisasi WHERE id=" + id),
-              QStringLiteral("2|SIMPAN_TRANSAKSI_SUPPORT|0"));
+    EXPECT_EQ(
+        scalar("SELECT CONCAT_WS('|', user_id, modul, otorisasi) FROM " + kGateDb + ".flg_otorisasi WHERE id=" + id),
+        QStringLiteral("2|SIMPAN_TRANSAKSI_SUPPORT|0"));
 }
 
 // The approver's copy shows what the gate will run and approves exactly
@@ -164,8 +165,8 @@ TEST_F(ApprovalGateTest, TheApproversCopyApprovesWhatTheGateHolds)
     QString otherBody;
     const GateChange other = changeOf(QStringLiteral("UPDATE parameter SET value='e' WHERE id='GATED_B';"), {1});
     const QString tampered = sendRequest(other, &otherBody);
-    run("UPDATE " + kGateDb + ".tvx_gate_statement SET stmt=REPLACE(stmt, 'GATED_B', 'GATED_A') WHERE request_id=" +
-        tampered);
+    run("UPDATE " + kGateDb +
+        ".tvx_gate_statement SET stmt=REPLACE(stmt, 'GATED_B', 'GATED_A') WHERE request_id=" + tampered);
 
     asApprover();
     const AuthorisationTarget core = AuthorisationTarget::Core();
@@ -189,7 +190,8 @@ TEST_F(ApprovalGateTest, TheApproversCopyApprovesWhatTheGateHolds)
 
     EXPECT_EQ(store.approve(id, review.hash), DecisionWrite::Written);
     EXPECT_EQ(scalar("SELECT CONCAT(d.decision, '|', d.decider, '|', d.decider_db_user, '|', d.change_hash, '|', "
-                     "f.otorisasi) FROM " + kGateDb + ".tvx_gate_decision d JOIN " + kGateDb +
+                     "f.otorisasi) FROM " +
+                     kGateDb + ".tvx_gate_decision d JOIN " + kGateDb +
                      ".flg_otorisasi f ON f.id = d.request_id WHERE d.request_id=" + id),
               "1|2|prog_kadiv|" + change.hash + "|1");
     // Written once: a second decision is refused by the gate and shown.
@@ -257,9 +259,11 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     // The gate's history record: the approval, its hash, the statements,
     // the seal an HMAC-SHA-256 under the gate's key (recomputed here with
     // the key an administrator reads), verified through the gate.
-    const QString reference = scalar("SELECT history_reference FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id);
+    const QString reference =
+        scalar("SELECT history_reference FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id);
     ASSERT_FALSE(reference.isEmpty());
-    const QByteArray key = QByteArray::fromHex(scalar("SELECT HEX(seal_key) FROM " + kGateDb + ".tvx_gate_key").toLatin1());
+    const QByteArray key =
+        QByteArray::fromHex(scalar("SELECT HEX(seal_key) FROM " + kGateDb + ".tvx_gate_key").toLatin1());
     const QString record = scalar("SELECT " + kGateDb + ".tvx_change_record(" + QuotedStr(reference) + ")");
     EXPECT_EQ(QString::fromLatin1(HmacSha256(key, record.toUtf8()).toHex()),
               scalar("SELECT record_seal FROM " + kGateDb + ".tvx_change WHERE reference=" + QuotedStr(reference)));
@@ -272,7 +276,8 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     EXPECT_TRUE(verdict.ok());
     EXPECT_TRUE(verdict.tamperEvident);
     run("UPDATE " + kGateDb + ".tvx_change SET rfm_subject='lain' WHERE reference=" + QuotedStr(reference));
-    const Verification edited = VerifyChange(CoreConnection(), kGateDb, LoadChange(CoreConnection(), kGateDb, reference));
+    const Verification edited =
+        VerifyChange(CoreConnection(), kGateDb, LoadChange(CoreConnection(), kGateDb, reference));
     EXPECT_FALSE(edited.ok());
     EXPECT_TRUE(VerificationText(stored, edited).contains("segel rekaman tidak cocok"));
 
@@ -304,13 +309,15 @@ TEST_F(ApprovalGateTest, ATableChangeKeepsItsBeforeImagesThroughTheGate)
     const QVariant none;
     SupportChangeSet set;
     set.postRow(table, "id", RowState::Editing,
-                {field("id", FieldKind::Integer, 901, 901), field("tgl", FieldKind::Date, QDate(2026, 12, 24), QDate(2026, 12, 24)),
+                {field("id", FieldKind::Integer, 901, 901),
+                 field("tgl", FieldKind::Date, QDate(2026, 12, 24), QDate(2026, 12, 24)),
                  field("keterangan", FieldKind::Text, "A", "A2")});
     set.postRow(table, "id", RowState::Inserting,
                 {field("id", FieldKind::Integer, none, none), field("tgl", FieldKind::Date, none, QDate(2026, 12, 31)),
                  field("keterangan", FieldKind::Text, none, "N")});
     set.deleteRow(table, "id",
-                  {field("id", FieldKind::Integer, 902, 902), field("tgl", FieldKind::Date, QDate(2026, 12, 25), QDate(2026, 12, 25)),
+                  {field("id", FieldKind::Integer, 902, 902),
+                   field("tgl", FieldKind::Date, QDate(2026, 12, 25), QDate(2026, 12, 25)),
                    field("keterangan", FieldKind::Text, "B", "B")});
 
     // Sent, approved by the approver's own account, run by the officer.

@@ -146,8 +146,7 @@ TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)
     EXPECT_TRUE(m_notifier->notices.last().text.startsWith(
         "Proses Simpan Gagal...!\r\nGate: statement 1 mengubah 2 baris, disetujui 1 baris"))
         << m_notifier->notices.last().text.toStdString();
-    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(value ORDER BY id) FROM " + kRoadDb +
-                     ".parameter WHERE id LIKE 'ROAD%'"),
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(value ORDER BY id) FROM " + kRoadDb + ".parameter WHERE id LIKE 'ROAD%'"),
               "a,a");
 }
 

@@ -10,10 +10,7 @@
 
 namespace tvx::test {
 
-QString SourcePath(const QString& path)
-{
-    return qEnvironmentVariable("TVX_SOURCE_DIR") + u'/' + path;
-}
+QString SourcePath(const QString& path) { return qEnvironmentVariable("TVX_SOURCE_DIR") + u'/' + path; }
 
 bool RunBash(const QStringList& arguments, QString* output)
 {
@@ -39,9 +36,9 @@ void RemoveGate(const QString& database, const QString& accountsFile)
 {
     const ConnectionSettings admin = ServerSettings();
     QString out;
-    RunBash({SourcePath("scripts/install-approval-gate"), "--host", admin.host, "--port",
-             QString::number(admin.port), "--user", admin.user, "--password", admin.password, "--database",
-             database, "--accounts", accountsFile, "--uninstall"},
+    RunBash({SourcePath("scripts/install-approval-gate"), "--host", admin.host, "--port", QString::number(admin.port),
+             "--user", admin.user, "--password", admin.password, "--database", database, "--accounts", accountsFile,
+             "--uninstall"},
             &out);
     OpenServer()->execute("DROP DATABASE IF EXISTS " + database);
 }
@@ -56,8 +53,8 @@ ConnectionSettings Account(const QString& user, const QString& password, const Q
 
 QString GateRequestBody(const GateChange& change)
 {
-    return "Transaksi=Support Query\r\n" + ApprovedChangeLines(change.change).join("\r\n") + "\r\n" +
-           kHashLineKey + change.hash + "\r\nNama User=" + Var().UserLogin.toUpper() + "\r\nAlasan=Support Query";
+    return "Transaksi=Support Query\r\n" + ApprovedChangeLines(change.change).join("\r\n") + "\r\n" + kHashLineKey +
+           change.hash + "\r\nNama User=" + Var().UserLogin.toUpper() + "\r\nAlasan=Support Query";
 }
 
 } // namespace tvx::test

@@ -19,8 +19,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace tvx {
 inline void PrintTo(LoginOutcome o, std::ostream* os)
 {
-    static const char* const names[] = {"Stays",          "WrongPassword", "UserBlocked", "ProgramEnds",
-                                        "ReenterSetting", "LoggedIn"};
+    static const char* const names[] = {"Stays",       "WrongPassword",  "UserBlocked",
+                                        "ProgramEnds", "ReenterSetting", "LoggedIn"};
     *os << names[static_cast<int>(o)];
 }
 } // namespace tvx
@@ -31,8 +31,7 @@ namespace {
 
 const QString kWrong = "Maaf, user dan password yang anda masukkan salah...!\r\nPeriksa kembali "
                        "penulisan user dan password anda !\r\n";
-const QString kExpired =
-    "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!";
+const QString kExpired = "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!";
 
 // The login flow on the demo bank, as the form runs it for the first
 // connection of the configuration file (the test server).
@@ -96,10 +95,9 @@ TEST_F(LoginFlowTest, SuccessFillsTheSessionWritesTheActivityRowsAndKeepsTheLock
     EXPECT_EQ(v.LoginFailCount, 0);
 
     EXPECT_EQ(m_users->lockRows(), m_users->lockRowsBefore + 1);
-    EXPECT_EQ(m_users->userLog("ujilogin"),
-              QStringList({"Login Tgl System Sukses : ujilogin Tgl System : " + LongDateId(today) +
-                               " IP : 10.1.1.21 OS User : OFFICER",
-                           "Login Sukses : ujilogin" + test::LoginUsers::suffix(today)}));
+    EXPECT_EQ(m_users->userLog("ujilogin"), QStringList({"Login Tgl System Sukses : ujilogin Tgl System : " +
+                                                             LongDateId(today) + " IP : 10.1.1.21 OS User : OFFICER",
+                                                         "Login Sukses : ujilogin" + test::LoginUsers::suffix(today)}));
     EXPECT_EQ(scalar("SELECT CONCAT(flag, '/', ip_address) FROM `user` WHERE user_id=9101"), "1/10.1.1.21");
 
     // The user name is written as typed (the file reads without blanks).
@@ -144,9 +142,8 @@ TEST_F(LoginFlowTest, WrongPasswordsCountPerUserAndTheThirdBlocksThatUser)
         EXPECT_EQ(r.outcome, a.outcome);
         EXPECT_EQ(warnings(), QStringList({a.message}));
         EXPECT_EQ(Var().LoginFailCount, a.count);
-        EXPECT_EQ(m_users->lockRows("LOGIN_TVX_SUPPORT_" + a.user.toUpper()), a.user == "ujilogin"
-                                                                                    ? m_users->lockRowsBefore
-                                                                                    : 0);
+        EXPECT_EQ(m_users->lockRows("LOGIN_TVX_SUPPORT_" + a.user.toUpper()),
+                  a.user == "ujilogin" ? m_users->lockRowsBefore : 0);
     }
     const QDate systemDay = m_users->closeDay.addDays(1);
     EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9101"), "Y");
@@ -199,8 +196,7 @@ TEST_F(LoginFlowTest, UnknownBlockedAndExpiredUsersEndTheProgramAndGiveTheLockBa
         {"ujilogin", "rahasia1", kExpired},
         {"ujiadmin", "admin1", kExpired},
         // A wrong password of a blocked user ends the same way, uncounted.
-        {"teller02", "salah",
-         "Maaf, User anda sudah di Blokir, \r\nanda tidak berhak menggunakan Aplikasi ini...!"},
+        {"teller02", "salah", "Maaf, User anda sudah di Blokir, \r\nanda tidak berhak menggunakan Aplikasi ini...!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user.toStdString() + " " + c.password.toStdString());
@@ -298,8 +294,8 @@ TEST_F(LoginFlowTest, VersionGateComparesVersionsAsNumbersAndRecordsANewerProgra
         const LoginResult r = login("ujilogin", "rahasia1");
         EXPECT_EQ(r.outcome, c.logsIn ? LoginOutcome::LoggedIn : LoginOutcome::Stays);
         EXPECT_EQ(scalar("SELECT value FROM parameter WHERE id='LAST_VERSION_TVX_SUPPORT'"), c.storedAfter);
-        EXPECT_EQ(warnings(), c.logsIn ? QStringList()
-                                       : QStringList({"Harap Update System ke Versi " + c.lastVersion + "...!"}));
+        EXPECT_EQ(warnings(),
+                  c.logsIn ? QStringList() : QStringList({"Harap Update System ke Versi " + c.lastVersion + "...!"}));
         EXPECT_EQ(m_users->lockRows(), c.logsIn ? 1 : 0);
     }
 }
@@ -313,8 +309,8 @@ TEST_F(LoginFlowTest, SessionsPerPcAreLimitedAndARefusalKeepsOtherRows)
     const QString yesterday = m_pc->clock.date().addDays(-1).toString("yyyy-MM-dd");
     const auto addLock = [this](const QString& day, const QString& computer) {
         run("INSERT INTO daftar_dblock (key_name, status, waktu, computer_name, computer_ip, computer_user) "
-            "VALUES ('" + test::LoginUsers::kKey + "', 'Y', '" + day + " 07:00:00', '" + computer +
-            "', '10.1.1.21', 'OFFICER')");
+            "VALUES ('" +
+            test::LoginUsers::kKey + "', 'Y', '" + day + " 07:00:00', '" + computer + "', '10.1.1.21', 'OFFICER')");
     };
     const auto lockDays = [this] {
         return scalar("SELECT GROUP_CONCAT(DATE(waktu) ORDER BY waktu) FROM daftar_dblock WHERE key_name='" +

@@ -16,9 +16,7 @@
 // printed ("agent statement N [rows]: text") with its hash verdict.
 
 #include "FixedPcFacts.h"
-#include "widgets/ModalRunner.h"
 #include "TestDb.h"
-#include "shell/Tfr_TVXSupport.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "foundation/config/IniFile.h"
@@ -29,6 +27,8 @@
 #include "foundation/util/Cipher.h"
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
+#include "shell/Tfr_TVXSupport.h"
+#include "widgets/ModalRunner.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -116,20 +116,19 @@ int main(int argc, char** argv)
     d->approve = args.at(3) == u"approve";
     d->reason = args.size() > 4 ? args.at(4) : QString();
     d->goFile = qEnvironmentVariable("TVX_AGENT_GO_FILE");
-    const int waitMs = qEnvironmentVariableIsSet("TVX_AGENT_WAIT_MS")
-                           ? qEnvironmentVariableIntValue("TVX_AGENT_WAIT_MS")
-                           : 60000;
+    const int waitMs =
+        qEnvironmentVariableIsSet("TVX_AGENT_WAIT_MS") ? qEnvironmentVariableIntValue("TVX_AGENT_WAIT_MS") : 60000;
     SetModalRunner(std::move(decider));
     SetPcFacts(std::make_unique<test::FixedPcFacts>()); // online, whatever this machine's routes
 
     // The session a login as this user leaves behind.
     VaskosoftVAR& v = Var();
     // Copies running side by side keep their own program folders.
-    v.AppDir = test::ScratchDir(QStringLiteral("approver_agent_") +
-                                QString::number(QCoreApplication::applicationPid()));
+    v.AppDir =
+        test::ScratchDir(QStringLiteral("approver_agent_") + QString::number(QCoreApplication::applicationPid()));
     v.IniFileName = v.AppDir + QStringLiteral("TVXSupport.ini");
     v.CoreDatabase = qEnvironmentVariableIsSet("TVX_AGENT_DATABASE") ? qEnvironmentVariable("TVX_AGENT_DATABASE")
-                                                                      : QStringLiteral("rwn_online");
+                                                                     : QStringLiteral("rwn_online");
     v.OtorisasiDatabase = v.CoreDatabase;
     test::WriteServerConfiguration(v.IniFileName, v.CoreDatabase);
     if (qEnvironmentVariableIsSet("TVX_AGENT_DB_USER")) {
@@ -144,17 +143,15 @@ int main(int argc, char** argv)
         dm.MyCon2.selectDatabase(v.CoreDatabase);
         dm.ConnectSurrounding();
         v.UserLogin = args.at(1);
-        const ResultSet rs = dm.MyCon2.select(
-            "SELECT user_id FROM `user` WHERE `user`=" + QuotedStr(v.UserLogin));
+        const ResultSet rs = dm.MyCon2.select("SELECT user_id FROM `user` WHERE `user`=" + QuotedStr(v.UserLogin));
         if (rs.rows.isEmpty())
             return 65;
         v.UserId = rs.rows[0][0].toString();
         v.ApproverProfile = v.UserId + u';' + v.UserLogin;
-        v.SystemDate = QDateTime(QDate::fromString(dm.MyCon2.scalar("SELECT get_tgl()"), u"yyyy-MM-dd"),
-                                 QTime(0, 0));
-        v.FilterOtorisasi = GetParam(QStringLiteral("FILTER_OTORISASI"),
-                                     QStringLiteral("\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", "
-                                                    "\"IJIN ABSEN\", \"EMRF\", \"EPRF\""));
+        v.SystemDate = QDateTime(QDate::fromString(dm.MyCon2.scalar("SELECT get_tgl()"), u"yyyy-MM-dd"), QTime(0, 0));
+        v.FilterOtorisasi =
+            GetParam(QStringLiteral("FILTER_OTORISASI"), QStringLiteral("\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", "
+                                                                        "\"IJIN ABSEN\", \"EMRF\", \"EPRF\""));
     } catch (const DbError& e) {
         std::fprintf(stderr, "agent: %s\n", e.what());
         return 66;

@@ -36,8 +36,7 @@ bool ApproverCopy::finishedCleanly()
 {
     if (!m_started)
         return true;
-    return m_agent.waitForFinished(90000) && m_agent.exitStatus() == QProcess::NormalExit &&
-           m_agent.exitCode() == 0;
+    return m_agent.waitForFinished(90000) && m_agent.exitStatus() == QProcess::NormalExit && m_agent.exitCode() == 0;
 }
 
 } // namespace tvx::test

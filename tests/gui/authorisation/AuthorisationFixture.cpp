@@ -18,8 +18,7 @@ QStringList AuthorisationFixture::newRequests()
 {
     QStringList rows;
     const ResultSet rs = admin().select(
-        "SELECT CONCAT(modul,'|',user_id,'|',otorisasi) FROM flg_otorisasi WHERE id > " + m_firstId +
-        " ORDER BY id");
+        "SELECT CONCAT(modul,'|',user_id,'|',otorisasi) FROM flg_otorisasi WHERE id > " + m_firstId + " ORDER BY id");
     for (const QVariantList& r : rs.rows)
         rows << r[0].toString();
     return rows;

@@ -3,14 +3,14 @@
 #include "authorisation/ChangeReview.h"
 #include "authorisation/SupportRecord.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
-#include "widgets/KeyValueList.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/ApprovedScript.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "widgets/KeyValueList.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -70,15 +70,13 @@ TEST_F(ConfirmationDialog, CountdownClosesUndecidedAtTheTickAfterZero)
         const char* lastCaption;
     };
     for (const Case c : {Case{"10", 11, "Keluar (0)"}, Case{"3", 4, "Keluar (0)"}, Case{" ", 11, "Keluar (0)"}}) {
-        run(QString("REPLACE INTO parameter (id, `value`) VALUES ('AUTO_CLOSE_OTORISASI', '%1')")
-                .arg(c.setting));
+        run(QString("REPLACE INTO parameter (id, `value`) VALUES ('AUTO_CLOSE_OTORISASI', '%1')").arg(c.setting));
         Tfr_KonfirmasiOtorisasi d;
         d.show();
         d.Timer1->start();
         d.Timer1Timer();
-        EXPECT_EQ(d.btlb_Close->text(), QString(c.setting).trimmed().isEmpty()
-                                            ? QString("Keluar (10)")
-                                            : "Keluar (" + QString(c.setting) + ")");
+        EXPECT_EQ(d.btlb_Close->text(), QString(c.setting).trimmed().isEmpty() ? QString("Keluar (10)")
+                                                                               : "Keluar (" + QString(c.setting) + ")");
         EXPECT_EQ(1 + ticksUntilClosed(d), c.ticks) << c.setting;
         EXPECT_EQ(d.btlb_Close->text(), c.lastCaption);
         EXPECT_FALSE(d.Timer1->isActive());

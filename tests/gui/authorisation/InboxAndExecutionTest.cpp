@@ -1,5 +1,5 @@
-#include "ApproverDecides.h"
 #include "ApproverCopy.h"
+#include "ApproverDecides.h"
 #include "AuthorisationFixture.h"
 
 #include "authorisation/AuthorisationInbox.h"
@@ -7,10 +7,10 @@
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
-#include "widgets/KeyValueList.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "widgets/KeyValueList.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -71,8 +71,7 @@ TEST_F(Inbox, ApprovesTheRequestOfTheDay)
     m_notifier->inputNext(QString("kadivit123"));
     RunAuthorisationInbox();
     EXPECT_EQ(shownBody, QStringList{"Transaksi=X"});
-    EXPECT_EQ(m_notifier->texts(NoticeWarning),
-              QStringList{"Request Authorization Incoming..., please standby..."});
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Request Authorization Incoming..., please standby..."});
     EXPECT_EQ(state(id), "1|");
 }
 
@@ -328,8 +327,7 @@ TEST_F(RoundTrip, ApproverCopyRejectsAndNothingRuns)
     m_modal->onNext(m_approver.decides({"kadivit", "kadivit123", "reject", "RFM belum disetujui"}, &memo));
     const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
     EXPECT_FALSE(out.approved);
-    EXPECT_TRUE(memo.endsWith("\n\n----- Ditolak dengan alasan -----\nRFM belum disetujui"))
-        << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith("\n\n----- Ditolak dengan alasan -----\nRFM belum disetujui")) << memo.toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
     EXPECT_EQ(newRequests(), QStringList{"SIMPAN_TRANSAKSI_SUPPORT|2|2"});
     EXPECT_TRUE(newLogs().isEmpty());

@@ -181,8 +181,7 @@ TEST_F(RequestDialog, RejectionAppendsTheReasonToTheMemo)
     d->Timer1Timer();
     EXPECT_EQ(d->Tag(), 3);
     EXPECT_EQ(d->status->text(), "Otorisasi DITOLAK...");
-    EXPECT_TRUE(d->alasan->toPlainText().endsWith(
-        "\n\n----- Ditolak dengan alasan -----\nBelum ada RFM"));
+    EXPECT_TRUE(d->alasan->toPlainText().endsWith("\n\n----- Ditolak dengan alasan -----\nBelum ada RFM"));
     d->close();
 }
 

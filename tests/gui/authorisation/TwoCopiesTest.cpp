@@ -1,9 +1,9 @@
 #include "AuthorisationFixture.h"
 
+#include "TestDb.h"
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/RequestStore.h"
 #include "foundation/config/Session.h"
-#include "TestDb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +60,8 @@ protected:
     QString state(const QString& id)
     {
         return scalar("SELECT CONCAT(otorisasi,'|',COALESCE(keterangan,'')) FROM rwn_online.flg_otorisasi "
-                      "WHERE id=" + id);
+                      "WHERE id=" +
+                      id);
     }
 
     // Starts an authoriser's copy; goName, when given, holds its decision

@@ -1,8 +1,8 @@
 #include "DayMonitorFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "dayprocess/DayProcessScreens.h"
 #include "foundation/db/Query.h"
+#include "widgets/DataGrid.h"
 
 #include <QThread>
 

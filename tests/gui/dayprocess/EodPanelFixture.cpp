@@ -84,8 +84,9 @@ QStringList EodPanelFixture::screenshots()
 
 QDate EodPanelFixture::lastJournalDay()
 {
-    return QDate::fromString(scalar(QStringLiteral("SELECT MAX(tgl_trans) FROM %1.transaksi_master").arg(Var().CoreDatabase)),
-                             u"yyyy-MM-dd");
+    return QDate::fromString(
+        scalar(QStringLiteral("SELECT MAX(tgl_trans) FROM %1.transaksi_master").arg(Var().CoreDatabase)),
+        u"yyyy-MM-dd");
 }
 
 } // namespace tvx::test

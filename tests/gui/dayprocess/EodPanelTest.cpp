@@ -11,8 +11,8 @@
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 
-#include <QCheckBox>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -128,7 +128,8 @@ TEST_F(EodPanel, AmountButtonsComputeOneAmountEach)
     };
     const QList<Case> cases = {
         {"bt_nom_tab", "jml_nominatif_tab", "SELECT rwn_online.TabGetSaldoNominatif('002','" + d + "', 1)"},
-        {"bt_ner_kre", "jml_neraca_kre", "SELECT rwn_online.AccGetSaldoAkhirKantorByTanggal(\"10701\",'" + d + "','002')"},
+        {"bt_ner_kre", "jml_neraca_kre",
+         "SELECT rwn_online.AccGetSaldoAkhirKantorByTanggal(\"10701\",'" + d + "','002')"},
         {"bt_ner_hak", "jml_neraca_hak", "SELECT rwn_online.HAKGetSaldoNeraca('002','" + d + "', 1)"},
         {"bt_npl", "npl_persen",
          "SELECT ROUND(100 * SUM(IF(kolek_bi <> 1,baki_debet,0)) / SUM(baki_debet),2) FROM rwn_online.status_npl WHERE "
@@ -224,8 +225,9 @@ TEST_F(EodPanel, ChartShowsTwelveMonthsOfTheThreeRatios)
     EXPECT_EQ(series[2].last().y(), value("cr_persen"));
     // A month without base counts 0.
     const QDate first = monthEnd.addMonths(-11);
-    if (scalar(QString("SELECT COUNT(*) FROM rwn_online.status_npl WHERE tahun=%1 AND bulan=%2").arg(first.year()).arg(first.month())) ==
-        "0") {
+    if (scalar(QString("SELECT COUNT(*) FROM rwn_online.status_npl WHERE tahun=%1 AND bulan=%2")
+                   .arg(first.year())
+                   .arg(first.month())) == "0") {
         EXPECT_EQ(series[0].first().y(), 0);
     }
 }

@@ -64,7 +64,10 @@ TEST_F(EodReport, EmailToItSendsTheFindingsAsTheDefinedMessage)
         const char* recipients;
     };
     const QList<Case> cases = {
-        {"push on", "YA", "admin@bprvarunesa.co.id", {"tok-1", "tok-2", "tok-2090"},
+        {"push on",
+         "YA",
+         "admin@bprvarunesa.co.id",
+         {"tok-1", "tok-2", "tok-2090"},
          "it.support@bprvarunesa.co.id, admin@bprvarunesa.co.id"},
         {"push off, no address of the user", "TIDAK", "", {}, "it.support@bprvarunesa.co.id"},
     };
@@ -86,8 +89,9 @@ TEST_F(EodReport, EmailToItSendsTheFindingsAsTheDefinedMessage)
         m_notifier->answerNext(true);
         m_panel->bt_email_it->click();
         EXPECT_EQ(m_notifier->questions, QStringList{kFindings + "Laporankan hal ini ke Unit IT via email ?"});
-        const ResultSet rs = admin().select("SELECT user_id, subject, pesan, email_to, via_email, flg_aktif FROM rwn_online.sys_pesan "
-                                            "WHERE subject LIKE 'Cek Control Panel%'");
+        const ResultSet rs =
+            admin().select("SELECT user_id, subject, pesan, email_to, via_email, flg_aktif FROM rwn_online.sys_pesan "
+                           "WHERE subject LIKE 'Cek Control Panel%'");
         ASSERT_EQ(rs.rows.size(), 1);
         const QVariantList& row = rs.rows.first();
         EXPECT_EQ(row[0].toString(), "0");
@@ -95,11 +99,13 @@ TEST_F(EodReport, EmailToItSendsTheFindingsAsTheDefinedMessage)
         const QString body = row[2].toString();
         const QString jam = body.section("\r\n", 2, 2).mid(QString("Jam     : ").size());
         EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(jam).hasMatch()) << jam.toStdString();
-        EXPECT_EQ(body, "Cek Control Panel - Proses Tutup Hari\r\nTanggal : 11 Desember 2026\r\nJam     : " + jam +
-                            "\r\nCabang  : " + kantor + "\r\n\r\n" + kFindings + "User : admin\r\nPesan System : " + kFindings +
-                            "\r\nEmail ini dikirim menggunakan TVX Support :: Sistem Support BPR Varunesa\r\n\r\n"
-                            "Email ini terkirim karena adanya selisih Antara Nominatif dan Neraca, Mohon Bantuan untuk dicek"
-                            "\r\n\r\nTerima Kasih");
+        EXPECT_EQ(body,
+                  "Cek Control Panel - Proses Tutup Hari\r\nTanggal : 11 Desember 2026\r\nJam     : " + jam +
+                      "\r\nCabang  : " + kantor + "\r\n\r\n" + kFindings +
+                      "User : admin\r\nPesan System : " + kFindings +
+                      "\r\nEmail ini dikirim menggunakan TVX Support :: Sistem Support BPR Varunesa\r\n\r\n"
+                      "Email ini terkirim karena adanya selisih Antara Nominatif dan Neraca, Mohon Bantuan untuk dicek"
+                      "\r\n\r\nTerima Kasih");
         EXPECT_EQ(row[3].toString(), c.recipients);
         EXPECT_EQ(row[4].toString(), "1");
         EXPECT_EQ(row[5].toString(), "1");
@@ -117,8 +123,10 @@ TEST_F(EodReport, PushNoticeCarriesTitleAndFindings)
     const QByteArray r = m_http.requests.first();
     const QByteArray body = r.mid(r.indexOf("\r\n\r\n") + 4);
     const QString head = "Cek EOD 11 Desember 2026 " + m_panel->cb_kantor->currentText();
-    EXPECT_EQ(body, EncodeFormFields({"title=" + head, "body=" + head + "\r\nNominatif PPKA dengan Neraca PPKA=TIDAK BALANCE...!\r\n",
-                                      "id_otorisasi=0", "token=tok-1", "title=Notifikasi Pindara Online", "type=otorisasi"}));
+    EXPECT_EQ(body,
+              EncodeFormFields({"title=" + head,
+                                "body=" + head + "\r\nNominatif PPKA dengan Neraca PPKA=TIDAK BALANCE...!\r\n",
+                                "id_otorisasi=0", "token=tok-1", "title=Notifikasi Pindara Online", "type=otorisasi"}));
 }
 
 TEST_F(EodReport, NothingToReportWhenEverythingBalances)

@@ -14,10 +14,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -60,9 +60,10 @@ TEST_F(EodRun, TheClosingRangeIsAskedForAndNoStops)
         const char* question;
     };
     const QList<Case> cases = {
-        {{2026, 12, 11}, "Yakin ingin melakukan Cek Proses tutup hari s/d tgl 13 Desember 2026 ?"},          // Friday
-        {{2026, 12, 12}, "Yakin ingin melakukan Cek Proses tutup hari tgl 12 Desember 2026 s/d 13 Desember 2026 ?"}, // Saturday
-        {{2026, 12, 9}, "Yakin ingin melakukan Cek Proses tutup hari s/d tgl 09 Desember 2026 ?"},           // Wednesday
+        {{2026, 12, 11}, "Yakin ingin melakukan Cek Proses tutup hari s/d tgl 13 Desember 2026 ?"}, // Friday
+        {{2026, 12, 12},
+         "Yakin ingin melakukan Cek Proses tutup hari tgl 12 Desember 2026 s/d 13 Desember 2026 ?"}, // Saturday
+        {{2026, 12, 9}, "Yakin ingin melakukan Cek Proses tutup hari s/d tgl 09 Desember 2026 ?"},   // Wednesday
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.question);
@@ -249,7 +250,10 @@ TEST_F(EodRun, BatalStopsARunWhoseStatementWaits)
     EXPECT_FALSE(m_panel->bt_cek->isEnabled());
     EXPECT_FALSE(m_panel->chk_cara_cepat->isEnabled());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE '%metadata lock%'") != "0"; },
+        [&] {
+            return scalar("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE STATE LIKE '%metadata lock%'") !=
+                   "0";
+        },
         20000));
     const QString before = m_panel->lb_durasi_all->text();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_panel->lb_durasi_all->text() != before; }, 5000)) << "the timer ticks";
@@ -264,7 +268,7 @@ TEST_F(EodRun, BatalStopsARunWhoseStatementWaits)
     // The cancelled run's zeros and half-computed pairs are not left as
     // results: the panel shows what it showed before, and says so.
     EXPECT_EQ(m_notifier->texts(1), QStringList{"Cek EOD dibatalkan...!\r\nAngka yang tampil adalah hasil sebelum "
-                                                 "Cek All dijalankan."});
+                                                "Cek All dijalankan."});
     EXPECT_TRUE(m_panel->sGauge1->isHidden());
     EXPECT_EQ(value("jml_nominatif_tab"), 5);
     EXPECT_EQ(value("jml_neraca_tab"), 5);

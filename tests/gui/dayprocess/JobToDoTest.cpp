@@ -1,7 +1,7 @@
 #include "DayMonitorFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "dayprocess/Tfr_JobToDo.h"
+#include "widgets/DataGrid.h"
 
 #include <QPushButton>
 #include <QSpinBox>
@@ -114,8 +114,7 @@ TEST_F(JobToDo, ReRunAndDeleteActOnTheDetailPageOnly)
     EXPECT_EQ(m_notifier->questions,
               QStringList({"Yakin ingin menjalankan ulang proses ini ?", "Yakin ingin menghapus proses ini ?",
                            "Yakin ingin menghapus proses ini ?"}));
-    EXPECT_EQ(m_notifier->texts(1),
-              QStringList({"Harap tunggu sampai proses selesai...", "proses telah dihapus..."}));
+    EXPECT_EQ(m_notifier->texts(1), QStringList({"Harap tunggu sampai proses selesai...", "proses telah dihapus..."}));
 
     // Neither action refreshes the list; the next refresh shows the queue
     // as it stands, keeps the chosen job and counts the rows in the footer.

@@ -1,18 +1,18 @@
 #include "ApproverDecides.h"
 #include "DayMonitorFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/FilterHeader.h"
-#include "widgets/GridTableView.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "dayprocess/DailyReprocess.h"
 #include "dayprocess/Tfr_ProsesSystemHarian.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FilterHeader.h"
+#include "widgets/GridTableView.h"
 
-#include <QGroupBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -49,9 +49,9 @@ protected:
         work();
         run("SET GLOBAL general_log=0");
         const QString tag = "#officer\r\n ";
-        const ResultSet rs = admin().select(
-            "SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type='Query' "
-            "ORDER BY event_time");
+        const ResultSet rs =
+            admin().select("SELECT CONVERT(argument USING utf8mb4) FROM mysql.general_log WHERE command_type='Query' "
+                           "ORDER BY event_time");
         QStringList sent;
         for (const auto& row : rs.rows) {
             const QString s = row[0].toString();
@@ -84,8 +84,7 @@ TEST(DailyReprocessStatements, EachCodeSendsItsStatementsInOrder)
          {del, job + "'NS','CALL rwn_online.sp_update_saldo_neraca(''2024-01-31'',''001'')',0, NOW(), "
                      "'05:00:00')"}},
         {"DAS_KPMM",
-         {del,
-          job + "'NS','CALL rwn_online.sp_proses_acc_das_kpmm(''2024-01-31'')',0, NOW(), '05:00:00')",
+         {del, job + "'NS','CALL rwn_online.sp_proses_acc_das_kpmm(''2024-01-31'')',0, NOW(), '05:00:00')",
           job + "'NS','CALL rwn_online.sp_update_acc_das_kpmm_konsol(''2024-01-31'')',0, NOW(), "
                 "'05:00:00')"}},
         {"BUNGA_ABP_DAILY",
@@ -96,14 +95,12 @@ TEST(DailyReprocessStatements, EachCodeSendsItsStatementsInOrder)
                 "NOW(), '05:00:00')"}},
     };
     for (const Case& c : cases) {
-        const auto statements =
-            ReprocessStatements("rwn_online", {"7", c.proses, QDate(2024, 1, 31), "001"});
+        const auto statements = ReprocessStatements("rwn_online", {"7", c.proses, QDate(2024, 1, 31), "001"});
         ASSERT_TRUE(statements) << c.proses;
         EXPECT_EQ(*statements, c.expected) << c.proses;
     }
     for (const char* unknown : {"EOM_NERACA", "", "pyad_daily"})
-        EXPECT_FALSE(ReprocessStatements("rwn_online", {"7", unknown, QDate(2024, 1, 31), "001"}))
-            << unknown;
+        EXPECT_FALSE(ReprocessStatements("rwn_online", {"7", unknown, QDate(2024, 1, 31), "001"})) << unknown;
 }
 
 TEST_F(ProsesSystemHarian, ListsTheDailyProcessesOfTheChosenDateAndBranch)
@@ -149,8 +146,7 @@ TEST_F(ProsesSystemHarian, ListsTheDailyProcessesOfTheChosenDateAndBranch)
         QStringList ids = column(screen->MyQProsesSystem, "id");
         std::sort(ids.begin(), ids.end(), [](auto& a, auto& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(ids, expected) << c.kantor;
-        EXPECT_EQ(screen->Grid->footerText(screen->MyQProsesSystem.fieldIndex("id")),
-                  QString::number(expected.size()));
+        EXPECT_EQ(screen->Grid->footerText(screen->MyQProsesSystem.fieldIndex("id")), QString::number(expected.size()));
     }
     EXPECT_TRUE(m_notifier->notices.isEmpty());
 }
@@ -167,10 +163,9 @@ TEST_F(ProsesSystemHarian, ReprocessingPyadSendsThreeStatementsInOrderAndTheRunn
                                  "tanggal = '2026-12-11' AND kode_cabang = '001'",
                                  "DELETE FROM rwn_online.vasko_monitor_proses WHERE id=" + id,
                                  "INSERT INTO rwn_online.sys_jobtodo(`modul`, `job_todo`, `is_done`, "
-                                 "`created`, `max_timeout`) VALUES ('KRE','" + call +
-                                     "',0, NOW(), '05:00:00')"}));
-    EXPECT_EQ(m_notifier->questions,
-              QStringList({"Yakin ingin proses system harian per tanggal 11 Desember 2026 ?"}));
+                                 "`created`, `max_timeout`) VALUES ('KRE','" +
+                                     call + "',0, NOW(), '05:00:00')"}));
+    EXPECT_EQ(m_notifier->questions, QStringList({"Yakin ingin proses system harian per tanggal 11 Desember 2026 ?"}));
     EXPECT_EQ(m_notifier->texts(1), QStringList({"Harap tunggu sampai proses selesai..."}));
 
     // The job runner takes the queued call: the job is done, and the process
@@ -203,7 +198,8 @@ TEST_F(ProsesSystemHarian, DasKpmmQueuesTwoJobsWithTheDateAlone)
     m_notifier->answerNext(true);
     screen->btlb_reprosesClick();
     const ResultSet rs = admin().select("SELECT modul, job_todo, is_done, max_timeout FROM "
-                                        "rwn_online.sys_jobtodo WHERE id > " + last + " ORDER BY id");
+                                        "rwn_online.sys_jobtodo WHERE id > " +
+                                        last + " ORDER BY id");
     run("ALTER EVENT rwn_online.ev_jobtodo_runner ENABLE");
     ASSERT_EQ(rs.rows.size(), 2u);
     EXPECT_EQ(rs.rows[0][1].toString(), "CALL rwn_online.sp_proses_acc_das_kpmm('2026-12-11')");
@@ -268,10 +264,7 @@ TEST_F(ProsesSystemHarian, ANoToTheQuestionSendsNothing)
     EXPECT_TRUE(m_notifier->notices.isEmpty());
 }
 
-ScriptedModalRunner::Action approverDecides(bool approve)
-{
-    return ApproverDecides(approve, "Tidak perlu");
-}
+ScriptedModalRunner::Action approverDecides(bool approve) { return ApproverDecides(approve, "Tidak perlu"); }
 
 TEST_F(ProsesSystemHarian, DeleteRemovesTheMonitorRowOnlyAfterApproval)
 {
@@ -291,12 +284,10 @@ TEST_F(ProsesSystemHarian, DeleteRemovesTheMonitorRowOnlyAfterApproval)
         screen->bt_deleteClick();
         EXPECT_TRUE(body.contains("Transaksi=Hapus Proses Update Nominatif Tabungan\r\n"));
         EXPECT_TRUE(body.contains("Action SQL=Delete\r\n"));
-        EXPECT_TRUE(body.contains("Execute SQL =DELETE FROM rwn_online.vasko_monitor_proses WHERE `id`::'" +
-                                  id + "';"));
-        EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.vasko_monitor_proses WHERE id=" + id),
-                  approve ? "0" : "1");
-        EXPECT_EQ(m_notifier->texts(1),
-                  approve ? QStringList({"proses telah dihapus..."}) : QStringList());
+        EXPECT_TRUE(
+            body.contains("Execute SQL =DELETE FROM rwn_online.vasko_monitor_proses WHERE `id`::'" + id + "';"));
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.vasko_monitor_proses WHERE id=" + id), approve ? "0" : "1");
+        EXPECT_EQ(m_notifier->texts(1), approve ? QStringList({"proses telah dihapus..."}) : QStringList());
     }
     // Only the approval is recorded: the screen runs its delete itself and
     // writes no activity row.
@@ -362,8 +353,7 @@ TEST_F(ProsesSystemHarian, AFilterDropDownOffersTheDatesValuesAndPicksExactlyOne
     sorted.sort();
     EXPECT_EQ(sorted, expected);
     // Dates are offered as the grid shows them.
-    EXPECT_EQ(header->filterValues(screen->MyQProsesSystem.fieldIndex("tgl_trans")),
-              QStringList({"11/12/2026"}));
+    EXPECT_EQ(header->filterValues(screen->MyQProsesSystem.fieldIndex("tgl_trans")), QStringList({"11/12/2026"}));
 
     header->chooseFilterValue(proses, "PYAD_DAILY");
     ASSERT_EQ(grid->rowCount(), 1); // not POSTING_PYAD_DAILY

@@ -1,7 +1,7 @@
 #include "DayMonitorFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "dayprocess/Tfr_StatusEOD.h"
+#include "widgets/DataGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -28,8 +28,8 @@ TEST_F(StatusEod, EveryOfficeShowsWhetherItsCloseRanBehindOnesFirst)
     for (int r = 0; r < q.rowCount(); ++r) {
         const bool done = q.text(r, flag) == "1";
         EXPECT_EQ(q.text(r, q.fieldIndex("status_eod")), done ? "Sudah EOD" : "Belum EOD");
-        const QModelIndex cell = screen->Grid->filterModel()->mapFromSource(
-            screen->Grid->sourceModel()->index(r, flag));
+        const QModelIndex cell =
+            screen->Grid->filterModel()->mapFromSource(screen->Grid->sourceModel()->index(r, flag));
         EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), done ? Qt::Checked : Qt::Unchecked);
     }
     EXPECT_EQ(screen->Grid->footerText(q.fieldIndex("kode_kantor")), QString::number(q.rowCount()));
@@ -54,8 +54,8 @@ TEST_F(StatusEod, TheUserGroupsTheOfficesByAColumn)
     QStringList offered;
     for (int i = 0; i < choice->count(); ++i)
         offered << choice->itemText(i);
-    EXPECT_EQ(offered, QStringList({"(tidak dikelompokkan)", "Kode Cabang", "Kode Kantor", "Nama Kantor",
-                                    "Last EOD", "Tipe", "Last Proses", "Flag EOD", "User", "Status EOD"}));
+    EXPECT_EQ(offered, QStringList({"(tidak dikelompokkan)", "Kode Cabang", "Kode Kantor", "Nama Kantor", "Last EOD",
+                                    "Tipe", "Last Proses", "Flag EOD", "User", "Status EOD"}));
 
     const int byStatus = choice->findText("Status EOD");
     choice->setCurrentIndex(byStatus);
@@ -69,8 +69,7 @@ TEST_F(StatusEod, TheUserGroupsTheOfficesByAColumn)
         if (shown->isGroupRow(r))
             groups << shown->index(r, 0).data(GridFilterModel::GroupCaptionRole).toString();
     }
-    EXPECT_EQ(groups, QStringList({"Status EOD: Belum EOD (" + behind + ")",
-                                   "Status EOD: Sudah EOD (" + done + ")"}));
+    EXPECT_EQ(groups, QStringList({"Status EOD: Belum EOD (" + behind + ")", "Status EOD: Sudah EOD (" + done + ")"}));
     // Rows under "Belum EOD" are the offices whose close has not run.
     const int status = screen->MyQStatusEOD.fieldIndex("status_eod");
     EXPECT_EQ(shown->index(1, status).data().toString(), "Belum EOD");

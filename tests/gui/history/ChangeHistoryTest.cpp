@@ -1,24 +1,24 @@
 #include "ApproverDecides.h"
 #include "SupportTableFixture.h"
 
-#include "history/HistoryRecord.h"
-#include "history/HistoryScreens.h"
-#include "history/Tfr_RiwayatPerubahan.h"
-#include "widgets/DataGrid.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/ApprovedScript.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
-#include "history/HistoryStore.h"
 #include "foundation/util/Cipher.h"
+#include "history/HistoryRecord.h"
+#include "history/HistoryScreens.h"
+#include "history/HistoryStore.h"
+#include "history/Tfr_RiwayatPerubahan.h"
+#include "widgets/DataGrid.h"
 
-#include <QRegularExpression>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -154,28 +154,31 @@ TEST_F(ChangeHistory, ApprovedChangeKeepsItsBeforeImagesInItsOwnTransaction)
     const QString approval = scalar("SELECT MAX(id) FROM rwn_online.flg_otorisasi WHERE otorisasi = '1'");
     const ApprovedChange approved = ApprovedChangeOfScript(server, "rwn_online", m_script, {1, 1, 1});
     EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change", "reference")),
-              lines(QStringList{ref + "|" + approval + "|" + m_rfm + "|Penambahan hari libur cuti bersama|" + server +
-                          "|rwn_online|" + kTable + "|Update,Insert,Delete|officer|3|2|" +
-                          scalar("SELECT DATE_FORMAT(requested_at, '%Y-%m-%dT%H:%i:%s.000') FROM rwn_online.tvx_change") +
-                          "|" + scalar("SELECT DATE_FORMAT(executed_at, '%Y-%m-%dT%H:%i:%s.000') FROM rwn_online.tvx_change") +
-                          "|" + ChangeHash(approved) + "|1,1,1|" + m_script + "|" +
-                          scalar("SELECT audit_trail FROM rwn_online.tvx_change") + "|NULL|NULL"}));
+              lines(QStringList{
+                  ref + "|" + approval + "|" + m_rfm + "|Penambahan hari libur cuti bersama|" + server +
+                  "|rwn_online|" + kTable + "|Update,Insert,Delete|officer|3|2|" +
+                  scalar("SELECT DATE_FORMAT(requested_at, '%Y-%m-%dT%H:%i:%s.000') FROM rwn_online.tvx_change") + "|" +
+                  scalar("SELECT DATE_FORMAT(executed_at, '%Y-%m-%dT%H:%i:%s.000') FROM rwn_online.tvx_change") + "|" +
+                  ChangeHash(approved) + "|1,1,1|" + m_script + "|" +
+                  scalar("SELECT audit_trail FROM rwn_online.tvx_change") + "|NULL|NULL"}));
     QStringList statements;
     for (int i = 0; i < approved.statements.size(); ++i)
         statements << ref + "|" + QString::number(i + 1) + "|" + approved.statements[i].text + "|1";
     EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change_statement", "seq")), lines(statements));
-    EXPECT_EQ(lines(rowsOf("rwn_online.tvx_change_row", "statement_no")),
-              lines(QStringList{ref + "|1|" + kTable + "|Update|{\"id\": \"2\"}|{\"keterangan\":\"" + oldText +
-                               "\"}|{\"keterangan\":\"Cuti 'bersama' \\\\ é\"}|[[\"id\",\"int\"],[\"tgl\",\"date\"],"
-                               "[\"keterangan\",\"text\"]]",
-                           ref + "|2|" + kTable + "|Insert|{\"id\": \"" + newId +
-                               "\"}|{}|{\"keterangan\":\"Natal\",\"tgl\":\"2026-12-24\"}|[[\"id\",\"int\"],"
-                               "[\"tgl\",\"date\"],[\"keterangan\",\"text\"]]",
-                           ref + "|3|" + kTable + "|Delete|{\"id\": \"3\"}|{\"id\":\"3\",\"keterangan\":\"" +
-                               scalar("SELECT JSON_VALUE(old_values, '$.keterangan') FROM rwn_online.tvx_change_row "
-                                      "WHERE statement_no=3") +
-                               "\",\"tgl\":\"" + deleted + "\"}|{}|[[\"id\",\"int\"],[\"tgl\",\"date\"],"
-                               "[\"keterangan\",\"text\"]]"}));
+    EXPECT_EQ(
+        lines(rowsOf("rwn_online.tvx_change_row", "statement_no")),
+        lines(QStringList{ref + "|1|" + kTable + "|Update|{\"id\": \"2\"}|{\"keterangan\":\"" + oldText +
+                              "\"}|{\"keterangan\":\"Cuti 'bersama' \\\\ é\"}|[[\"id\",\"int\"],[\"tgl\",\"date\"],"
+                              "[\"keterangan\",\"text\"]]",
+                          ref + "|2|" + kTable + "|Insert|{\"id\": \"" + newId +
+                              "\"}|{}|{\"keterangan\":\"Natal\",\"tgl\":\"2026-12-24\"}|[[\"id\",\"int\"],"
+                              "[\"tgl\",\"date\"],[\"keterangan\",\"text\"]]",
+                          ref + "|3|" + kTable + "|Delete|{\"id\": \"3\"}|{\"id\":\"3\",\"keterangan\":\"" +
+                              scalar("SELECT JSON_VALUE(old_values, '$.keterangan') FROM rwn_online.tvx_change_row "
+                                     "WHERE statement_no=3") +
+                              "\",\"tgl\":\"" + deleted +
+                              "\"}|{}|[[\"id\",\"int\"],[\"tgl\",\"date\"],"
+                              "[\"keterangan\",\"text\"]]"}));
 
     // The screen lists it with the ticket and the people, and shows the
     // changed fields one per row.
@@ -187,15 +190,16 @@ TEST_F(ChangeHistory, ApprovedChangeKeepsItsBeforeImagesInItsOwnTransaction)
     EXPECT_EQ(q.text(0, q.fieldIndex("officer")), "officer");
     EXPECT_EQ(q.text(0, q.fieldIndex("statement_rows")), "1,1,1");
     selectChange(ref);
-    EXPECT_EQ(lines(detailRows()), lines(QStringList{"1|" + kTable + "|Update|id = 2|keterangan|" + oldText +
-                                             "|Cuti 'bersama' \\ é",
-                                         "2|" + kTable + "|Insert|id = " + newId + "|tgl||2026-12-24",
-                                         "2|" + kTable + "|Insert|id = " + newId + "|keterangan||Natal",
-                                         "3|" + kTable + "|Delete|id = 3|id|3|",
-                                         "3|" + kTable + "|Delete|id = 3|tgl|" + deleted + "|",
-                                         "3|" + kTable + "|Delete|id = 3|keterangan|" +
-                                             scalar("SELECT JSON_VALUE(old_values, '$.keterangan') FROM "
-                                                    "rwn_online.tvx_change_row WHERE statement_no=3") + "|"}));
+    EXPECT_EQ(
+        lines(detailRows()),
+        lines(QStringList{"1|" + kTable + "|Update|id = 2|keterangan|" + oldText + "|Cuti 'bersama' \\ é",
+                          "2|" + kTable + "|Insert|id = " + newId + "|tgl||2026-12-24",
+                          "2|" + kTable + "|Insert|id = " + newId + "|keterangan||Natal",
+                          "3|" + kTable + "|Delete|id = 3|id|3|", "3|" + kTable + "|Delete|id = 3|tgl|" + deleted + "|",
+                          "3|" + kTable + "|Delete|id = 3|keterangan|" +
+                              scalar("SELECT JSON_VALUE(old_values, '$.keterangan') FROM "
+                                     "rwn_online.tvx_change_row WHERE statement_no=3") +
+                              "|"}));
 
     // Filters: another officer or table shows nothing.
     screen.petugas->setText("kadivit");
@@ -223,9 +227,8 @@ TEST_F(ChangeHistory, CertificateNamesTheChangeAndVerificationCatchesAnEditedRec
     for (const QString& expected :
          {QString("SERTIFIKAT PERUBAHAN DATA"), Var().CompanyName, ref, m_rfm,
           QString("Penambahan hari libur cuti bersama"), QString("officer"), QString("RUDI HARTONO"),
-          QString("rwn_online"), hash, QString("1,1,1"), QString("Natal"), QString("2026-12-24"),
-          QString("Nilai Lama"), QString("UPDATE `rwn_online`.`hari_libur` SET `keterangan`"),
-          QString("TIDAK tahan-ubah")})
+          QString("rwn_online"), hash, QString("1,1,1"), QString("Natal"), QString("2026-12-24"), QString("Nilai Lama"),
+          QString("UPDATE `rwn_online`.`hari_libur` SET `keterangan`"), QString("TIDAK tahan-ubah")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
 
     // One RFM: every change of the ticket, one after another.
@@ -238,7 +241,8 @@ TEST_F(ChangeHistory, CertificateNamesTheChangeAndVerificationCatchesAnEditedRec
     const QString approval = scalar("SELECT approval_id FROM rwn_online.tvx_change");
     const QString verified = m_notifier->texts(NoticeInformation).last();
     EXPECT_TRUE(verified.startsWith("Sertifikat perubahan " + ref + " COCOK dengan database dan otorisasinya (" +
-                                    approval + ").")) << verified.toStdString();
+                                    approval + ")."))
+        << verified.toStdString();
     // Without the approval gate the record carries no seal, and says so.
     EXPECT_TRUE(verified.endsWith("Perhatian: " + kNotTamperEvident + ".")) << verified.toStdString();
 
@@ -248,10 +252,11 @@ TEST_F(ChangeHistory, CertificateNamesTheChangeAndVerificationCatchesAnEditedRec
         const char* sql;
         const char* named;
     };
-    for (const Edit& edit : {Edit{"UPDATE rwn_online.tvx_change_statement SET stmt = CONCAT(stmt, ' ') WHERE seq = 1",
-                                  "hash tersimpan"},
-                             Edit{"UPDATE rwn_online.flg_otorisasi SET pesan = REPLACE(pesan, 'Hash Perubahan=', "
-                                  "'Hash Perubahan=0') WHERE otorisasi = '1'", "tidak menyetujui hash"}}) {
+    for (const Edit& edit :
+         {Edit{"UPDATE rwn_online.tvx_change_statement SET stmt = CONCAT(stmt, ' ') WHERE seq = 1", "hash tersimpan"},
+          Edit{"UPDATE rwn_online.flg_otorisasi SET pesan = REPLACE(pesan, 'Hash Perubahan=', "
+               "'Hash Perubahan=0') WHERE otorisasi = '1'",
+               "tidak menyetujui hash"}}) {
         run(edit.sql);
         screen.bt_verifikasi->click();
         const QString verdict = m_notifier->texts(NoticeWarning).last();
@@ -329,8 +334,8 @@ TEST_F(ChangeHistory, EveryTimeOfAChangeComesFromTheServersClock)
     Tfr_RiwayatPerubahan& screen = history();
     selectChange(ref);
     screen.bt_cetak->click();
-    const QRegularExpressionMatch printed =
-        QRegularExpression("Dicetak (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)").match(pdfText(screen.LastCertificate));
+    const QRegularExpressionMatch printed = QRegularExpression("Dicetak (\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)")
+                                                .match(pdfText(screen.LastCertificate));
     ASSERT_TRUE(printed.hasMatch());
     const QDateTime printedAt = QDateTime::fromString(printed.captured(1), "dd/MM/yyyy HH:mm:ss");
     EXPECT_GE(printedAt, executed);
@@ -355,7 +360,8 @@ TEST_F(ChangeHistory, UndoRestoresTheExactBeforeImageThroughItsOwnApproval)
     const QString undoRef = scalar("SELECT reference FROM rwn_online.tvx_change WHERE undo_of = '" + ref + "'");
     ASSERT_FALSE(undoRef.isEmpty());
     EXPECT_EQ(scalar("SELECT CONCAT(aksi, '|', officer, '|', decider_id, '|', statement_rows) FROM "
-                     "rwn_online.tvx_change WHERE reference = '" + undoRef + "'"),
+                     "rwn_online.tvx_change WHERE reference = '" +
+                     undoRef + "'"),
               "Insert,Delete,Update|officer|2|1,1,1");
     const QString server = scalar("SELECT CONCAT(@@hostname, ':', @@port)");
     EXPECT_EQ(scalar("SELECT change_hash FROM rwn_online.tvx_change WHERE reference = '" + undoRef + "'"),
@@ -382,12 +388,14 @@ TEST_F(ChangeHistory, UndoOfARowChangedSinceIsRefusedAndShowsTheDrift)
     undo(ref, false);
     ASSERT_FALSE(m_notifier->texts(NoticeWarning).isEmpty());
     const QString drift = m_notifier->texts(NoticeWarning).last();
-    EXPECT_TRUE(drift.startsWith("Perubahan " + ref +
-                                 " tidak dapat dibatalkan: data telah berubah sejak perubahan itu.\r\n"));
-    EXPECT_TRUE(drift.contains(kTable + " [id = " + newId + "] kolom tgl: hasil perubahan 2026-12-24, sekarang 2026-12-25"))
+    EXPECT_TRUE(
+        drift.startsWith("Perubahan " + ref + " tidak dapat dibatalkan: data telah berubah sejak perubahan itu.\r\n"));
+    EXPECT_TRUE(
+        drift.contains(kTable + " [id = " + newId + "] kolom tgl: hasil perubahan 2026-12-24, sekarang 2026-12-25"))
         << drift.toStdString();
     EXPECT_TRUE(drift.contains(kTable + " [id = 2] kolom keterangan: hasil perubahan Cuti 'bersama' \\ é, "
-                               "sekarang Diubah lagi")) << drift.toStdString();
+                                        "sekarang Diubah lagi"))
+        << drift.toStdString();
     EXPECT_FALSE(drift.contains("[id = 3]")) << drift.toStdString();
     // Nothing asked, sent or changed.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.flg_otorisasi").toInt(), requests);
@@ -429,9 +437,8 @@ TEST_F(ChangeHistory, AChangeThatDoesNotCommitLeavesNoHistory)
     m_notifier->answerNext(true);
     // Someone changes the row while the request waits: the guarded UPDATE
     // finds no row, and the whole script, history included, rolls back.
-    m_modal->onNext(ApproverDecides(true, {}, [this](Tfr_OtorisasiCetak&) {
-        run("UPDATE " + kTable + " SET keterangan = 'Sela' WHERE id = 1");
-    }));
+    m_modal->onNext(ApproverDecides(
+        true, {}, [this](Tfr_OtorisasiCetak&) { run("UPDATE " + kTable + " SET keterangan = 'Sela' WHERE id = 1"); }));
     m_form->bt_save->click();
     EXPECT_EQ(scalar("SELECT keterangan FROM " + kTable + " WHERE id = 1"), "Sela");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_change"), "0");
@@ -540,7 +547,8 @@ TEST_F(ChangeHistory, UndoRestoresTextKeysNullsAndDecimals)
     approverDecides(true);
     m_form->bt_save->click();
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', IFNULL(tgl_lahir, 'NULL'), alamat) FROM " + customers +
-                     " WHERE nasabah_id = '001000001'"), "NULL|");
+                     " WHERE nasabah_id = '001000001'"),
+              "NULL|");
     const QString customerChange = scalar("SELECT MAX(reference) FROM rwn_online.tvx_change");
 
     m_notifier->answerNext(true); // "Anda ingin Reset Query Support ?"

@@ -1,13 +1,13 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlLookups.h"
+#include "foundation/util/Dates.h"
 #include "lookup/LookupScreens.h"
 #include "lookup/Tfr_MasterHariLibur.h"
-#include "foundation/util/Dates.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -49,10 +49,7 @@ protected:
                 return r;
         return -1;
     }
-    QStringList activities()
-    {
-        return newRows("rwn_online", "user_log", "ket", "kd_menu='fr_MasterHariLibur'");
-    }
+    QStringList activities() { return newRows("rwn_online", "user_log", "ket", "kd_menu='fr_MasterHariLibur'"); }
     std::unique_ptr<Tfr_MasterHariLibur> m_form;
 };
 
@@ -137,8 +134,8 @@ TEST_F(HolidayMaster, DeletesEverySelectedRowWithTheProgressBar)
     QItemSelectionModel* selection = m_form->Grid->view()->selectionModel();
     selection->clearSelection();
     for (const QString& id : {first, third}) {
-        const QModelIndex shown = m_form->Grid->filterModel()->mapFromSource(
-            m_form->Grid->sourceModel()->index(rowOf(id), 0));
+        const QModelIndex shown =
+            m_form->Grid->filterModel()->mapFromSource(m_form->Grid->sourceModel()->index(rowOf(id), 0));
         selection->select(shown, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     m_notifier->answerNext(true);

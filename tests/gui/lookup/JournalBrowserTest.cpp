@@ -1,17 +1,17 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "lookup/LookupScreens.h"
 #include "lookup/Tfr_BrowseJurnalTransaksi.h"
 #include "lookup/Tfr_MasterReff.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,8 +51,11 @@ protected:
     {
         QStringList ids;
         for (const QVariantList& r :
-             admin().select("SELECT trans_id FROM rwn_online.transaksi_master WHERE tgl_trans BETWEEN '2026-12-01' "
-                            "AND '2026-12-11' AND " + condition).rows)
+             admin()
+                 .select("SELECT trans_id FROM rwn_online.transaksi_master WHERE tgl_trans BETWEEN '2026-12-01' "
+                         "AND '2026-12-11' AND " +
+                         condition)
+                 .rows)
             ids << r[0].toString();
         ids.sort();
         return ids;
@@ -64,7 +67,8 @@ TEST_F(JournalBrowser, OpensOnTheUsersOfficeAndReadsNothingBeforeFilter)
 {
     open("spvops");
     EXPECT_EQ(m_form->kode_kantor->text(), "002");
-    EXPECT_EQ(m_form->nama_kantor->text(), scalar("SELECT nama_kantor FROM rwn_online.app_kode_kantor WHERE kode_kantor='002'"));
+    EXPECT_EQ(m_form->nama_kantor->text(),
+              scalar("SELECT nama_kantor FROM rwn_online.app_kode_kantor WHERE kode_kantor='002'"));
     EXPECT_FALSE(m_form->MyQDataMaster.isActive());
     EXPECT_FALSE(m_form->MyQDataDetail.isActive());
 }
@@ -92,13 +96,12 @@ TEST_P(JournalOffices, EachOfficeCaseListsItsJournals)
     EXPECT_TRUE(m_form->bt_filter->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JournalOffices,
-    ::testing::Values(OfficeCase{"002", "", false, "kode_kantor='002'"},
-                      OfficeCase{"002", "", true, "kode_kantor IN ('002','005','006')"},
-                      OfficeCase{"002", "005", true, "kode_kantor='005'"},
-                      OfficeCase{"002", "005", false, "kode_kantor='002'"},
-                      OfficeCase{"*", "", false, "1"}, OfficeCase{"*", "005", true, "1"}));
+INSTANTIATE_TEST_SUITE_P(Cases, JournalOffices,
+                         ::testing::Values(OfficeCase{"002", "", false, "kode_kantor='002'"},
+                                           OfficeCase{"002", "", true, "kode_kantor IN ('002','005','006')"},
+                                           OfficeCase{"002", "005", true, "kode_kantor='005'"},
+                                           OfficeCase{"002", "005", false, "kode_kantor='002'"},
+                                           OfficeCase{"*", "", false, "1"}, OfficeCase{"*", "005", true, "1"}));
 
 // A long list is read in blocks as the grid scrolls; moving through it,
 // reading the lines of a journal and checking a code never force the rest.
@@ -110,7 +113,8 @@ TEST_F(JournalBrowser, LongListIsReadOnlyAsFarAsShown)
     m_form->bt_filter->click();
     Query& master = m_form->MyQDataMaster;
     const int total = scalar("SELECT COUNT(*) FROM rwn_online.transaksi_master WHERE tgl_trans BETWEEN "
-                             "'2026-01-01' AND '2026-12-11'").toInt();
+                             "'2026-01-01' AND '2026-12-11'")
+                          .toInt();
     ASSERT_GT(total, 2 * master.fetchBlockSize());
     EXPECT_EQ(master.rowCount(), master.fetchBlockSize());
     m_form->DBGridEh2->setCurrentSourceRow(5);
@@ -154,8 +158,10 @@ TEST_F(JournalBrowser, DetailShowsDebitLinesFirstWithTotals)
         for (int r = 0; r < d.rowCount(); ++r)
             lines << d.text(r, d.fieldIndex("trans_id"));
         QStringList expected;
-        for (const QVariantList& r : admin().select("SELECT trans_id FROM rwn_online.transaksi_detail WHERE master_id=" +
-                                                    id + " ORDER BY kredit<>0, trans_id").rows)
+        for (const QVariantList& r : admin()
+                                         .select("SELECT trans_id FROM rwn_online.transaksi_detail WHERE master_id=" +
+                                                 id + " ORDER BY kredit<>0, trans_id")
+                                         .rows)
             expected << r[0].toString();
         EXPECT_EQ(lines, expected);
         bool creditSeen = false;
@@ -165,7 +171,8 @@ TEST_F(JournalBrowser, DetailShowsDebitLinesFirstWithTotals)
             creditSeen = creditSeen || credit;
         }
         const QString sums = scalar("SELECT CONCAT(FORMAT(SUM(debet),2,'en_US'),'|',FORMAT(SUM(kredit),2,'en_US')) "
-                                    "FROM rwn_online.transaksi_detail WHERE master_id=" + id);
+                                    "FROM rwn_online.transaksi_detail WHERE master_id=" +
+                                    id);
         QCoreApplication::processEvents(); // the footer follows on the next turn
         QTest::qWait(50);
         EXPECT_EQ(m_form->DBGridEh1->footerText(d.fieldIndex("debet")) + "|" +
@@ -250,7 +257,8 @@ TEST_F(JournalBrowser, OfficePickerOfABranchUser)
     EXPECT_EQ(listed, (QStringList{"002", "005", "006"}));
     EXPECT_EQ(m_notifier->texts(2), QStringList{"ID tersebut tidak masuk dalam kriteria...!"});
     EXPECT_EQ(m_form->kode_kantor->text(), "006");
-    EXPECT_EQ(m_form->nama_kantor->text(), scalar("SELECT nama_kantor FROM rwn_online.app_kode_kantor WHERE kode_kantor='006'"));
+    EXPECT_EQ(m_form->nama_kantor->text(),
+              scalar("SELECT nama_kantor FROM rwn_online.app_kode_kantor WHERE kode_kantor='006'"));
 }
 
 // The head office's row "HO" comes with every active office (the list's
@@ -269,8 +277,10 @@ TEST_F(JournalBrowser, CostCentrePickerOffersHeadOfficeAndEveryOffice)
     });
     m_form->kode_cost_centerRightButton->trigger();
     QStringList expected{"HO=Head Office"};
-    for (const QVariantList& r : admin().select("SELECT CONCAT(kode_kantor,'=',nama_kantor) FROM "
-                                                "rwn_online.app_kode_kantor WHERE flg_aktif=1").rows)
+    for (const QVariantList& r : admin()
+                                     .select("SELECT CONCAT(kode_kantor,'=',nama_kantor) FROM "
+                                             "rwn_online.app_kode_kantor WHERE flg_aktif=1")
+                                     .rows)
         expected << r[0].toString();
     listed.sort();
     expected.sort();

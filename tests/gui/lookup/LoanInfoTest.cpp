@@ -1,18 +1,18 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/KeyValueList.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "lookup/LookupScreens.h"
 #include "lookup/Tfr_DaftarKredit.h"
 #include "lookup/Tfr_InfoRekKredit.h"
+#include "widgets/DataGrid.h"
+#include "widgets/KeyValueList.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,21 +25,27 @@ using namespace tvx::test;
 
 namespace {
 
-const QStringList kProfileKeys = {"Cabang", "Integrasi", "Produk", "Type Kredit", "Suku Bunga/Tahun",
-                                  "Suku Bunga/Bulan", "Status Kredit"};
-const QStringList kProfileTail = {"Nama SO", "Nama AO", "Nama Kolektor", "No Rekening Tabungan", "Jenis Agunan",
-                                  "Ikatan Agunan", "Agunan", "Kolektibilitas", "Kolektibilitas s/d EOM",
-                                  "FT Angsuran", "FT Hari Pokok", "FT Hari Bunga", "FT Hari Angsuran",
-                                  "FT Hari Angsuran s/d EOM", "FT Hari JT Kredit"};
-const QStringList kAmountKeys = {"Jml Pinjaman", "Baki Debet", "Saldo Provisi", "Saldo Adm", "Saldo Biaya",
-                                 "Baki Debet Netto", "Tagihan Bulan ini", "Jml Tunggakan Pokok",
-                                 "Jml Tunggakan Bunga", "Jml Total Tunggakan", "Jml Tunggakan Denda",
-                                 "Jml Angsuran Pokok", "Jml Angsuran Bunga", "Jml Total Angsuran",
-                                 "Tgl Pembayaran Terakhir", "Jml Sisa Bulan Angsuran"};
-const QStringList kAutoDebitKeys = {"Saldo Akhir Tabungan", "Jml Open Blokir", "Flag Non Autodebet",
-                                    "Jml Angsuran Autodebet", "Jml Blokir Non Angsuran",
-                                    "Jml Blokir untuk Angsuran", "Jml Blokir untuk Kolektibilitas",
-                                    "Jml yang bisa didebet", "Jml Transaksi Angsuran Hari ini", "Status Autodebet"};
+const QStringList kProfileKeys = {"Cabang",           "Integrasi",        "Produk",       "Type Kredit",
+                                  "Suku Bunga/Tahun", "Suku Bunga/Bulan", "Status Kredit"};
+const QStringList kProfileTail = {
+    "Nama SO",       "Nama AO",       "Nama Kolektor",    "No Rekening Tabungan",     "Jenis Agunan",
+    "Ikatan Agunan", "Agunan",        "Kolektibilitas",   "Kolektibilitas s/d EOM",   "FT Angsuran",
+    "FT Hari Pokok", "FT Hari Bunga", "FT Hari Angsuran", "FT Hari Angsuran s/d EOM", "FT Hari JT Kredit"};
+const QStringList kAmountKeys = {
+    "Jml Pinjaman",        "Baki Debet",          "Saldo Provisi",           "Saldo Adm",
+    "Saldo Biaya",         "Baki Debet Netto",    "Tagihan Bulan ini",       "Jml Tunggakan Pokok",
+    "Jml Tunggakan Bunga", "Jml Total Tunggakan", "Jml Tunggakan Denda",     "Jml Angsuran Pokok",
+    "Jml Angsuran Bunga",  "Jml Total Angsuran",  "Tgl Pembayaran Terakhir", "Jml Sisa Bulan Angsuran"};
+const QStringList kAutoDebitKeys = {"Saldo Akhir Tabungan",
+                                    "Jml Open Blokir",
+                                    "Flag Non Autodebet",
+                                    "Jml Angsuran Autodebet",
+                                    "Jml Blokir Non Angsuran",
+                                    "Jml Blokir untuk Angsuran",
+                                    "Jml Blokir untuk Kolektibilitas",
+                                    "Jml yang bisa didebet",
+                                    "Jml Transaksi Angsuran Hari ini",
+                                    "Status Autodebet"};
 
 QStringList keysOf(const KeyValueList& list)
 {
@@ -83,10 +89,12 @@ TEST_F(LoanInfo, ShowsTheDocumentedRowsOfADemoLoan)
     const QString k = "FROM rwn_online.kredit k WHERE k.no_rekening='" + acc + "'";
     EXPECT_EQ(m_form->nama_nasabah->text(),
               scalar("SELECT n.nama_nasabah FROM rwn_online.nasabah n JOIN rwn_online.kredit k USING (nasabah_id) "
-                     "WHERE k.no_rekening='" + acc + "'"));
+                     "WHERE k.no_rekening='" +
+                     acc + "'"));
     EXPECT_EQ(m_form->jkw_periode->text(),
               scalar("SELECT CONCAT(jangka_waktu, ' Bulan, Periode : ', DATE_FORMAT(tgl_realisasi, '%d %b %Y'), "
-                     "' s/d ', DATE_FORMAT(tgl_jatuh_tempo, '%d %b %Y')) " + k));
+                     "' s/d ', DATE_FORMAT(tgl_jatuh_tempo, '%d %b %Y')) " +
+                     k));
 
     const KeyValueList& left = *m_form->ValueListKre;
     EXPECT_EQ(keysOf(left), kProfileKeys + kProfileTail);
@@ -121,20 +129,25 @@ TEST_P(LoanInfoRows, OptionalRowsAndGradeNamesFollowTheAccount)
     lookUp(c.account);
     QStringList expected = kProfileKeys;
     if (c.oldAccount)
-        expected << "No Rekening Lama" << "Kolektibilitas No Rekening Lama";
+        expected << "No Rekening Lama"
+                 << "Kolektibilitas No Rekening Lama";
     expected << kProfileTail;
     if (c.debius)
-        expected << "Debius" << "Tgl Debius" << "Saldo Debius";
+        expected << "Debius"
+                 << "Tgl Debius"
+                 << "Saldo Debius";
     if (c.ayda)
-        expected << "AYDA" << "Tgl AYDA" << "Saldo AYDA";
+        expected << "AYDA"
+                 << "Tgl AYDA"
+                 << "Saldo AYDA";
     EXPECT_EQ(keysOf(*m_form->ValueListKre), expected);
     EXPECT_EQ(m_form->ValueListKre->value("Kolektibilitas"), c.kolek);
     EXPECT_EQ(m_form->ValueListKre->value("Kolektibilitas s/d EOM"), c.kolek);
     if (c.debius) {
         EXPECT_EQ(m_form->ValueListKre->value("Tgl Debius"),
-                  QDate::fromString(scalar(QString("SELECT tgl_debius FROM rwn_online.kredit WHERE no_rekening='") +
-                                           c.account + "'"),
-                                    Qt::ISODate)
+                  QDate::fromString(
+                      scalar(QString("SELECT tgl_debius FROM rwn_online.kredit WHERE no_rekening='") + c.account + "'"),
+                      Qt::ISODate)
                       .toString("dd/MM/yyyy"));
     }
 }
@@ -209,7 +222,8 @@ TEST_F(LoanInfo, LeavingTheFieldRepeatsTheLookupEvenWhenUnchanged)
     m_form->ValueListKre->setLines({});
     // The window losing the focus (another window, a menu, a notice) is no
     // leaving of the field: nothing is looked up.
-    for (const Qt::FocusReason notLeaving : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+    for (const Qt::FocusReason notLeaving :
+         {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
         QFocusEvent away(QEvent::FocusOut, notLeaving);
         QCoreApplication::sendEvent(m_form->no_rekening, &away);
         EXPECT_EQ(m_form->nama_nasabah->text(), "stale") << notLeaving;
@@ -253,8 +267,10 @@ TEST_F(LoanInfo, PickerListsVerifiedOutstandingLoansAndFillsTheField)
     m_form->no_rekeningRightButton->trigger();
 
     QStringList expected;
-    for (const QVariantList& r : admin().select("SELECT no_rekening FROM rwn_online.kredit WHERE verifikasi='1' AND "
-                                                "rwn_online.KreGetBakiDebet(no_rekening, CURDATE()) > 0").rows)
+    for (const QVariantList& r : admin()
+                                     .select("SELECT no_rekening FROM rwn_online.kredit WHERE verifikasi='1' AND "
+                                             "rwn_online.KreGetBakiDebet(no_rekening, CURDATE()) > 0")
+                                     .rows)
         expected << r[0].toString();
     run("UPDATE rwn_online.kredit SET verifikasi='1' WHERE no_rekening='00130000005'");
     listed.sort();

@@ -2,11 +2,11 @@
 #include "QtPrint.h"
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "lookup/LookupScreens.h"
 #include "lookup/Tfr_SettingParameterGlobal.h"
+#include "widgets/DataGrid.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,8 +55,10 @@ protected:
     {
         QStringList rows;
         for (const QVariantList& r :
-             admin().select("SELECT CONCAT_WS('|', id, `value`, keterangan) FROM rwn_online.parameter WHERE " +
-                            condition + " ORDER BY id").rows)
+             admin()
+                 .select("SELECT CONCAT_WS('|', id, `value`, keterangan) FROM rwn_online.parameter WHERE " + condition +
+                         " ORDER BY id")
+                 .rows)
             rows << r[0].toString();
         return rows;
     }
@@ -115,9 +117,9 @@ TEST_F(ParameterEditor, InsertRenameAndDeleteEachNeedApprovalAndAreLoggedWithTex
     EXPECT_EQ(m_captions.last(), "Permintaan Otorisasi Setting Delete Parameter Global");
     EXPECT_EQ(m_form->cAksi, "Delete");
 
-    EXPECT_EQ(m_notifier->questions, (QStringList{"Yakin menyimpan perubahan pada data ini ?",
-                                                  "Yakin menyimpan perubahan pada data ini ?",
-                                                  "Yakin akan menghapus data ini ?"}));
+    EXPECT_EQ(m_notifier->questions,
+              (QStringList{"Yakin menyimpan perubahan pada data ini ?", "Yakin menyimpan perubahan pada data ini ?",
+                           "Yakin akan menghapus data ini ?"}));
     EXPECT_EQ(activities(), QStringList(3, "fr_SettingParameterGlobal"));
     EXPECT_EQ(requests(), QStringList(3, "SIMPAN_TRANSAKSI_SUPPORT|1"));
     // The list shows the rows as they are now.

@@ -1,13 +1,13 @@
-#include "shell/MaintenanceActions.h"
-#include "ScreenFixture.h"
-#include "shell/ScreenRegistry.h"
-#include "shell/TestAccessStatements.h"
 #include "shell/TestDbRefresh.h"
-#include "shell/Tfr_TVXSupport.h"
+#include "ScreenFixture.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/SqlQuote.h"
+#include "shell/MaintenanceActions.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/TestAccessStatements.h"
+#include "shell/Tfr_TVXSupport.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -50,12 +50,12 @@ protected:
         RegisterMaintenanceActions();
         const QString ini = Var().IniFileName;
         const QList<QPair<QString, QString>> values = {
-            {"GatewayHost", kGateway},   {"StaffAccount", "ujicoba"},    {"StaffPassword", "Uji#1"},
-            {"Staff2Account", "ujicoba2"}, {"Staff2Password", "Uji#2"},  {"CrmAccount", "crm_user"},
-            {"CrmPassword", kCrmPassword}, {"AppAccount", "app_user"},   {"AppPassword", "App#3"},
-            {"ReadOnlyAccount", "ro_user"}, {"ReadOnlyPassword", "Ro#4"}, {"SyncAccount", "sync_user"},
-            {"SyncPassword", "Sync#5"},  {"MaintenanceAccount", "maint"}, {"MaintenancePassword", "M#6"},
-            {"ProtectedAccount1", "svc1"}, {"ProtectedAccount2", "svc2"}, {"StaffLogins", "officer,budi,cici"},
+            {"GatewayHost", kGateway},      {"StaffAccount", "ujicoba"},     {"StaffPassword", "Uji#1"},
+            {"Staff2Account", "ujicoba2"},  {"Staff2Password", "Uji#2"},     {"CrmAccount", "crm_user"},
+            {"CrmPassword", kCrmPassword},  {"AppAccount", "app_user"},      {"AppPassword", "App#3"},
+            {"ReadOnlyAccount", "ro_user"}, {"ReadOnlyPassword", "Ro#4"},    {"SyncAccount", "sync_user"},
+            {"SyncPassword", "Sync#5"},     {"MaintenanceAccount", "maint"}, {"MaintenancePassword", "M#6"},
+            {"ProtectedAccount1", "svc1"},  {"ProtectedAccount2", "svc2"},   {"StaffLogins", "officer,budi,cici"},
         };
         for (const auto& [key, value] : values)
             ASSERT_TRUE(SetInstallValue(ini, key, value));
@@ -79,7 +79,8 @@ protected:
     // stale staff account at any host, a protected service account.
     void arrangeRestoredCopy()
     {
-        for (const char* user : {"ujicoba", "ujicoba2", "crm_user", "app_user", "ro_user", "sync_user", "maint", "svc1"}) {
+        for (const char* user :
+             {"ujicoba", "ujicoba2", "crm_user", "app_user", "ro_user", "sync_user", "maint", "svc1"}) {
             exec(QString("DROP USER IF EXISTS '%1'@'%'").arg(user));
             exec(QString("DROP USER IF EXISTS '%1'@'%2'").arg(user, kGateway));
         }
@@ -228,7 +229,8 @@ TEST_F(TestDbRefresh, CrmGrantsQuoteTheAccountAndTheTables)
     exec("DROP TABLE rwn_online.`odd``name`");
     ASSERT_FALSE(rs.rows.isEmpty());
     for (const QVariantList& row : rs.rows)
-        EXPECT_TRUE(row.value(0).toString().endsWith(" TO " + QuotedStr(hostile) + "@'%';")) << row.value(0).toString().toStdString();
+        EXPECT_TRUE(row.value(0).toString().endsWith(" TO " + QuotedStr(hostile) + "@'%';"))
+            << row.value(0).toString().toStdString();
     bool odd = false;
     for (const QVariantList& row : rs.rows)
         odd = odd || row.value(0).toString().startsWith("GRANT SELECT ON `rwn_online`.`odd``name` TO ");

@@ -1,11 +1,11 @@
-#include "shell/AutoUpdater.h"
 #include "FileHttpServer.h"
-#include "shell/MaintenanceActions.h"
 #include "ScreenFixture.h"
-#include "shell/Tfr_TVXSupport.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
+#include "shell/AutoUpdater.h"
+#include "shell/MaintenanceActions.h"
+#include "shell/Tfr_TVXSupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -145,7 +145,8 @@ protected:
     QByteArray publish(const QString& version, const QStringList& names, const QList<QByteArray>& contents,
                        const QStringList& hashes, const QString& extra = QString())
     {
-        QString ini = "[TVXSupport]\r\nVersion=" + version + "\r\nJumlahFiles=" + QString::number(names.size()) + "\r\n";
+        QString ini =
+            "[TVXSupport]\r\nVersion=" + version + "\r\nJumlahFiles=" + QString::number(names.size()) + "\r\n";
         for (int k = 0; k < names.size(); ++k) {
             ini += QString::number(k + 1) + "=" + names[k] + "\r\n";
             if (!hashes.value(k).isEmpty())
@@ -254,8 +255,8 @@ TEST_F(Updater, VersionsDecideWhetherTheUpdateIsOffered)
         const char* installed;
         const char* offered;
         bool manual;
-        const char* extra;    // further lines of the descriptor
-        QString question;     // empty: none
+        const char* extra;     // further lines of the descriptor
+        QString question;      // empty: none
         QList<Notice> notices; // what is said instead
     };
     const QString latest = "Anda sudah menggunakan Versi Terbaru (";
@@ -267,8 +268,18 @@ TEST_F(Updater, VersionsDecideWhetherTheUpdateIsOffered)
         // An older version is never downloaded without the question: refused.
         {"1.0.10.0", "1.0.9.0", true, "", {}, {{2, AutoUpdater::OlderVersionText("1.0.9.0", "1.0.10.0")}}},
         // Forced by the bank, it is offered, at login too.
-        {"1.0.10.0", "1.0.9.0", true, "Force=1\r\n", AutoUpdater::ForcedOlderVersionQuestion("1.0.9.0", "1.0.10.0"), {}},
-        {"1.0.10.0", "1.0.9.0", false, "Force=1\r\n", AutoUpdater::ForcedOlderVersionQuestion("1.0.9.0", "1.0.10.0"), {}},
+        {"1.0.10.0",
+         "1.0.9.0",
+         true,
+         "Force=1\r\n",
+         AutoUpdater::ForcedOlderVersionQuestion("1.0.9.0", "1.0.10.0"),
+         {}},
+        {"1.0.10.0",
+         "1.0.9.0",
+         false,
+         "Force=1\r\n",
+         AutoUpdater::ForcedOlderVersionQuestion("1.0.9.0", "1.0.10.0"),
+         {}},
     };
     const QByteArray setup = zipBytes(m_dir, {{"TVXSupportSetup", kSetupScript.toUtf8()}});
     for (const Case& c : cases) {
@@ -297,7 +308,8 @@ TEST_F(Updater, VersionsDecideWhetherTheUpdateIsOffered)
 // descriptor changed afterwards, or one signed with another key.
 TEST_F(Updater, OnlyADescriptorTheBankSignedIsTaken)
 {
-    const QByteArray evil = zipBytes(m_dir, {{"TVXSupportSetup", "#!/bin/sh\necho evil > \"$(dirname \"$0\")/../evil.txt\"\n"}});
+    const QByteArray evil =
+        zipBytes(m_dir, {{"TVXSupportSetup", "#!/bin/sh\necho evil > \"$(dirname \"$0\")/../evil.txt\"\n"}});
     const QString hash = sha256(evil);
     struct Case {
         const char* what;
@@ -312,7 +324,8 @@ TEST_F(Updater, OnlyADescriptorTheBankSignedIsTaken)
              QByteArray& d = server.files["/upload/updater/updateTVXSupport.ini"];
              d.replace("Version=1.0.4.0", "Version=9.9.9.9");
          }},
-        {"signature of nothing", [&] {
+        {"signature of nothing",
+         [&] {
              publish("9.9.9.9", {"AppSetup.zip"}, {evil}, {hash});
              server.files["/upload/updater/updateTVXSupport.ini.sig"] = "AAAA\n";
          }},
@@ -359,8 +372,7 @@ TEST_F(Updater, PackageWithEscapingEntryIsNotUnpacked)
     for (const char* escaping : {"../x", "/etc/tvx-updater-test-x"}) {
         SCOPED_TRACE(escaping);
         m_notifier->notices.clear();
-        const QByteArray setup =
-            zipBytes(m_dir, {{"TVXSupportSetup", kSetupScript.toUtf8()}, {escaping, "evil"}});
+        const QByteArray setup = zipBytes(m_dir, {{"TVXSupportSetup", kSetupScript.toUtf8()}, {escaping, "evil"}});
         publishSigned("1.0.4.0", {"AppSetup.zip"}, {setup});
         m_notifier->answerNext(true);
 
@@ -508,8 +520,8 @@ TEST_F(Updater, ASecondCheckDuringARunStartsNoSecondCheck)
     }
     QTest::qWait(2500); // a timer left running would have ticked by now
     EXPECT_EQ(done.count(), 1);
-    EXPECT_EQ(descriptorRequests(), QStringList({"/upload/updater/updateTVXSupport.ini",
-                                                 "/upload/updater/updateTVXSupport.ini.sig"}));
+    EXPECT_EQ(descriptorRequests(),
+              QStringList({"/upload/updater/updateTVXSupport.ini", "/upload/updater/updateTVXSupport.ini.sig"}));
 }
 
 #ifdef Q_OS_UNIX

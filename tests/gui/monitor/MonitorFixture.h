@@ -3,10 +3,10 @@
 #include "ApproverDecides.h"
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "monitor/MonitorScreens.h"
+#include "widgets/DataGrid.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "monitor/MonitorScreens.h"
 #include "monitor/Tfr_MonitorEventMySQL.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -41,9 +41,8 @@ TEST_F(MonitorScreens, TheEventMonitorListsTheCoreDatabasesEventsInTheirOrder)
     EXPECT_EQ(screen->windowTitle(), "Monitor Event");
     EXPECT_EQ(screen->MyQMasterEvent.macro("WHERE"), "WHERE EVENT_SCHEMA='rwn_online'");
     EXPECT_EQ(shownTitles(screen->Grid),
-              QStringList({"EVENT_SCHEMA", "EVENT_NAME", "DEFINER", "EVENT_TYPE", "INTERVAL_VALUE",
-                           "INTERVAL_FIELD", "STARTS", "ENDS", "STATUS", "ON_COMPLETION", "CREATED",
-                           "LAST_ALTERED", "LAST_EXECUTED"}));
+              QStringList({"EVENT_SCHEMA", "EVENT_NAME", "DEFINER", "EVENT_TYPE", "INTERVAL_VALUE", "INTERVAL_FIELD",
+                           "STARTS", "ENDS", "STATUS", "ON_COMPLETION", "CREATED", "LAST_ALTERED", "LAST_EXECUTED"}));
 
     // The rows are the server's own list: by schema, by interval unit
     // (seconds, minutes, hours, days, others), newest execution first.

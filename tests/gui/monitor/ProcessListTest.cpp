@@ -3,13 +3,13 @@
 #include "TestDb.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
-#include "monitor/Tfr_ProcessList.h"
 #include "foundation/util/Dates.h"
+#include "monitor/Tfr_ProcessList.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -43,10 +43,7 @@ protected:
         m_screen->MyQProc.setCurrentRow(r);
         return true;
     }
-    bool listed(unsigned long id)
-    {
-        return rowWith(m_screen->MyQProc, "Id", QString::number(id)) >= 0;
-    }
+    bool listed(unsigned long id) { return rowWith(m_screen->MyQProc, "Id", QString::number(id)) >= 0; }
     std::unique_ptr<Tfr_ProcessList> m_screen;
 };
 
@@ -160,8 +157,10 @@ TEST_F(ProcessList, KillIdleProceduresCallTheirProcedureWithoutRefreshingTheList
     run("DROP DATABASE IF EXISTS tvx_kill_calls");
     run("CREATE DATABASE tvx_kill_calls");
     run("CREATE TABLE tvx_kill_calls.called (n INT AUTO_INCREMENT PRIMARY KEY, proc VARCHAR(20))");
-    run("CREATE PROCEDURE tvx_kill_calls.sp_kill1000() INSERT INTO tvx_kill_calls.called (proc) VALUES ('sp_kill1000')");
-    run("CREATE PROCEDURE tvx_kill_calls.sp_kill3000() INSERT INTO tvx_kill_calls.called (proc) VALUES ('sp_kill3000')");
+    run("CREATE PROCEDURE tvx_kill_calls.sp_kill1000() INSERT INTO tvx_kill_calls.called (proc) VALUES "
+        "('sp_kill1000')");
+    run("CREATE PROCEDURE tvx_kill_calls.sp_kill3000() INSERT INTO tvx_kill_calls.called (proc) VALUES "
+        "('sp_kill3000')");
     auto gone = OpenServer();
     const unsigned long goneId = gone->threadId();
     ASSERT_TRUE(select(goneId));

@@ -1,8 +1,8 @@
 #include "ReplicationServers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -21,7 +21,8 @@ QString script(const char* name)
 // Beside the test server's own folder, under the build tree.
 QString dataDir(const char* name)
 {
-    return QDir(qEnvironmentVariable("TVX_TEST_DB_DIR") + QStringLiteral("/..")).absoluteFilePath(QString::fromLatin1(name));
+    return QDir(qEnvironmentVariable("TVX_TEST_DB_DIR") + QStringLiteral("/.."))
+        .absoluteFilePath(QString::fromLatin1(name));
 }
 
 void runScript(const QStringList& args)
@@ -125,10 +126,7 @@ void ReplicationServers::EnsureReplicating()
            << SlaveValue(QStringLiteral("Last_SQL_Error")).toStdString();
 }
 
-void ReplicationServers::StopReplicaServer()
-{
-    runScript({script("mariadb-stop"), dataDir("monitor-replica")});
-}
+void ReplicationServers::StopReplicaServer() { runScript({script("mariadb-stop"), dataDir("monitor-replica")}); }
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "MonitorFixture.h"
 #include "ReplicationServers.h"
 
-#include "widgets/KeyValueList.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "foundation/util/Cipher.h"
 #include "monitor/MaslaveMonitorIni.h"
 #include "monitor/Tfr_BinaryLogReplication.h"
 #include "monitor/Tfr_SettingKoneksiReplikasi.h"
 #include "monitor/Tfr_StatusReplikasi.h"
-#include "foundation/util/Cipher.h"
+#include "widgets/KeyValueList.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -89,9 +89,9 @@ TEST_F(Replication, PanelsShowThePrimaryAndTheReplicaAndTurnRedWhenTheReplicaSto
     const KeyValueList* replica = screen->VarList(2);
     ASSERT_NE(replica, nullptr);
     EXPECT_EQ(keys(replica).mid(0, 12),
-              QStringList({"Server Name ", "Server Version", "Master Log File", "Master Log Position",
-                           "Server Name ", "Server Version", "Slave IO State", "Master Host", "Relay Log File",
-                           "Last Error", "Last IO Error", "Seconds Behind Master"}));
+              QStringList({"Server Name ", "Server Version", "Master Log File", "Master Log Position", "Server Name ",
+                           "Server Version", "Slave IO State", "Master Host", "Relay Log File", "Last Error",
+                           "Last IO Error", "Seconds Behind Master"}));
     EXPECT_EQ(replica->value("Slave IO State"), "Waiting for master to send event");
     EXPECT_EQ(replica->value("Master Host"), "127.0.0.1 | Master Log File = " + master.rows[0][0].toString() +
                                                  " | Read Master Log Pos = " + master.rows[0][1].toString());
@@ -263,7 +263,7 @@ TEST_F(BinaryLogs, ApplyingTheRetentionAfterApprovalChangesTheServerSetting)
 
     run("SET GLOBAL expire_logs_days = 12");
     screen->btlb_Refresh->click();
-    ASSERT_TRUE(WaitUntilDone()); // read in the background
+    ASSERT_TRUE(WaitUntilDone());                // read in the background
     EXPECT_EQ(screen->cxSpinEdit1->value(), 12); // "12.000000" read as a number
 
     // Typed below the bound, applied as the bound.
@@ -275,8 +275,11 @@ TEST_F(BinaryLogs, ApplyingTheRetentionAfterApprovalChangesTheServerSetting)
     EXPECT_EQ(screen->cxSpinEdit1->value(), 7);
     EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "subject"), QStringList{"Execute Apply 7 hari"});
     EXPECT_EQ(newRows("rwn_online", "user_log", "kd_menu").value(0), "fr_BinaryLogReplication");
-    EXPECT_TRUE(newRows("rwn_online", "user_log", "ket").value(0).endsWith(
-        "keterangan=SET GLOBAL expire_logs_days = 7;PURGE BINARY LOGS BEFORE DATE(NOW() - INTERVAL 7 DAY);"));
+    EXPECT_TRUE(
+        newRows("rwn_online", "user_log", "ket")
+            .value(0)
+            .endsWith(
+                "keterangan=SET GLOBAL expire_logs_days = 7;PURGE BINARY LOGS BEFORE DATE(NOW() - INTERVAL 7 DAY);"));
     run("SET GLOBAL expire_logs_days = " + before);
 }
 

@@ -1,12 +1,12 @@
 #include "MonitorFixture.h"
 
-#include "foundation/config/Session.h"
 #include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Dates.h"
 #include "monitor/MaslaveMonitorIni.h"
 #include "monitor/SimpleMonitors.h"
 #include "monitor/Tfr_SettingKoneksiReplikasi.h"
 #include "monitor/Tfr_StatusReplikasi.h"
-#include "foundation/util/Dates.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -64,8 +64,11 @@ TEST_F(SimpleMonitors, LogAbsensiListsTheUsersOwnDayAndAllUsersOnRequest)
     cleanUpNewRows("rwn_online", "user_log");
     const QString in = SqlDateTime(m_login), out = SqlDateTime(m_login.addDays(-1));
     run("INSERT INTO rwn_online.user_log (`user`, kd_menu, waktu, ket) VALUES "
-        "('officer','fr_uji'," + in + ",'absen-a'), ('officer2','fr_uji'," + in + ",'absen-b'), "
-        "('officer','fr_uji'," + out + ",'absen-kemarin')");
+        "('officer','fr_uji'," +
+        in + ",'absen-a'), ('officer2','fr_uji'," + in +
+        ",'absen-b'), "
+        "('officer','fr_uji'," +
+        out + ",'absen-kemarin')");
     auto screen = openScreen<Tfr_Log_Absensi>("Log Absensi");
     EXPECT_EQ(screen->cb_user->currentText(), "officer");
     EXPECT_EQ(screen->cb_user->itemText(0), "Semua User");
@@ -96,7 +99,8 @@ TEST_F(SimpleMonitors, TheAuditTrailOpensEmptyAndRunsWhenThePeriodEndChanges)
 {
     cleanUpNewRows("rwn_online", "table_change_log");
     run("INSERT INTO rwn_online.table_change_log (user_id, nama_table, waktu, ket) VALUES "
-        "('3','tabtrans'," + SqlDateTime(m_login) + ",'ubah-uji')");
+        "('3','tabtrans'," +
+        SqlDateTime(m_login) + ",'ubah-uji')");
     auto screen = openScreen<Tfr_MonitorAuditTrail>("Status Audit Trail");
     EXPECT_EQ(screen->MyQAuditTrail.rowCount(), 0);
     EXPECT_EQ(screen->MyQAuditTrail.macro("ORDER"), "ORDER BY `id` DESC ");

@@ -1,8 +1,8 @@
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "shell/GridScreen.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "shell/GridScreen.h"
+#include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
 
 #include <QAbstractItemModelTester>

@@ -1,15 +1,15 @@
-#include "shell/ApplicationTitle.h"
 #include "LoginUsers.h"
 #include "ShellFixture.h"
+#include "foundation/config/IniFile.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Cipher.h"
+#include "foundation/util/Dates.h"
+#include "foundation/util/Files.h"
+#include "shell/ApplicationTitle.h"
 #include "shell/Skin.h"
 #include "shell/Tfr_LoginBPR.h"
 #include "shell/Tfr_SettingKoneksi.h"
-#include "foundation/util/Cipher.h"
 #include "shell/Tfr_TVXSupport.h"
-#include "foundation/config/IniFile.h"
-#include "foundation/config/Session.h"
-#include "foundation/util/Dates.h"
-#include "foundation/util/Files.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -104,8 +104,8 @@ TEST_F(Login, SuccessFillsTheSessionLogsAndOpensTheMainWindow)
     QTest::keyClick(form->log_password, Qt::Key_Return); // Enter presses Login
 
     const VaskosoftVAR& v = Var();
-    EXPECT_EQ(caption, ApplicationTitle() + " - PT BPR VARUNESA (rwn_online) - ujilogin @ " +
-                           iniValue("KONEKSI_01", "Name"));
+    EXPECT_EQ(caption,
+              ApplicationTitle() + " - PT BPR VARUNESA (rwn_online) - ujilogin @ " + iniValue("KONEKSI_01", "Name"));
     EXPECT_EQ(v.UserLogin, "ujilogin");
     EXPECT_EQ(v.UserId, "9101");
     EXPECT_EQ(v.UserOffice, "001");
@@ -121,11 +121,10 @@ TEST_F(Login, SuccessFillsTheSessionLogsAndOpensTheMainWindow)
     EXPECT_EQ(locksWhileOpen, m_lockRowsBefore + 1);
     EXPECT_EQ(lockRows(), m_lockRowsBefore + 1); // the lock row stays
     EXPECT_EQ(userLog("ujilogin"),
-              QStringList({"Login Tgl System Sukses : ujilogin Tgl System : " +
-                               LongDateId(QDate::currentDate()) + " IP : 10.1.1.21 OS User : OFFICER",
+              QStringList({"Login Tgl System Sukses : ujilogin Tgl System : " + LongDateId(QDate::currentDate()) +
+                               " IP : 10.1.1.21 OS User : OFFICER",
                            "Login Sukses : ujilogin" + suffix(QDate::currentDate())}));
-    EXPECT_EQ(scalar("SELECT CONCAT(flag, '/', ip_address) FROM `user` WHERE user_id=9101"),
-              "1/10.1.1.21");
+    EXPECT_EQ(scalar("SELECT CONCAT(flag, '/', ip_address) FROM `user` WHERE user_id=9101"), "1/10.1.1.21");
     EXPECT_EQ(iniValue("Configuration", "KoneksiDefault"), "0");
     EXPECT_EQ(iniValue("Configuration", "User"), "ujilogin");
     EXPECT_EQ(iniValue("Configuration", "Version"), GetFileVersion());
@@ -174,10 +173,9 @@ TEST_F(Login, ThirdWrongPasswordOfTheSameUserBlocksThatUserOnly)
               "hubungi Administrator\r\nTerima kasih...");
     EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9101"), "Y");
     EXPECT_EQ(scalar("SELECT flg_block FROM `user` WHERE user_id=9102"), "N");
-    EXPECT_EQ(userLog("ujilogin"),
-              QStringList({"Login Failed, ke : 1 : ujilogin" + suffix(systemDay),
-                           "Login Failed, ke : 2 : ujilogin" + suffix(systemDay),
-                           "Login Failed > 2, Block User : ujilogin" + suffix(systemDay)}));
+    EXPECT_EQ(userLog("ujilogin"), QStringList({"Login Failed, ke : 1 : ujilogin" + suffix(systemDay),
+                                                "Login Failed, ke : 2 : ujilogin" + suffix(systemDay),
+                                                "Login Failed > 2, Block User : ujilogin" + suffix(systemDay)}));
     EXPECT_EQ(lockRows(), m_lockRowsBefore);
     EXPECT_TRUE(form.isNull() || form->ProgramEnded());
     EXPECT_EQ(Var().LoginFailCount, 3);
@@ -203,8 +201,7 @@ TEST_F(Login, ASuccessfulLoginStartsTheCountAgain)
 TEST_F(Login, UnknownBlockedAndExpiredUsersAreRefusedAndTheProgramEnds)
 {
     // ujilogin expires on the day after the branch's last closed day.
-    run("UPDATE `user` SET tgl_expired='" + m_closeDay.addDays(1).toString("yyyy-MM-dd") +
-        "' WHERE user_id=9101");
+    run("UPDATE `user` SET tgl_expired='" + m_closeDay.addDays(1).toString("yyyy-MM-dd") + "' WHERE user_id=9101");
     struct Case {
         QString user;
         QString password;
@@ -214,8 +211,7 @@ TEST_F(Login, UnknownBlockedAndExpiredUsersAreRefusedAndTheProgramEnds)
         {"tidakada", "apa saja", "Maaf User Name tidak ditemukan...!"},
         {"teller02", "teller02123",
          "Maaf, User anda sudah di Blokir, \r\nanda tidak berhak menggunakan Aplikasi ini...!"},
-        {"cs03", "cs03123",
-         "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!"},
+        {"cs03", "cs03123", "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!"},
         {"ujilogin", "rahasia1",
          "Maaf, User anda telah expired, \r\nanda tidak berhak lagi menggunakan Aplikasi ini...!"},
     };
@@ -278,11 +274,8 @@ TEST_F(Login, VersionGateComparesVersionsAsNumbers)
     // for an update (as text it sorted before); an older stored version
     // takes the program's.
     const Case cases[] = {
-        {"1.0.10.0", false, "1.0.10.0"},
-        {"1.0.4.0", false, "1.0.4.0"},
-        {"1.0.3.10", false, "1.0.3.10"},
-        {"1.0.3.5", true, "1.0.3.5"},
-        {"1.0.2.9", true, "1.0.3.5"},
+        {"1.0.10.0", false, "1.0.10.0"}, {"1.0.4.0", false, "1.0.4.0"}, {"1.0.3.10", false, "1.0.3.10"},
+        {"1.0.3.5", true, "1.0.3.5"},    {"1.0.2.9", true, "1.0.3.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lastVersion.toStdString());
@@ -296,8 +289,7 @@ TEST_F(Login, VersionGateComparesVersionsAsNumbers)
         type(*form, "ujilogin", "rahasia1");
         form->bt_okClick();
         EXPECT_EQ(mainShown, c.logsIn);
-        EXPECT_EQ(scalar("SELECT value FROM parameter WHERE id='LAST_VERSION_TVX_SUPPORT'"),
-                  c.storedAfter);
+        EXPECT_EQ(scalar("SELECT value FROM parameter WHERE id='LAST_VERSION_TVX_SUPPORT'"), c.storedAfter);
         if (!c.logsIn) {
             EXPECT_EQ(m_notifier->texts(NoticeWarning),
                       QStringList({"Harap Update System ke Versi " + c.lastVersion + "...!"}));
@@ -318,12 +310,15 @@ TEST_F(Login, PerPcLimitHoldsFromTheFirstAttemptAndARefusalKeepsEarlierDays)
     const QString yesterday = m_pc->clock.date().addDays(-1).toString("yyyy-MM-dd");
     const auto addLock = [this](const QString& day) {
         run("INSERT INTO daftar_dblock (key_name, status, waktu, computer_name, computer_ip, "
-            "computer_user) VALUES ('" + kKey + "', 'Y', '" + day + " 07:00:00', 'PC-SUPPORT-01', "
+            "computer_user) VALUES ('" +
+            kKey + "', 'Y', '" + day +
+            " 07:00:00', 'PC-SUPPORT-01', "
             "'10.1.1.21', 'OFFICER')");
     };
     const auto lockDays = [this] {
         return scalar("SELECT GROUP_CONCAT(DATE(waktu) ORDER BY waktu) FROM daftar_dblock WHERE "
-                      "key_name='" + kKey + "' AND computer_name='PC-SUPPORT-01'");
+                      "key_name='" +
+                      kKey + "' AND computer_name='PC-SUPPORT-01'");
     };
     setParam("MAX_LIMIT_PC", "2");
     for (const QString& day : {yesterday, yesterday, today, today})
@@ -342,8 +337,7 @@ TEST_F(Login, PerPcLimitHoldsFromTheFirstAttemptAndARefusalKeepsEarlierDays)
 
     // One of today's sessions ends: room for one. A wrong password takes
     // the row and gives that same row back.
-    run("DELETE FROM daftar_dblock WHERE key_name='" + kKey + "' AND DATE(waktu)='" + today +
-        "' LIMIT 1");
+    run("DELETE FROM daftar_dblock WHERE key_name='" + kKey + "' AND DATE(waktu)='" + today + "' LIMIT 1");
     type(*form, "ujilogin", "salah");
     form->bt_okClick();
     EXPECT_EQ(m_notifier->texts(NoticeWarning).size(), 2);
@@ -406,12 +400,12 @@ TEST_F(Login, FormStartAndKeys)
     WriteIni(Var().IniFileName, "Configuration", "KoneksiDefault", "7");
     QPointer<Tfr_LoginBPR> form = startLogin();
     EXPECT_EQ(form->cb_db->count(), 3);
-    EXPECT_EQ(form->cb_db->currentIndex(), 0); // "7" names no connection
+    EXPECT_EQ(form->cb_db->currentIndex(), 0);     // "7" names no connection
     EXPECT_EQ(iniValue("KONEKSI_05", "Host"), ""); // nameless sections are erased
     EXPECT_EQ(iniValue("Configuration", "Location"), Var().AppDir);
     form->cb_db->setCurrentIndex(2);
     EXPECT_EQ(form->log_server->text(), "10.30.0.5");
-    EXPECT_EQ(form->log_port->text(), "3306"); // empty reads as the default
+    EXPECT_EQ(form->log_port->text(), "3306");    // empty reads as the default
     EXPECT_EQ(form->log_user->text(), "officer"); // the OS user
 
     // The user name is typed in lower case; the password is masked.

@@ -1,10 +1,10 @@
-#include "shell/BackgroundPicture.h"
-#include "shell/ScreenRegistry.h"
 #include "ShellFixture.h"
-#include "shell/Tfr_TVXSupport.h"
-#include "shell/Tfr_new_template.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "shell/BackgroundPicture.h"
+#include "shell/ScreenRegistry.h"
+#include "shell/Tfr_TVXSupport.h"
+#include "shell/Tfr_new_template.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -23,7 +23,8 @@ namespace {
 // other areas, which register the same way.
 class HolidayScreen : public Tfr_new_template {
 public:
-    explicit HolidayScreen(QWidget* parent) : Tfr_new_template(parent)
+    explicit HolidayScreen(QWidget* parent)
+        : Tfr_new_template(parent)
     {
         setObjectName("fr_MasterHariLibur");
         setWindowTitle("Hari Libur");
@@ -32,7 +33,8 @@ public:
 
 class DailyProcessScreen : public Tfr_new_template {
 public:
-    explicit DailyProcessScreen(QWidget* parent) : Tfr_new_template(parent)
+    explicit DailyProcessScreen(QWidget* parent)
+        : Tfr_new_template(parent)
     {
         setObjectName("fr_ProsesSystemHarian");
         setWindowTitle("Proses System EOM");
@@ -45,10 +47,8 @@ protected:
     {
         ShellFixture::SetUp();
         loginAs("officer");
-        RegisterScreen("Setting Hari Libur",
-                       [](QWidget* p) -> TemplateForm* { return new HolidayScreen(p); });
-        RegisterScreen("Proses System EOM",
-                       [](QWidget* p) -> TemplateForm* { return new DailyProcessScreen(p); });
+        RegisterScreen("Setting Hari Libur", [](QWidget* p) -> TemplateForm* { return new HolidayScreen(p); });
+        RegisterScreen("Proses System EOM", [](QWidget* p) -> TemplateForm* { return new DailyProcessScreen(p); });
         window = new Tfr_TVXSupport;
     }
     void TearDown() override
@@ -69,8 +69,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < window->sPageControl1->count(); ++i)
-            out << window->sPageControl1->widget(i)->objectName() + "|" +
-                       window->sPageControl1->tabText(i);
+            out << window->sPageControl1->widget(i)->objectName() + "|" + window->sPageControl1->tabText(i);
         return out;
     }
     QPointer<Tfr_TVXSupport> window;
@@ -101,8 +100,7 @@ TEST_F(MainWindow, MenuHasTheThreeGroupsAndTheirLeavesExpandedWhenShown)
     EXPECT_EQ(window->TimerOtorisasi->interval(), 30000);
     EXPECT_TRUE(tree->topLevelItem(2)->isExpanded());
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(Var().FilterOtorisasi,
-              "\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", \"IJIN ABSEN\", \"EMRF\", \"EPRF\"");
+    EXPECT_EQ(Var().FilterOtorisasi, "\"SIC\", \"CUTI\", \"LEMBUR\", \"LAMBAT\", \"IJIN ABSEN\", \"EMRF\", \"EPRF\"");
     // A group node folds and unfolds on a click.
     choose("Monitoring");
     EXPECT_FALSE(tree->topLevelItem(2)->isExpanded());
@@ -137,8 +135,7 @@ TEST_F(MainWindow, ALeafOpensItsScreenOnceAndAfterwardsOnlyActivatesItsTab)
     choose("Setting Hari Libur");
     choose("Proses System EOM");
     choose("Setting Hari Libur");
-    EXPECT_EQ(tabs(), QStringList({"ts_MasterHariLibur|Master Hari Libur",
-                                   "ts_ProsesSystemEOM|Proses System EOM"}));
+    EXPECT_EQ(tabs(), QStringList({"ts_MasterHariLibur|Master Hari Libur", "ts_ProsesSystemEOM|Proses System EOM"}));
     EXPECT_EQ(window->sPageControl1->currentWidget()->objectName(), "ts_MasterHariLibur");
     EXPECT_EQ(window->screenInTab("ts_MasterHariLibur"), holiday.data());
     EXPECT_EQ(window->screenInTab("ts_ProsesSystemEOM"), eom);
@@ -151,8 +148,7 @@ TEST_F(MainWindow, ClosingTheLastTabShowsThePictureAgain)
     choose("Setting Hari Libur");
     choose("Proses System EOM");
     QPointer<TemplateForm> eom = window->screenInTab("ts_ProsesSystemEOM");
-    QPointer<Tfr_new_template> holiday =
-        static_cast<Tfr_new_template*>(window->screenInTab("ts_MasterHariLibur"));
+    QPointer<Tfr_new_template> holiday = static_cast<Tfr_new_template*>(window->screenInTab("ts_MasterHariLibur"));
     window->sPageControl1CloseBtnClick(1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(eom.isNull());
@@ -195,8 +191,7 @@ TEST_F(MainWindow, ClosingAsksKeluarDariAplikasi)
     m_notifier->answerNext(true);
     window->bt_close->click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(m_notifier->questions,
-              QStringList({"Keluar dari aplikasi ?", "Keluar dari aplikasi ?"}));
+    EXPECT_EQ(m_notifier->questions, QStringList({"Keluar dari aplikasi ?", "Keluar dari aplikasi ?"}));
 }
 
 TEST_F(MainWindow, TimerTellsTheAssignmentsAndRunsTheInboxOnlyForApprovers)
@@ -210,9 +205,8 @@ TEST_F(MainWindow, TimerTellsTheAssignmentsAndRunsTheInboxOnlyForApprovers)
         timerOffDuringInbox = !w.TimerOtorisasi->isActive();
     });
     window->show();
-    const QString assigned = scalar(
-        "SELECT COUNT(*) FROM ticket_support.rfm_new_detail WHERE approve_by > 0 AND "
-        "request_type=2 AND request_status='ASSIGNED' AND assign_to='3'");
+    const QString assigned = scalar("SELECT COUNT(*) FROM ticket_support.rfm_new_detail WHERE approve_by > 0 AND "
+                                    "request_type=2 AND request_status='ASSIGNED' AND assign_to='3'");
     ASSERT_GT(assigned.toInt(), 0);
 
     Var().ApproverProfile.clear();
@@ -277,14 +271,12 @@ TEST_F(MainWindow, RegistrationIsByMenuCaptionAndTheMenuRowNamesTheScreen)
 
 TEST_F(MainWindow, AScreenThatCannotStartSaysWhyAndLeavesNoTab)
 {
-    RegisterScreen("Status Event", [](QWidget*) -> TemplateForm* {
-        throw DbError(2013, "Lost connection to server during query");
-    });
+    RegisterScreen("Status Event",
+                   [](QWidget*) -> TemplateForm* { throw DbError(2013, "Lost connection to server during query"); });
     window->show();
     choose("Status Event");
     RegisterScreen("Status Event", nullptr);
-    EXPECT_EQ(m_notifier->texts(NoticeWarning),
-              QStringList({"Lost connection to server during query"}));
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList({"Lost connection to server during query"}));
     EXPECT_EQ(window->sPageControl1->count(), 0);
     EXPECT_TRUE(window->sImage1->isVisible());
 }

@@ -1,10 +1,10 @@
-#include "shell/OpenConnectionSettings.h"
 #include "ShellFixture.h"
-#include "shell/Tfr_LoginBPR.h"
-#include "shell/Tfr_SettingKoneksi.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/Cipher.h"
+#include "shell/OpenConnectionSettings.h"
+#include "shell/Tfr_LoginBPR.h"
+#include "shell/Tfr_SettingKoneksi.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,10 +31,7 @@ protected:
         WriteIni(Var().IniFileName, "KONEKSI_03", "Id", "KAS");
         WriteIni(Var().IniFileName, "KONEKSI_03", "Online", "Y");
     }
-    QString decrypted(const QString& section, const QString& key)
-    {
-        return DecryptText(iniValue(section, key));
-    }
+    QString decrypted(const QString& section, const QString& key) { return DecryptText(iniValue(section, key)); }
 };
 
 } // namespace
@@ -238,8 +235,7 @@ TEST_F(SettingKoneksi, TestUsesTheStoredAccountWhenTheFieldsAreEmpty)
     editor.bt_testClick();
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
               QStringList({"Koneksi berhasil...!", "Koneksi gagal, harap periksa kembali...!",
-                           "Koneksi gagal, harap periksa kembali...!",
-                           "Koneksi gagal, harap periksa kembali...!"}));
+                           "Koneksi gagal, harap periksa kembali...!", "Koneksi gagal, harap periksa kembali...!"}));
 }
 
 TEST_F(SettingKoneksi, AFailedTestDuringSaveWritesNothing)
@@ -252,8 +248,7 @@ TEST_F(SettingKoneksi, AFailedTestDuringSaveWritesNothing)
     editor.db_port->setText("1");
     editor.chk_test_koneksi->setChecked(true);
     editor.bt_saveClick();
-    EXPECT_EQ(m_notifier->texts(NoticeInformation),
-              QStringList({"Koneksi gagal, harap periksa kembali...!"}));
+    EXPECT_EQ(m_notifier->texts(NoticeInformation), QStringList({"Koneksi gagal, harap periksa kembali...!"}));
     EXPECT_TRUE(m_notifier->questions.isEmpty());
     EXPECT_EQ(iniValue("KONEKSI_02", "Host"), "10.20.0.5");
 }
@@ -286,12 +281,15 @@ TEST_F(SettingKoneksi, PortFieldKeepsEditingAndFocusKeys)
     const QList<Case> cases = {
         {"Home, Delete", {{Qt::Key_Home, {}}, {Qt::Key_Delete, {}}}, "306", port},
         {"End, Left, Delete", {{Qt::Key_End, {}}, {Qt::Key_Left, {}}, {Qt::Key_Delete, {}}}, "330", port},
-        {"Home, Right, Right, dot", {{Qt::Key_Home, {}}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}},
-                                     {Qt::Key_Period, {}}}, "33.06", port},
+        {"Home, Right, Right, dot",
+         {{Qt::Key_Home, {}}, {Qt::Key_Right, {}}, {Qt::Key_Right, {}}, {Qt::Key_Period, {}}},
+         "33.06",
+         port},
         {"Space", {{Qt::Key_Space, {}}}, "3306", port},
-        {"Tab", {{Qt::Key_Tab, {}}}, "3306",
-         [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_username; }},
-        {"Shift+Tab", {{Qt::Key_Backtab, Qt::ShiftModifier}}, "3306",
+        {"Tab", {{Qt::Key_Tab, {}}}, "3306", [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_username; }},
+        {"Shift+Tab",
+         {{Qt::Key_Backtab, Qt::ShiftModifier}},
+         "3306",
          [](Tfr_SettingKoneksi& e) -> QWidget* { return e.db_host; }},
     };
     for (const Case& c : cases) {

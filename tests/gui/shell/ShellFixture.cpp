@@ -6,8 +6,7 @@
 
 namespace tvx::test {
 
-void ShellFixture::writeConnection(int n, const QString& name, const QString& host,
-                                   const QString& port)
+void ShellFixture::writeConnection(int n, const QString& name, const QString& host, const QString& port)
 {
     const QString s = ConnectionSection(n);
     WriteIni(Var().IniFileName, s, QStringLiteral("Name"), name);

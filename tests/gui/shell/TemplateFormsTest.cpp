@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
+#include "foundation/config/Session.h"
 #include "shell/Tfr_new_template.h"
 #include "shell/Tfr_template.h"
-#include "foundation/config/Session.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -106,7 +106,7 @@ TEST_F(TemplateForms, CekValidasiNamesEveryFailingControlAndFocusesTheLastOne)
     struct Case {
         const char* what;
         std::function<void(RequiredForm&)> change;
-        QString message;          // empty: the check passes
+        QString message; // empty: the check passes
         std::function<QWidget*(RequiredForm&)> focused;
     };
     const QList<Case> cases = {
@@ -118,11 +118,10 @@ TEST_F(TemplateForms, CekValidasiNamesEveryFailingControlAndFocusesTheLastOne)
          },
          "Nama Nasabah masih kosong !\r\nAlamat masih kosong !\r\n",
          [](RequiredForm& f) -> QWidget* { return f.alamat; }},
-        {"currency 0", [](RequiredForm& f) { f.plafon->setValue(0); },
-         "Plafon ada yang masih 0 !\r\n", [](RequiredForm& f) -> QWidget* { return f.plafon; }},
+        {"currency 0", [](RequiredForm& f) { f.plafon->setValue(0); }, "Plafon ada yang masih 0 !\r\n",
+         [](RequiredForm& f) -> QWidget* { return f.plafon; }},
         {"currency 0.01 passes", [](RequiredForm& f) { f.plafon->setValue(0.01); }, "", nullptr},
-        {"date on the system date",
-         [](RequiredForm& f) { f.jatuhTempo->setDate(Var().SystemDate.date()); },
+        {"date on the system date", [](RequiredForm& f) { f.jatuhTempo->setDate(Var().SystemDate.date()); },
          "Tanggal Jatuh Tempo belum diset atau sudah expired !\r\n",
          [](RequiredForm& f) -> QWidget* { return f.jatuhTempo; }},
         {"nothing chosen in the combo", [](RequiredForm& f) { f.kantor->setCurrentIndex(-1); },
@@ -261,8 +260,8 @@ TEST_F(TemplateForms, OnlyTheBackgroundDragsTheWindow)
         const QPoint to = grip + QPoint(30, 0);
         QTest::mousePress(target, Qt::LeftButton, {}, grip);
         EXPECT_EQ(form.FDragging, c.drags);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(target->mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(target, &move);
         QTest::mouseRelease(target, Qt::LeftButton, {}, to);
         EXPECT_FALSE(form.FDragging);
@@ -283,8 +282,7 @@ TEST_F(TemplateForms, WindowsAreDraggedByTheirBackground)
     QTest::mousePress(footer, Qt::LeftButton, {}, grip);
     EXPECT_TRUE(form.FDragging);
     QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
-                     QPointF(footer->mapToGlobal(grip + QPoint(30, 20))), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+                     QPointF(footer->mapToGlobal(grip + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(footer, &move);
     QTest::mouseRelease(footer, Qt::LeftButton, {}, grip + QPoint(30, 20));
     EXPECT_FALSE(form.FDragging);

@@ -4,11 +4,11 @@
 
 #include "ScreenFixture.h"
 
-#include "shell/Tfr_new_template.h"
-#include "widgets/BusyStrip.h"
 #include "foundation/db/JobWait.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "shell/Tfr_new_template.h"
+#include "widgets/BusyStrip.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -14,12 +14,12 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
-#include <QProgressDialog>
-#include <QTimer>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ protected:
     // Types the script in query mode and presses "Execute": the officer
     // confirms, the approver approves; meanwhile runs while the request
     // waits (the dialog's body at hand).
-    void executeQuery(const QString& script,
-                      const std::function<void(Tfr_OtorisasiCetak&)>& meanwhile = {})
+    void executeQuery(const QString& script, const std::function<void(Tfr_OtorisasiCetak&)>& meanwhile = {})
     {
         m_form->cb_jenis_support->setCurrentIndex(1);
         pickRfm(kRfmSubject);
@@ -131,7 +130,7 @@ TEST_F(ApprovedChange, AChangedFingerprintIsRefused)
 
 struct EngineCase {
     const char* name;
-    const char* setUp;  // besides tvx_catatan (MyISAM)
+    const char* setUp; // besides tvx_catatan (MyISAM)
     const char* script;
     const char* tables; // named in the warning
 };
@@ -200,8 +199,8 @@ TEST_P(HiddenWrite, IsNotDryRun)
     run("DROP FUNCTION IF EXISTS rwn_online.tvx_tulis");
     if (*c.setUp)
         run(c.setUp);
-    const QString warning = "Perhatian, table " + QString(c.warning) +
-                            ", uji coba tidak dijalankan dan jumlah baris tidak diketahui...!";
+    const QString warning =
+        "Perhatian, table " + QString(c.warning) + ", uji coba tidak dijalankan dan jumlah baris tidak diketahui...!";
     QStringList duringApproval;
     QString body;
     executeQuery(c.script, [&](Tfr_OtorisasiCetak& d) {
@@ -224,20 +223,29 @@ const char* const kCatatanMyIsam =
 INSTANTIATE_TEST_SUITE_P(
     Cases, HiddenWrite,
     ::testing::Values(
-        HiddenWriteCase{"JoinInParentheses", "",
+        HiddenWriteCase{"JoinInParentheses",
+                        "",
                         "UPDATE (rwn_online.tvx_catatan c JOIN rwn_online.tvx_saldo s ON s.id = c.id) "
                         "SET c.isi = 'baru' WHERE s.id = 1;",
-                        kCatatanMyIsam, {"1|baru", "2|tetap"}},
-        HiddenWriteCase{"OneTableInParentheses", "",
+                        kCatatanMyIsam,
+                        {"1|baru", "2|tetap"}},
+        HiddenWriteCase{"OneTableInParentheses",
+                        "",
                         "UPDATE rwn_online.tvx_saldo s JOIN (rwn_online.tvx_catatan c) ON c.id = s.id "
                         "SET c.isi = 'baru' WHERE s.id = 1;",
-                        kCatatanMyIsam, {"1|baru", "2|tetap"}},
-        HiddenWriteCase{"DeleteByAlias", "",
+                        kCatatanMyIsam,
+                        {"1|baru", "2|tetap"}},
+        HiddenWriteCase{"DeleteByAlias",
+                        "",
                         "DELETE c FROM rwn_online.tvx_catatan AS c JOIN rwn_online.tvx_saldo s ON s.id = c.id "
                         "WHERE s.id = 1;",
-                        kCatatanMyIsam, {"2|tetap"}},
-        HiddenWriteCase{"DeleteUsingAnAlias", "", "DELETE FROM c USING rwn_online.tvx_catatan AS c WHERE c.id = 1;",
-                        kCatatanMyIsam, {"2|tetap"}},
+                        kCatatanMyIsam,
+                        {"2|tetap"}},
+        HiddenWriteCase{"DeleteUsingAnAlias",
+                        "",
+                        "DELETE FROM c USING rwn_online.tvx_catatan AS c WHERE c.id = 1;",
+                        kCatatanMyIsam,
+                        {"2|tetap"}},
         HiddenWriteCase{"StoredFunction",
                         "CREATE FUNCTION rwn_online.tvx_tulis(x INT) RETURNS INT MODIFIES SQL DATA "
                         "BEGIN INSERT INTO rwn_online.tvx_catatan (isi) VALUES ('baru'); RETURN 0; END",
@@ -334,8 +342,7 @@ TEST_P(LostCommit, EndsInACertainState)
     } else {
         EXPECT_TRUE(m_notifier->texts(NoticeWarning).contains(kCommitLostNotDone));
         EXPECT_EQ(m_notifier->questions.value(1), "Proses Simpan Gagal...!, Coba lagi (Retry 0) ?");
-        EXPECT_EQ(m_notifier->texts(NoticeInformation),
-                  QStringList{"Query Successful...\r\n\r\n1 row(s) affected"});
+        EXPECT_EQ(m_notifier->texts(NoticeInformation), QStringList{"Query Successful...\r\n\r\n1 row(s) affected"});
     }
 }
 
@@ -420,8 +427,8 @@ TEST_P(OneChangeTimes, Agree)
     run("SET time_zone = '+07:00'");
     const QString format = "yyyy-MM-dd HH:mm:ss";
     const QDateTime logged = QDateTime::fromString(newRows(db, "log_support", "CAST(waktu AS CHAR)").value(0), format);
-    const QDateTime activity =
-        QDateTime::fromString(newRows(db, "user_log", "CAST(waktu AS CHAR)", "kd_menu='fr_SupportTable'").value(0), format);
+    const QDateTime activity = QDateTime::fromString(
+        newRows(db, "user_log", "CAST(waktu AS CHAR)", "kd_menu='fr_SupportTable'").value(0), format);
     const QDateTime now = QDateTime::fromString(scalar("SELECT NOW()"), format);
     run("SET time_zone = SYSTEM");
     ASSERT_TRUE(logged.isValid());
@@ -437,8 +444,7 @@ INSTANTIATE_TEST_SUITE_P(CoreAndBpr, OneChangeTimes, ::testing::Values(0, 1),
 // anything is sent, never cut.
 TEST_F(ApprovedChange, AnOverLongRequestIsRefusedBeforeSending)
 {
-    const QString script = "UPDATE " + kSaldo + " SET saldo = 1 WHERE id = 1 AND '" + QString(70000, u'x') +
-                           "' <> '';";
+    const QString script = "UPDATE " + kSaldo + " SET saldo = 1 WHERE id = 1 AND '" + QString(70000, u'x') + "' <> '';";
     executeQuery(script);
     bool refused = false;
     for (const QString& w : m_notifier->texts(NoticeWarning)) {

@@ -1,13 +1,13 @@
 #include "DemoSession.h"
 #include "ScriptedModalRunner.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/FilterHeader.h"
-#include "widgets/GridTableView.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
 #include "support/MasterDataPick.h"
 #include "support/Tfr_TemplateMasterData.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FilterHeader.h"
+#include "widgets/GridTableView.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,8 +87,7 @@ TEST_F(MasterDataPicker, OffersTheOfficersApprovedTicketsAndChoosesByDoubleClick
             titles << p.DBGridEhKredit->filterModel()->headerData(c, Qt::Horizontal).toString();
         subjects = shownColumn(p, 1);
         pilihShown = p.btlb_Pilih->isVisible();
-        editingHidden = !p.btlb_Tambah->isVisible() && !p.btlb_Koreksi->isVisible() &&
-                        !p.btlb_Hapus->isVisible();
+        editingHidden = !p.btlb_Tambah->isVisible() && !p.btlb_Koreksi->isVisible() && !p.btlb_Hapus->isVisible();
         EXPECT_EQ(p.windowTitle(), "Data Master RFM");
         EXPECT_TRUE(p.DBGridEhKredit->searchEdit()->isVisible());
         QTableView* view = p.DBGridEhKredit->view();
@@ -105,8 +104,7 @@ TEST_F(MasterDataPicker, OffersTheOfficersApprovedTicketsAndChoosesByDoubleClick
     EXPECT_EQ(titles, (QStringList{"Kode", "Subject RFM", "Flag Aktif"}));
     EXPECT_EQ(subjects, (QStringList{"Koreksi status rekening tabungan nasabah pindahan",
                                      "Perbaikan kolektibilitas kredit setelah restrukturisasi",
-                                     "Penambahan hari libur cuti bersama",
-                                     "Perubahan parameter batas login per PC"}));
+                                     "Penambahan hari libur cuti bersama", "Perubahan parameter batas login per PC"}));
     EXPECT_TRUE(pilihShown);
     EXPECT_TRUE(editingHidden);
     EXPECT_TRUE(choice.chosen);
@@ -245,8 +243,7 @@ TEST_F(MasterDataPicker, NothingOrAnInactiveRowIsNotChosen)
     }
     run("DROP TABLE rwn_online.tvx_flag");
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
-              (QStringList{"Maaf, tidak ada data...!",
-                           "Maaf, data tersebut tidak ditemukan/tidak aktif...!"}));
+              (QStringList{"Maaf, tidak ada data...!", "Maaf, data tersebut tidak ditemukan/tidak aktif...!"}));
     EXPECT_TRUE(m_notifier->questions.isEmpty()); // closing asks nothing
 }
 

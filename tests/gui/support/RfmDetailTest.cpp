@@ -1,6 +1,5 @@
 #include "ScreenFixture.h"
 
-#include "widgets/DataGrid.h"
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
@@ -9,6 +8,7 @@
 #include "support/SupportScreens.h"
 #include "support/Tfr_RFMChangePIC.h"
 #include "support/Tfr_RFMDetail.h"
+#include "widgets/DataGrid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,8 +26,7 @@ const QString kPositions = "us.`jabatan` IN (\"\",\"BRANCH MANAGER\",\"DEPARTMEN
 
 TEST(RfmDetailConditions, StaffAndHeadViewsOfAMonthEndingOnItsLastSecond)
 {
-    RfmView staff{.pic = "3", .year = 2024, .month = 2, .head = false, .showDone = false,
-                  .requesterIds = "1792, 2015"};
+    RfmView staff{.pic = "3", .year = 2024, .month = 2, .head = false, .showDone = false, .requesterIds = "1792, 2015"};
     RfmConditions c = RfmListConditions(staff);
     EXPECT_EQ(c.where, "WHERE (rfm.request_type = 2   AND (rfm.`request_by` IN (1792, 2015) OR "
                        "rfm.approve_by > 0)) ");
@@ -35,8 +34,7 @@ TEST(RfmDetailConditions, StaffAndHeadViewsOfAMonthEndingOnItsLastSecond)
                         "rfm.assign_to='3'");
     EXPECT_EQ(c.having, "HAVING request_status='ASSIGNED'");
 
-    RfmView head{.pic = "2", .year = 2023, .month = 2, .head = true, .showDone = true,
-                 .requesterIds = "1792, 2015"};
+    RfmView head{.pic = "2", .year = 2023, .month = 2, .head = true, .showDone = true, .requesterIds = "1792, 2015"};
     c = RfmListConditions(head);
     EXPECT_EQ(c.where, "WHERE (rfm.request_type = 2  AND (LOCATE('2', rfm.`receive_by`) > 0 OR "
                        "rfm.`reject_by`='2')  AND rfm.assign_to IS NULL  AND ((rfm.`receive_date` BETWEEN "
@@ -76,8 +74,8 @@ TEST(RfmDetailConditions, RequesterIdsComeFromTheSettingAsNumbersOnly)
         const char* setting;
         const char* list;
     };
-    for (const Case& c : {Case{"1792, 2015", "1792, 2015"}, Case{"2015", "2015"},
-                          Case{"7,x, 8) OR 1=1 --", "7"}, Case{" 12 ,13 ", "12, 13"}, Case{"", "NULL"}})
+    for (const Case& c : {Case{"1792, 2015", "1792, 2015"}, Case{"2015", "2015"}, Case{"7,x, 8) OR 1=1 --", "7"},
+                          Case{" 12 ,13 ", "12, 13"}, Case{"", "NULL"}})
         EXPECT_EQ(RfmRequesterList(c.setting), c.list) << c.setting;
     EXPECT_EQ(InstallDefault("RfmRequesterIds"), "1792, 2015");
 }
@@ -109,19 +107,19 @@ protected:
     QMap<QString, QStringList> directCount(const QString& pic, bool head, const QDate& month)
     {
         const QString from = month.toString("yyyy-MM-01 00:00:00");
-        const QString to = QDate(month.year(), month.month(), month.daysInMonth()).toString("yyyy-MM-dd") +
-                           " 23:59:59";
+        const QString to = QDate(month.year(), month.month(), month.daysInMonth()).toString("yyyy-MM-dd") + " 23:59:59";
         const QString assigned = "(rfm.request_type=2 AND rfm.assign_date BETWEEN '" + from + "' AND '" + to +
                                  "' AND rfm.assign_to='" + pic + "')";
-        const QString where =
-            head ? "(rfm.request_type=2 AND (LOCATE('" + pic + "', rfm.receive_by) > 0 OR rfm.reject_by='" + pic +
-                       "') AND rfm.assign_to IS NULL AND (rfm.receive_date BETWEEN '" + from + "' AND '" + to +
-                       "' OR rfm.reject_date BETWEEN '" + from + "' AND '" + to + "') AND " + kPositions +
-                       ") OR " + assigned
-                 : assigned + " AND (rfm.request_by IN (1792, 2015) OR rfm.approve_by > 0)";
-        const ResultSet rs = admin().select(
-            "SELECT rfm.request_status, rfm.id FROM ticket_support.rfm_new_detail rfm LEFT JOIN "
-            "ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " + where + " ORDER BY rfm.id DESC");
+        const QString where = head ? "(rfm.request_type=2 AND (LOCATE('" + pic +
+                                         "', rfm.receive_by) > 0 OR rfm.reject_by='" + pic +
+                                         "') AND rfm.assign_to IS NULL AND (rfm.receive_date BETWEEN '" + from +
+                                         "' AND '" + to + "' OR rfm.reject_date BETWEEN '" + from + "' AND '" + to +
+                                         "') AND " + kPositions + ") OR " + assigned
+                                   : assigned + " AND (rfm.request_by IN (1792, 2015) OR rfm.approve_by > 0)";
+        const ResultSet rs =
+            admin().select("SELECT rfm.request_status, rfm.id FROM ticket_support.rfm_new_detail rfm LEFT JOIN "
+                           "ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " +
+                           where + " ORDER BY rfm.id DESC");
         return byStatus(rs);
     }
     // Ticket ids per status as the tiles count them (their own conditions).
@@ -130,17 +128,17 @@ protected:
         if (head && showDone)
             return directCount(pic, head, month);
         const QString from = month.toString("yyyy-MM-01 00:00:00");
-        const QString to = QDate(month.year(), month.month(), month.daysInMonth()).toString("yyyy-MM-dd") +
-                           " 23:59:59";
+        const QString to = QDate(month.year(), month.month(), month.daysInMonth()).toString("yyyy-MM-dd") + " 23:59:59";
         const QString assigned = "(rfm.request_type=2 AND rfm.assign_date BETWEEN '" + from + "' AND '" + to +
                                  "' AND rfm.assign_to='" + pic + "')";
-        const QString where = head ? "(rfm.request_type=2 AND LOCATE('" + pic + "', rfm.receive_by) > 0 AND "
-                                     "rfm.receive_date IS NULL AND rfm.reject_date IS NULL AND " + kPositions +
-                                         ") OR " + assigned
+        const QString where = head ? "(rfm.request_type=2 AND LOCATE('" + pic +
+                                         "', rfm.receive_by) > 0 AND "
+                                         "rfm.receive_date IS NULL AND rfm.reject_date IS NULL AND " +
+                                         kPositions + ") OR " + assigned
                                    : assigned;
         return byStatus(admin().select("SELECT rfm.request_status, rfm.id FROM ticket_support.rfm_new_detail rfm LEFT "
-                                       "JOIN ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " + where +
-                                       " ORDER BY rfm.id DESC"));
+                                       "JOIN ticket_support.`user` us ON us.user_id=rfm.request_by WHERE " +
+                                       where + " ORDER BY rfm.id DESC"));
     }
     static QMap<QString, QStringList> byStatus(const ResultSet& rs)
     {
@@ -166,8 +164,11 @@ TEST_F(RfmDetail, TilesCountTheirDefinedTicketsAndAClickListsThePicsTickets)
         bool head;
         int monthsAhead; // 1: a month without tickets
     };
-    const Case cases[] = {{"officer", "3", false, 0}, {"kadivit", "2", true, 0}, {"kadivit", "3", false, 0},
-                          {"officer", "3", false, 1}, {"kadivit", "2", true, 1}};
+    const Case cases[] = {{"officer", "3", false, 0},
+                          {"kadivit", "2", true, 0},
+                          {"kadivit", "3", false, 0},
+                          {"officer", "3", false, 1},
+                          {"kadivit", "2", true, 1}};
     const QList<QPair<QString, QString>> tiles = {{"Assigned", "ASSIGNED"},
                                                   {"Done (Need Confirm)", "CONFIRMED"},
                                                   {"Solved (Confirm by user)", "DONE"},
@@ -196,9 +197,11 @@ TEST_F(RfmDetail, TilesCountTheirDefinedTicketsAndAClickListsThePicsTickets)
             EXPECT_TRUE(countedOnly);
         }
         for (const auto& [title, status] : tiles) {
-            RfmTile* tile = screen->findChild<RfmTile*>(
-                title == "Assigned" ? "dxRFMAssign" : title == "Total" ? "dxRFMTotal"
-                : title == "Reject" ? "dxRFMReject" : title.startsWith("Done") ? "dxRFMDone" : "dxRFMSolved");
+            RfmTile* tile = screen->findChild<RfmTile*>(title == "Assigned"        ? "dxRFMAssign"
+                                                        : title == "Total"         ? "dxRFMTotal"
+                                                        : title == "Reject"        ? "dxRFMReject"
+                                                        : title.startsWith("Done") ? "dxRFMDone"
+                                                                                   : "dxRFMSolved");
             ASSERT_NE(tile, nullptr);
             EXPECT_EQ(tile->title(), title);
             EXPECT_EQ(tile->count(), QString::number(counted.value(status).size())) << title.toStdString();
@@ -235,14 +238,17 @@ TEST_F(RfmDetail, RefreshGoesBackToTheLoggedInUserAndDoneShowsTheFinishedTickets
 TEST_F(RfmDetail, ChangePicReassignsOnceAndAStaleChangeWritesNothing)
 {
     auto screen = openAs("officer");
-    const QString ticket = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
-                                  "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id LIMIT 1");
-    const QString other = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
-                                 "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id DESC LIMIT 1");
+    const QString ticket =
+        scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
+               "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id LIMIT 1");
+    const QString other =
+        scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
+               "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id DESC LIMIT 1");
     ASSERT_NE(ticket, other);
     auto ticketRow = [&](const QString& no) {
         return scalar("SELECT CONCAT(assign_to, '|', assign_date >= NOW() - INTERVAL 5 SECOND) FROM "
-                      "ticket_support.rfm_new_detail WHERE no_rfm='" + no + "'");
+                      "ticket_support.rfm_new_detail WHERE no_rfm='" +
+                      no + "'");
     };
 
     // Cancelling asks first; No keeps the dialog open.
@@ -278,7 +284,8 @@ TEST_F(RfmDetail, ChangePicReassignsOnceAndAStaleChangeWritesNothing)
             dialog.cb_userPIC->setCurrentIndex(dialog.cb_userPIC->findData("6"));
             if (c.stale)
                 run("UPDATE ticket_support.rfm_new_detail SET assign_to='2', assign_date='2020-01-01' WHERE "
-                    "no_rfm='" + c.no + "'");
+                    "no_rfm='" +
+                    c.no + "'");
             m_notifier->answerNext(true);
             dialog.bt_save->click();
         });
@@ -312,8 +319,9 @@ TEST_F(RfmDetail, ChangePicSaysWhyNothingChanged)
     ASSERT_TRUE(selectTicket(unassigned));
     screen->bt_change_picClick(); // an unscripted dialog would fail the test
     EXPECT_EQ(m_notifier->texts(2), QStringList{Tfr_RFMChangePIC::NoPicText(unassigned)});
-    EXPECT_EQ(scalar("SELECT IFNULL(assign_to, 'NULL') FROM ticket_support.rfm_new_detail WHERE no_rfm='" + unassigned + "'"),
-              "NULL");
+    EXPECT_EQ(
+        scalar("SELECT IFNULL(assign_to, 'NULL') FROM ticket_support.rfm_new_detail WHERE no_rfm='" + unassigned + "'"),
+        "NULL");
 
     // The dialog itself, given a ticket without a PIC, sends nothing either.
     {
@@ -330,10 +338,13 @@ TEST_F(RfmDetail, ChangePicSaysWhyNothingChanged)
     // The ticket server refuses the update.
     m_notifier->notices.clear();
     choosePic(*screen, "3");
-    const QString ticket = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
-                                  "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id LIMIT 1");
+    const QString ticket =
+        scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND "
+               "request_status='ASSIGNED' AND approve_by > 0 AND request_type=2 ORDER BY id LIMIT 1");
     run("CREATE TRIGGER ticket_support.tvx_test_refuse BEFORE UPDATE ON ticket_support.rfm_new_detail FOR EACH ROW "
-        "BEGIN IF OLD.no_rfm = '" + ticket + "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ditolak server tiket'; "
+        "BEGIN IF OLD.no_rfm = '" +
+        ticket +
+        "' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ditolak server tiket'; "
         "END IF; END");
     ASSERT_TRUE(selectTicket(ticket));
     m_modal->onNext([&](QDialog& d) {

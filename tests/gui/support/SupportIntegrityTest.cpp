@@ -61,10 +61,9 @@ TEST_F(SupportIntegrity, ExactlyTheEditedRowsChangeAndNullStaysNull)
     const QString script = m_form->Pending.cScriptSQL;
     saveApproved();
 
-    EXPECT_EQ(rows(), (QStringList{"1|NULL|1500.00|" + hostile + "|1", "2|NULL|500.00|NULL|0",
-                                   "3|NULL|700.00|x|NULL"}));
-    EXPECT_EQ(m_notifier->texts(NoticeInformation),
-              QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
+    EXPECT_EQ(rows(),
+              (QStringList{"1|NULL|1500.00|" + hostile + "|1", "2|NULL|500.00|NULL|0", "3|NULL|700.00|x|NULL"}));
+    EXPECT_EQ(m_notifier->texts(NoticeInformation), QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
     EXPECT_EQ(storedScript(newRows("rwn_online", "log_support", "sql_excute").value(0)), script);
     EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
 }
@@ -77,7 +76,8 @@ TEST_F(SupportIntegrity, ZeroDatesAndUnchangedDecimalsDoNotFailAnApprovedChange)
 {
     run("ALTER TABLE " + kTable + " ADD tgl_buka DATE NULL, ADD jam TIME(3) NULL, ADD dibuka DATETIME(6) NULL");
     run("SET SESSION sql_mode = ''");
-    run("UPDATE " + kTable + " SET tgl_buka = '0000-00-00', jam = '08:30:00.500', "
+    run("UPDATE " + kTable +
+        " SET tgl_buka = '0000-00-00', jam = '08:30:00.500', "
         "dibuka = '2024-01-01 10:00:00.123456' WHERE user_id IN (1, 2)");
     run("SET SESSION sql_mode = '" + QString(kSessionSqlMode) + "'");
     executeTable("tvx_rekening", "1=1");
@@ -96,8 +96,7 @@ TEST_F(SupportIntegrity, ZeroDatesAndUnchangedDecimalsDoNotFailAnApprovedChange)
         << m_form->Pending.cAuditTrail.toStdString();
     saveApproved();
 
-    EXPECT_EQ(m_notifier->texts(NoticeInformation),
-              QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
+    EXPECT_EQ(m_notifier->texts(NoticeInformation), QStringList{"Query Successful...\r\n\r\n2 row(s) affected"});
     EXPECT_EQ(rows(), (QStringList{"1|NULL|1000.00|Tabungan|1|2024-01-02|08:30:00.500|2024-01-01 10:00:00.123456",
                                    "3|1|700.00|x|NULL|NULL|NULL|NULL"}));
 }
@@ -162,13 +161,12 @@ TEST_P(ConcurrentChange, FailsNamingTheStatementAndKeepsTheEdits)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConcurrentChange,
-    ::testing::Values(
-        ConcurrentCase{"DepositDuringApproval", false,
-                       "UPDATE rwn_online.tvx_rekening SET saldo = saldo + 200 WHERE user_id = 1",
-                       "1|NULL|1200.00|Tabungan|1"},
-        ConcurrentCase{"DeleteAfterTheRowChanged", true,
-                       "UPDATE rwn_online.tvx_rekening SET `desc` = 'tabungan' WHERE user_id = 1",
-                       "1|NULL|1000.00|tabungan|1"}),
+    ::testing::Values(ConcurrentCase{"DepositDuringApproval", false,
+                                     "UPDATE rwn_online.tvx_rekening SET saldo = saldo + 200 WHERE user_id = 1",
+                                     "1|NULL|1200.00|Tabungan|1"},
+                      ConcurrentCase{"DeleteAfterTheRowChanged", true,
+                                     "UPDATE rwn_online.tvx_rekening SET `desc` = 'tabungan' WHERE user_id = 1",
+                                     "1|NULL|1000.00|tabungan|1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Text that only survives exact quoting: NUL, quote, backslash, a comment
@@ -184,8 +182,8 @@ TEST_F(SupportIntegrity, HostileTextRoundTripsExactly)
         ChangeField desc{"desc", FieldClass::Other, oldDesc, newDesc};
         return QList<ChangeField>{key, desc};
     };
-    for (const auto& [from, to] : {std::pair<QVariant, QVariant>{QString("x"), hostile},
-                                   std::pair<QVariant, QVariant>{hostile, QString("y")}}) {
+    for (const auto& [from, to] :
+         {std::pair<QVariant, QVariant>{QString("x"), hostile}, std::pair<QVariant, QVariant>{hostile, QString("y")}}) {
         SupportChangeSet set;
         ASSERT_TRUE(set.postRow(kTable, "user_id", RowState::Editing, rowOf(from, to)));
         ScriptExpectation expected;
@@ -208,10 +206,10 @@ TEST_F(SupportIntegrity, HostileTextRoundTripsExactly)
 // runs (row 2 keeps its balance).
 TEST_F(SupportIntegrity, AStatementThatEndsTheTransactionFailsTheScript)
 {
-    const ScriptResult done = ExecScriptCore(
-        {"UPDATE " + kTable + " SET saldo = 1 WHERE user_id = 1;",
-         "CREATE TEMPORARY TABLE tvx_x (a INT);", "COMMIT;", "UPDATE " + kTable + " SET saldo = 2 WHERE user_id = 2;"},
-        "Uji");
+    const ScriptResult done = ExecScriptCore({"UPDATE " + kTable + " SET saldo = 1 WHERE user_id = 1;",
+                                              "CREATE TEMPORARY TABLE tvx_x (a INT);", "COMMIT;",
+                                              "UPDATE " + kTable + " SET saldo = 2 WHERE user_id = 2;"},
+                                             "Uji");
     EXPECT_FALSE(done.ok);
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
               QStringList{"Uji Gagal...!\r\nStatement 3 mengakhiri transaksi; sebagian perubahan mungkin "

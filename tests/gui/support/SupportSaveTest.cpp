@@ -4,14 +4,14 @@
 #include "authorisation/ApprovedChangeBody.h"
 #include "foundation/db/ApprovedScript.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
 #include "foundation/util/Cipher.h"
 #include "foundation/util/Dates.h"
 #include "foundation/util/Text.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,10 +37,9 @@ protected:
         // The second installation's account, kept encrypted in app_support
         // as on a bank's server, so that both copies can reach it.
         const ConnectionSettings server = ServerSettings();
-        run("UPDATE rwn_online.app_support SET con_user='" + EncryptText(server.user) +
-            "', con_pass='" + EncryptText(server.password) + "' WHERE id=1");
-        m_rfm = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE subject='" +
-                       kRfmSubject + "'");
+        run("UPDATE rwn_online.app_support SET con_user='" + EncryptText(server.user) + "', con_pass='" +
+            EncryptText(server.password) + "' WHERE id=1");
+        m_rfm = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE subject='" + kRfmSubject + "'");
     }
     void TearDown() override
     {
@@ -71,8 +70,8 @@ protected:
 
     QString activityOf(const QString& table, const QString& audit)
     {
-        return "Support Table " + table + ", Tanggal=" + LongDateId(Var().SystemDate) +
-               ", keterangan=" + audit + ", no_rfm = '" + m_rfm + "'";
+        return "Support Table " + table + ", Tanggal=" + LongDateId(Var().SystemDate) + ", keterangan=" + audit +
+               ", no_rfm = '" + m_rfm + "'";
     }
 
     QString m_rfm;
@@ -119,11 +118,13 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     // The audit shows the deleted row whole: the DELETE requires all of it.
     EXPECT_EQ(audit, "UPDATE " + table + " SET keterangan = '" + oldText +
                          "' >> 'Cuti ''Idul'' Fitri \\\\ — é 日本' WHERE id = 2;"
-                         "INSERT INTO " + table + " SET tgl = '2026-12-24', keterangan = "
+                         "INSERT INTO " +
+                         table +
+                         " SET tgl = '2026-12-24', keterangan = "
                          "'Natal \"bersama\" \\\\'' ½ hari';"
-                         "DELETE FROM " + table + " WHERE id = 3\r\n AND tgl = '" +
-                         deleted.section(u'|', 0, 0) + "'\r\n AND keterangan = '" +
-                         deleted.section(u'|', 1) + "';");
+                         "DELETE FROM " +
+                         table + " WHERE id = 3\r\n AND tgl = '" + deleted.section(u'|', 0, 0) +
+                         "'\r\n AND keterangan = '" + deleted.section(u'|', 1) + "';");
     EXPECT_EQ(m_form->Pending.cAksi, "Update,Insert,Delete");
 
     m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
@@ -160,11 +161,11 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     EXPECT_EQ(carried.change.texts(), ApprovedChangeOfScript("", "", script).texts());
     EXPECT_EQ(carried.change.rows(), (QList<qint64>{1, 1, 1}));
     EXPECT_EQ(carried.hash, hash);
-    EXPECT_TRUE(requests[0].contains("\r\nScript Audit Trail SQL =" + ReplaceAll(audit, "=", "::") +
-                                     "\r\nServer=" + carried.change.server + "\r\nDatabase=" + db +
-                                     "\r\nStatement 1="));
+    EXPECT_TRUE(requests[0].contains("\r\nScript Audit Trail SQL =" + ReplaceAll(audit, "=", "::") + "\r\nServer=" +
+                                     carried.change.server + "\r\nDatabase=" + db + "\r\nStatement 1="));
     EXPECT_TRUE(requests[0].contains("\r\nJumlah Baris=1 baris per statement (3 statement)"
-                                     "\r\nHash Perubahan=" + hash + "\r\nNama User=OFFICER"));
+                                     "\r\nHash Perubahan=" +
+                                     hash + "\r\nNama User=OFFICER"));
     EXPECT_TRUE(requests[0].contains("keterangan :: '" + oldText + "' >> 'Cuti ''Idul'' Fitri"));
 
     const QString activity = "fr_SupportTable|" + activityOf(table, audit);
@@ -176,8 +177,7 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
     }
 
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
-              QStringList{"Query Successful...\r\n\r\n" + QString::number(at.rowsAffected) +
-                          " row(s) affected"});
+              QStringList{"Query Successful...\r\n\r\n" + QString::number(at.rowsAffected) + " row(s) affected"});
     EXPECT_EQ(m_form->MyQSupportTable.rowCount(), 2); // read again: id 3 is gone
     EXPECT_EQ(m_form->Pending.nJmlCache, 0);
     EXPECT_TRUE(m_form->Pending.cScriptSQL.isEmpty());
@@ -188,11 +188,10 @@ TEST_P(SupportSaveRoundTrip, ApprovedChangeRunsWithItsLogRowAndKeepsTypedTextExa
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreAndBpr, SupportSaveRoundTrip,
-                         ::testing::Values(Installation{0, "rwn_online", 3},
-                                           Installation{1, "rwn_cabang2", 3},
+                         ::testing::Values(Installation{0, "rwn_online", 3}, Installation{1, "rwn_cabang2", 3},
                                            Installation{1, "rwn_cabang2", 3, true}),
                          [](const auto& info) {
-                             return info.param.entry == 0 ? "Core"
+                             return info.param.entry == 0     ? "Core"
                                     : info.param.blankAccount ? "BprWithoutAnAccount"
                                                               : "Bpr";
                          });
@@ -224,8 +223,7 @@ TEST_F(SupportSave, RefusedApprovalKeepsTheChangePendingAndAnotherSaveAsksAgain)
     approverDecides(true);
     m_form->bt_save->click();
     EXPECT_EQ(m_notifier->questions,
-              (QStringList{"Yakin menyimpan perubahan pada data ini ?",
-                           "Yakin menyimpan perubahan pada data ini ?"}));
+              (QStringList{"Yakin menyimpan perubahan pada data ini ?", "Yakin menyimpan perubahan pada data ini ?"}));
     EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "otorisasi"), (QStringList{"2", "1"}));
     EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.hari_libur WHERE id=1"), "TAHUN BARU");
     const QStringList stored = newRows("rwn_online", "log_support", "sql_excute");
@@ -287,18 +285,18 @@ TEST_F(SupportSave, QueryModeRunsTheTypedScriptAfterApproval)
     approverDecides(true);
     m_form->bt_execute->click();
 
-    EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.parameter WHERE id='SYS_TRANSAKSI_SABTU'"),
-              "Batas = 3 PC");
+    EXPECT_EQ(scalar("SELECT keterangan FROM rwn_online.parameter WHERE id='SYS_TRANSAKSI_SABTU'"), "Batas = 3 PC");
     EXPECT_EQ(newRows("rwn_online", "log_support", "aksi, tabel, no_rfm"), QStringList{"Update||" + m_rfm});
     EXPECT_EQ(storedScript(newRows("rwn_online", "log_support", "sql_excute").value(0)), script);
     // The dry run's count travelled with the request.
-    EXPECT_EQ(newRows("rwn_online", "flg_otorisasi", "pesan", "pesan LIKE '%Jumlah Baris=Statement 1: 1 baris\r\n%'").size(),
-              1);
+    EXPECT_EQ(
+        newRows("rwn_online", "flg_otorisasi", "pesan", "pesan LIKE '%Jumlah Baris=Statement 1: 1 baris\r\n%'").size(),
+        1);
     const QStringList requests = newRows("rwn_online", "flg_otorisasi", "subject");
     EXPECT_EQ(requests, QStringList{"Support Query, No. RFM=" + m_rfm + u' ' + kRfmSubject});
     EXPECT_EQ(newRows("rwn_online", "user_log", "ket"),
-              QStringList{"Support Table , Tanggal=" + LongDateId(Var().SystemDate) + ", keterangan=" +
-                          script + ", no_rfm = '" + m_rfm + "'"});
+              QStringList{"Support Table , Tanggal=" + LongDateId(Var().SystemDate) + ", keterangan=" + script +
+                          ", no_rfm = '" + m_rfm + "'"});
     EXPECT_EQ(m_notifier->texts(NoticeInformation),
               (QStringList{"Task Add :: \r\n" + script, "Query Successful...\r\n\r\n1 row(s) affected"}));
     EXPECT_FALSE(m_form->PanelFooter->isEnabled());

@@ -1,16 +1,16 @@
-#include "ApproverDecides.h"
 #include "SupportTableFixture.h"
+#include "ApproverDecides.h"
 
-#include "widgets/DataGrid.h"
-#include "widgets/GridTableView.h"
 #include "authorisation/RequestStore.h"
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "foundation/config/Session.h"
-#include "foundation/db/Tdm_bpr1.h"
 #include "foundation/db/ApprovedScript.h"
+#include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/ChangeHash.h"
 #include "support/SupportScreens.h"
 #include "support/Tfr_TemplateMasterData.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,10 +101,7 @@ void SupportTableFixture::chooseConnection(int entry)
     emit m_form->cb_ConnectTo->activated(entry);
 }
 
-void SupportTableFixture::selectRow(int row)
-{
-    m_form->cxGridDBTableView1->setCurrentSourceRow(row);
-}
+void SupportTableFixture::selectRow(int row) { m_form->cxGridDBTableView1->setCurrentSourceRow(row); }
 
 int SupportTableFixture::rowWith(const QString& field, const QString& value)
 {
@@ -123,8 +120,7 @@ void SupportTableFixture::typeIntoCell(int row, const QString& field, const QStr
     const int col = m_form->MyQSupportTable.fieldIndex(field);
     ASSERT_GE(col, 0) << field.toStdString();
     QTableView* view = grid->view();
-    const QModelIndex shown =
-        grid->filterModel()->mapFromSource(grid->sourceModel()->index(row, col));
+    const QModelIndex shown = grid->filterModel()->mapFromSource(grid->sourceModel()->index(row, col));
     view->setCurrentIndex(shown);
     view->edit(shown);
     auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(shown));
@@ -137,8 +133,7 @@ void SupportTableFixture::typeIntoCell(int row, const QString& field, const QStr
     emit view->itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void SupportTableFixture::executeTable(const QString& tableName, const QString& condition,
-                                       const QString& rfmSubject)
+void SupportTableFixture::executeTable(const QString& tableName, const QString& condition, const QString& rfmSubject)
 {
     pickTable(tableName);
     pickRfm(rfmSubject);
@@ -160,9 +155,6 @@ QString SupportTableFixture::hashOn(const QString& db, const QString& script, co
     return ChangeHash(ApprovedChangeOfScript(scalar("SELECT CONCAT(@@hostname, ':', @@port)"), db, script, rows));
 }
 
-void SupportTableFixture::approverDecides(bool approve)
-{
-    m_modal->onNext(ApproverDecides(approve));
-}
+void SupportTableFixture::approverDecides(bool approve) { m_modal->onNext(ApproverDecides(approve)); }
 
 } // namespace tvx::test

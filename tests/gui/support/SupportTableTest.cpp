@@ -1,25 +1,25 @@
 #include "SupportTableFixture.h"
 
-#include "widgets/DataGrid.h"
-#include "shell/ScreenRegistry.h"
-#include "widgets/GridTableView.h"
-#include "widgets/NoticeWindow.h"
-#include "widgets/NoticeWindowManager.h"
 #include "foundation/config/IniFile.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "shell/ScreenRegistry.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
+#include "widgets/NoticeWindow.h"
+#include "widgets/NoticeWindowManager.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QScreen>
-#include <QTest>
-#include <QHeaderView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -43,9 +43,11 @@ protected:
     QString footerState()
     {
         QString s;
-        const QList<QPair<QPushButton*, QChar>> buttons = {
-            {m_form->bt_insert, u'T'}, {m_form->bt_edit, u'K'}, {m_form->bt_delete, u'H'},
-            {m_form->bt_rollback, u'R'}, {m_form->bt_save, u'S'}};
+        const QList<QPair<QPushButton*, QChar>> buttons = {{m_form->bt_insert, u'T'},
+                                                           {m_form->bt_edit, u'K'},
+                                                           {m_form->bt_delete, u'H'},
+                                                           {m_form->bt_rollback, u'R'},
+                                                           {m_form->bt_save, u'S'}};
         for (const auto& [button, mark] : buttons)
             s += button->isEnabled() ? mark : u'-';
         return s;
@@ -180,7 +182,8 @@ TEST_F(SupportTable, ExecuteShowsTheRowsWithLowerCaseCaptionsAndKeysMarked)
         const int width = m_form->cxGridDBTableView1->view()->columnWidth(c);
         EXPECT_LE(width, 250);
         EXPECT_GE(width, QFontMetrics(m_form->cxGridDBTableView1->view()->horizontalHeader()->font())
-                                 .horizontalAdvance(columnTitles()[c]) + 10);
+                                 .horizontalAdvance(columnTitles()[c]) +
+                             10);
     }
 }
 
@@ -291,8 +294,7 @@ TEST_F(SupportTable, SaveWithNothingChangedSaysSoAndSendsNothing)
     m_form->bt_edit->click();
     m_form->bt_save->click(); // the row in edit is posted first
     EXPECT_TRUE(m_notifier->questions.isEmpty());
-    EXPECT_EQ(m_notifier->texts(NoticeInformation),
-              (QStringList{kNothingToSave, kNothingToSave}));
+    EXPECT_EQ(m_notifier->texts(NoticeInformation), (QStringList{kNothingToSave, kNothingToSave}));
     EXPECT_TRUE(m_form->Pending.cScriptSQL.isEmpty());
     EXPECT_TRUE(m_form->Pending.cAksi.isEmpty());
     EXPECT_FALSE(m_form->MyQSupportTable.updatesPending());
@@ -316,12 +318,14 @@ TEST_F(SupportTable, AClickOnRollbackWhileNoticesAreOpenReachesRollback)
     NoticeWindowManager notices;
     for (int i = 0; i < 12; ++i)
         notices.show("Information", QString("Pemberitahuan %1\r\nbaris kedua").arg(i));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (NoticeWindow* w : notices.windows())
-            if (w->isMoving())
-                return false;
-        return true;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (NoticeWindow* w : notices.windows())
+                if (w->isMoving())
+                    return false;
+            return true;
+        },
+        5000));
 
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect footer(m_form->PanelFooter->mapToGlobal(QPoint(0, 0)), m_form->PanelFooter->size());
@@ -365,10 +369,9 @@ TEST_F(SupportTable, ClosingWithPendingChangesSaysHowManyAreLost)
     typeIntoCell(1, "keterangan", "DIKETIK"); // still in edit: counts too
     m_notifier->answerNext(false);
     EXPECT_FALSE(m_form->close());
-    EXPECT_EQ(m_notifier->questions,
-              (QStringList{"Yakin menutup RFM - Support Table ?", "Yakin menghapus data ini ?",
-                           "Ada 3 perubahan yang belum disimpan dan akan hilang.\r\n"
-                           "Yakin menutup RFM - Support Table ?"}));
+    EXPECT_EQ(m_notifier->questions, (QStringList{"Yakin menutup RFM - Support Table ?", "Yakin menghapus data ini ?",
+                                                  "Ada 3 perubahan yang belum disimpan dan akan hilang.\r\n"
+                                                  "Yakin menutup RFM - Support Table ?"}));
     EXPECT_TRUE(m_form->isVisible());
     EXPECT_EQ(m_form->Pending.nJmlCache, 2);
     m_form->setParent(nullptr); // the fixture frees the screen
@@ -409,8 +412,7 @@ TEST_F(SupportTable, QueryModeTakesTheScriptFieldAndChecksTheScript)
     m_form->script_where->setPlainText("");
     m_form->bt_execute->click();
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
-              (QStringList{"Kondisi Script DELETE tidak memiliki kondisi WHERE...!",
-                           "Script Query masih kosong...!"}));
+              (QStringList{"Kondisi Script DELETE tidak memiliki kondisi WHERE...!", "Script Query masih kosong...!"}));
     EXPECT_FALSE(m_form->PanelFooter->isEnabled());
 
     m_form->cb_jenis_support->setCurrentIndex(0);
@@ -424,8 +426,7 @@ TEST_F(SupportTable, AFailedBprConnectionNamesItsDatabase)
     run("UPDATE rwn_online.app_support SET con_db_cbs='tidak_ada' WHERE id=1");
     chooseConnection(1);
     run("UPDATE rwn_online.app_support SET con_db_cbs='rwn_cabang2' WHERE id=1");
-    EXPECT_EQ(m_notifier->texts(NoticeWarning),
-              QStringList{"Maaf, tidak dapat terhubung ke database (tidak_ada) !"});
+    EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{"Maaf, tidak dapat terhubung ke database (tidak_ada) !"});
     EXPECT_FALSE(m_form->MyBprLink.IsOpen());
     EXPECT_EQ(m_form->MyQSupportTable.connection(), &m_form->MyBprLink.MyConBPR);
     chooseConnection(0);

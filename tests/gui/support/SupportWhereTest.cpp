@@ -6,11 +6,11 @@
 #include "foundation/db/Tdm_bpr1.h"
 #include "support/WhereGuard.h"
 
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
-#include <QMessageBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -68,8 +68,7 @@ TEST_F(SupportWhere, RefusedConditionsAreNeverSent)
     for (const auto& c : cases) {
         m_notifier->notices.clear();
         execute(c.condition);
-        EXPECT_EQ(m_notifier->texts(NoticeWarning),
-                  QStringList{prefix + c.what + ", data tidak dibuka...!"})
+        EXPECT_EQ(m_notifier->texts(NoticeWarning), QStringList{prefix + c.what + ", data tidak dibuka...!"})
             << c.condition.toStdString();
         EXPECT_FALSE(opened()) << c.condition.toStdString();
     }
@@ -177,11 +176,8 @@ TEST_F(SupportWhere, TheLimitsHaveAnUpperBound)
         int wantSeconds;
         qint64 wantRows;
     } cases[] = {
-        {"", "", 30, 100000},
-        {"86400", "100000000", 60, 100000},
-        {"5", "50", 5, 50},
-        {"0", "-1", 30, 100000},
-        {"x", "1e9", 30, 100000},
+        {"", "", 30, 100000},    {"86400", "100000000", 60, 100000}, {"5", "50", 5, 50},
+        {"0", "-1", 30, 100000}, {"x", "1e9", 30, 100000},
     };
     for (const auto& c : cases) {
         SetInstallValue(Var().IniFileName, "WhereTimeLimitSeconds", c.seconds);
@@ -204,8 +200,7 @@ TEST_F(SupportWhere, ASlowConditionIsStoppedByTheTimeLimit)
     execute("(SELECT COUNT(*) FROM nasabah a, nasabah b, nasabah c, nasabah d "
             "WHERE a.nama_nasabah <> d.nama_nasabah) > 0");
     EXPECT_EQ(shown, "Perhatian");
-    EXPECT_TRUE(m_modal->texts.last().contains(
-        "Pembacaan data dihentikan karena melebihi batas waktu 1 detik."))
+    EXPECT_TRUE(m_modal->texts.last().contains("Pembacaan data dihentikan karena melebihi batas waktu 1 detik."))
         << m_modal->texts.last().toStdString();
     EXPECT_FALSE(opened());
     // The connection is back to its own limit and can write again.
@@ -224,8 +219,7 @@ TEST_F(SupportWhere, TheRowCapShowsTheFirstRowsAndSaysSo)
     EXPECT_EQ(m_notifier->texts(NoticeWarning),
               QStringList{"Jumlah data mencapai batas 3 baris, yang tampil hanya 3 baris pertama. "
                           "Persempit kondisi WHERE untuk melihat data lainnya...!"});
-    EXPECT_EQ(CreateDataModule().MyCon2.scalar("SELECT @@session.sql_select_limit"),
-              "18446744073709551615");
+    EXPECT_EQ(CreateDataModule().MyCon2.scalar("SELECT @@session.sql_select_limit"), "18446744073709551615");
 }
 
 TEST_F(SupportWhere, TheConditionReadsInAReadOnlyTransaction)
@@ -278,13 +272,13 @@ TEST_F(SupportWhere, OnlyAnOpenRfmAssignedToTheOfficerOpensOrSends)
 {
     const QString message = " bukan RFM terbuka (ASSIGNED dan sudah di-approve) yang di-assign ke Anda...!";
     const QString others = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='6' LIMIT 1");
-    const QString notApproved = scalar(
-        "SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND request_type=2 "
-        "AND request_status='ASSIGNED' AND NOT approve_by > 0 LIMIT 1");
+    const QString notApproved =
+        scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND request_type=2 "
+               "AND request_status='ASSIGNED' AND NOT approve_by > 0 LIMIT 1");
     const QString done = scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' "
                                 "AND request_status<>'ASSIGNED' LIMIT 1");
-    for (const QString& number : {others, notApproved, done, QString("RFM-TIDAK-ADA"), QString("-"),
-                                  QString("x' OR '1'='1")}) {
+    for (const QString& number :
+         {others, notApproved, done, QString("RFM-TIDAK-ADA"), QString("-"), QString("x' OR '1'='1")}) {
         if (number.isEmpty())
             continue; // the demo has no such ticket
         m_notifier->notices.clear();

@@ -1,9 +1,9 @@
-#include "widgets/DataGrid.h"
 #include "DemoSession.h"
-#include "widgets/GridTableView.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/QueryModel.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridTableView.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
@@ -19,10 +19,7 @@ namespace {
 
 class QueryGrid : public test::DemoSession {
 protected:
-    QString shown(int row, int col) const
-    {
-        return grid.filterModel()->index(row, col).data().toString();
-    }
+    QString shown(int row, int col) const { return grid.filterModel()->index(row, col).data().toString(); }
     DataGrid grid;
 };
 
@@ -30,9 +27,8 @@ protected:
 
 TEST_F(QueryGrid, ShowsTheQueryAndKeepsCurrentRowsTogether)
 {
-    Query offices(&dm_bpr1()->MyCon2,
-                  "SELECT kode_kantor, nama_kantor, kode_cabang FROM app_kode_kantor &WHERE "
-                  "ORDER BY kode_kantor");
+    Query offices(&dm_bpr1()->MyCon2, "SELECT kode_kantor, nama_kantor, kode_cabang FROM app_kode_kantor &WHERE "
+                                      "ORDER BY kode_kantor");
     offices.open();
     grid.setQuery(&offices);
     const int count = scalar("SELECT COUNT(*) FROM app_kode_kantor").toInt();
@@ -61,9 +57,8 @@ TEST_F(QueryGrid, ShowsTheQueryAndKeepsCurrentRowsTogether)
 
 TEST_F(QueryGrid, FormatsAndEditsIntoTheCachedUpdates)
 {
-    Query q(&dm_bpr1()->MyCon2,
-            "SELECT 1 AS id, CAST(1234567.5 AS DECIMAL(18,2)) AS saldo, DATE('2024-02-29') AS tgl "
-            "UNION ALL SELECT 2, 0.25, DATE('2024-03-01')");
+    Query q(&dm_bpr1()->MyCon2, "SELECT 1 AS id, CAST(1234567.5 AS DECIMAL(18,2)) AS saldo, DATE('2024-02-29') AS tgl "
+                                "UNION ALL SELECT 2, 0.25, DATE('2024-03-01')");
     q.setCachedUpdates(true);
     q.open();
     grid.setQuery(&q);
@@ -99,8 +94,7 @@ TEST_F(QueryGrid, AQueryDestroyedUnderTheGridLeavesItEmpty)
     grid.view()->setCurrentIndex(grid.filterModel()->index(0, 1));
     QueryModel* model = grid.queryModel();
     QAbstractItemModelTester modelCheck(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester gridCheck(grid.filterModel(),
-                                       QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester gridCheck(grid.filterModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_GE(grid.rowCount(), 1);
     QSignalSpy resets(grid.filterModel(), &QAbstractItemModel::modelReset);
 

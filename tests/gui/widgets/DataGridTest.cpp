@@ -34,23 +34,19 @@ protected:
         grid.setColumnFormat(3, "dd/MM/yyyy");
         grid.resize(700, 300);
     }
-    void add(const QString& rek, const QString& nama, const QString& saldo, const QDate& tgl,
-             const QString& lunas, int persen)
+    void add(const QString& rek, const QString& nama, const QString& saldo, const QDate& tgl, const QString& lunas,
+             int persen)
     {
         QList<QStandardItem*> row;
         for (const QVariant& v :
-             {QVariant(rek), QVariant(nama), QVariant(saldo), QVariant(tgl), QVariant(lunas),
-              QVariant(persen)}) {
+             {QVariant(rek), QVariant(nama), QVariant(saldo), QVariant(tgl), QVariant(lunas), QVariant(persen)}) {
             auto* item = new QStandardItem;
             item->setData(v, Qt::EditRole);
             row << item;
         }
         model.appendRow(row);
     }
-    QString shown(int row, int col) const
-    {
-        return grid.filterModel()->index(row, col).data().toString();
-    }
+    QString shown(int row, int col) const { return grid.filterModel()->index(row, col).data().toString(); }
     QStringList namesShown() const
     {
         QStringList out;
@@ -234,8 +230,7 @@ TEST_F(LoanGrid, GroupsRowsByAColumnUnderGroupRowsThatCollapse)
     auto rows = [&] {
         QStringList out;
         for (int r = 0; r < m->rowCount(); ++r)
-            out << (m->isGroupRow(r) ? m->index(r, 0).data(GridFilterModel::GroupCaptionRole).toString()
-                                     : shown(r, 1));
+            out << (m->isGroupRow(r) ? m->index(r, 0).data(GridFilterModel::GroupCaptionRole).toString() : shown(r, 1));
         return out;
     };
 
@@ -287,8 +282,7 @@ TEST_F(LoanGrid, GroupsRowsByAColumnUnderGroupRowsThatCollapse)
     QModelIndexList selected;
     for (int col = 0; col < m->columnCount(); ++col)
         selected << m->index(0, col) << m->index(1, col);
-    const QString copied =
-        GridExport::selectionText(*m, selected, grid.exportActions()->shownColumns());
+    const QString copied = GridExport::selectionText(*m, selected, grid.exportActions()->shownColumns());
     EXPECT_TRUE(copied.startsWith("003\tCitra")) << copied.toStdString();
     EXPECT_FALSE(copied.contains(u'\n'));
 

@@ -1,11 +1,11 @@
 // Over a query the grid sorts, filters, searches and sums by reading the
 // cells' wire text; these tests hold it to what the values themselves
 // give (shown text of each cell, order of the values, their sum).
-#include "widgets/DataGrid.h"
-#include "grid/DisplayFormat.h"
 #include "DemoSession.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "grid/DisplayFormat.h"
+#include "widgets/DataGrid.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -26,7 +26,10 @@ namespace {
 // goes at the end.
 class GridOverScratch : public test::DemoSession {
 protected:
-    explicit GridOverScratch(QString database) : m_database(std::move(database)) {}
+    explicit GridOverScratch(QString database)
+        : m_database(std::move(database))
+    {
+    }
 
     void SetUp() override
     {
@@ -70,7 +73,10 @@ private:
 
 class WireGrid : public GridOverScratch {
 protected:
-    WireGrid() : GridOverScratch("grid_wire") {}
+    WireGrid()
+        : GridOverScratch("grid_wire")
+    {
+    }
 
     void SetUp() override
     {
@@ -146,8 +152,7 @@ struct ValueOrder {
 
 TEST_F(WireGrid, SortsEveryColumnTypeAsItsValuesOrder)
 {
-    QAbstractItemModelTester check(grid.filterModel(),
-                                   QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester check(grid.filterModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const int rows = q->rowCount();
     for (int col = 0; col < q->fieldCount(); ++col) {
         for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
@@ -161,8 +166,8 @@ TEST_F(WireGrid, SortsEveryColumnTypeAsItsValuesOrder)
                 const ValueOrder y = ValueOrder::of(q->value(b, col));
                 return order == Qt::AscendingOrder ? x < y : y < x;
             });
-            EXPECT_EQ(shownRows(), expected) << "column " << q->field(col).name.toStdString()
-                                             << (order == Qt::AscendingOrder ? " up" : " down");
+            EXPECT_EQ(shownRows(), expected)
+                << "column " << q->field(col).name.toStdString() << (order == Qt::AscendingOrder ? " up" : " down");
         }
     }
 }
@@ -170,8 +175,8 @@ TEST_F(WireGrid, SortsEveryColumnTypeAsItsValuesOrder)
 TEST_F(WireGrid, SearchAndColumnFiltersMatchTheShownTextOfEveryCell)
 {
     const int rows = q->rowCount();
-    const QStringList needles = {"99",  "k",    "1,2",  "/2024", "00:00", "budi", ".57", "-",
-                                 "\u00f6", "7",   "0.00", "ELV",  " ",     "12",   "23:59:59", "1"};
+    const QStringList needles = {"99",     "k", "1,2",  "/2024", "00:00", "budi", ".57",      "-",
+                                 "\u00f6", "7", "0.00", "ELV",   " ",     "12",   "23:59:59", "1"};
     for (const QString& needle : needles) {
         grid.setSearchText(needle);
         std::vector<int> expected;
@@ -187,9 +192,9 @@ TEST_F(WireGrid, SearchAndColumnFiltersMatchTheShownTextOfEveryCell)
     }
     grid.setSearchText(QString());
     for (int col = 0; col < q->fieldCount(); ++col) {
-        for (const QString& filter : {QStringLiteral("1"), QStringLiteral("=ani"), QStringLiteral("=7"),
-                                      QStringLiteral("=1,200"), QStringLiteral("=05/01/2024"),
-                                      QStringLiteral("0.00"), QStringLiteral("=")}) {
+        for (const QString& filter :
+             {QStringLiteral("1"), QStringLiteral("=ani"), QStringLiteral("=7"), QStringLiteral("=1,200"),
+              QStringLiteral("=05/01/2024"), QStringLiteral("0.00"), QStringLiteral("=")}) {
             grid.setColumnFilter(col, filter);
             std::vector<int> expected;
             for (int r = 0; r < rows; ++r) {
@@ -234,7 +239,10 @@ class ManyWireRows : public GridOverScratch {
 protected:
     static constexpr int kRows = 70000;
 
-    ManyWireRows() : GridOverScratch("grid_many") {}
+    ManyWireRows()
+        : GridOverScratch("grid_many")
+    {
+    }
 
     void SetUp() override
     {
@@ -295,12 +303,11 @@ TEST_F(ManyWireRows, SearchFindsTheRowsWhoseShownTextHoldsTheNeedle)
 {
     ASSERT_EQ(q->rowCount(), kRows);
     grid.sortByColumn(0, Qt::DescendingOrder);
-    for (const QString& needle : {QStringLiteral("99"), QStringLiteral("1990"), QStringLiteral("19900"),
-                                  QStringLiteral("9,9"), QStringLiteral("0"), QStringLiteral("000"),
-                                  QStringLiteral("0909"), QStringLiteral("2019"), QStringLiteral("12"),
-                                  QStringLiteral("-"), QStringLiteral(".0"), QStringLiteral("mawar"),
-                                  QStringLiteral("99:"), QStringLiteral("31/12"), QStringLiteral("00000"),
-                                  QStringLiteral("7")}) {
+    for (const QString& needle :
+         {QStringLiteral("99"), QStringLiteral("1990"), QStringLiteral("19900"), QStringLiteral("9,9"),
+          QStringLiteral("0"), QStringLiteral("000"), QStringLiteral("0909"), QStringLiteral("2019"),
+          QStringLiteral("12"), QStringLiteral("-"), QStringLiteral(".0"), QStringLiteral("mawar"),
+          QStringLiteral("99:"), QStringLiteral("31/12"), QStringLiteral("00000"), QStringLiteral("7")}) {
         grid.setSearchText(needle);
         std::vector<int> expected = rowsShowing(needle);
         std::vector<int> got = shownRows();

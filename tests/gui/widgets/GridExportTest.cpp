@@ -1,13 +1,13 @@
-#include "widgets/DataGrid.h"
-#include "DemoSession.h"
 #include "widgets/GridExport.h"
-#include "widgets/GridExportActions.h"
-#include "widgets/GridTableView.h"
+#include "DemoSession.h"
 #include "RecordingNotifier.h"
 #include "ScriptedModalRunner.h"
 #include "XlsxContent.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/Tdm_bpr1.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridExportActions.h"
+#include "widgets/GridTableView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,9 +63,8 @@ protected:
             {"no_rekening", "nama", "saldo", "angsuran_ke", "tgl_realisasi", "tgl_update", "catatan"});
         add({"001234", "Budi, S.E.", "1500000.50", qlonglong(3), QDate(2024, 1, 5),
              QDateTime(QDate(2024, 1, 5), QTime(14, 7, 33)), "a"});
-        add({"000017", QString::fromUtf8("Ani \"Nona\" Śmigła\nBaris dua"), "-250.00",
-             qlonglong(12), QDate(1999, 12, 31), QDateTime(QDate(2023, 12, 31), QTime(0, 0)),
-             "b"});
+        add({"000017", QString::fromUtf8("Ani \"Nona\" Śmigła\nBaris dua"), "-250.00", qlonglong(12),
+             QDate(1999, 12, 31), QDateTime(QDate(2023, 12, 31), QTime(0, 0)), "b"});
         add({"009999", QString(""), QVariant(), QVariant(), QVariant(), QVariant(), "c"});
         grid.setModel(&model);
         grid.setColumnTitle(1, "Nama Nasabah");
@@ -134,8 +133,7 @@ TEST_F(GridExportTest, ContextMenuOffersCopyAndTheExportsFromTheKeyboard)
         Qt::KeyboardModifiers modifiers;
         bool rowSelected;
     };
-    for (const Case& c : {Case{Qt::Key_F10, Qt::ShiftModifier, true},
-                          Case{Qt::Key_Menu, Qt::NoModifier, false}}) {
+    for (const Case& c : {Case{Qt::Key_F10, Qt::ShiftModifier, true}, Case{Qt::Key_Menu, Qt::NoModifier, false}}) {
         grid.view()->clearSelection();
         if (c.rowSelected)
             grid.setCurrentSourceRow(1);
@@ -158,8 +156,8 @@ TEST_F(GridExportTest, ContextMenuOffersCopyAndTheExportsFromTheKeyboard)
 
     // A right click on the cells, also on a frozen first column.
     grid.setFrozenFirstColumn(true);
-    for (QAbstractItemView* cells : {static_cast<QAbstractItemView*>(grid.view()),
-                                     static_cast<QAbstractItemView*>(grid.view()->frozenView())}) {
+    for (QAbstractItemView* cells :
+         {static_cast<QAbstractItemView*>(grid.view()), static_cast<QAbstractItemView*>(grid.view()->frozenView())}) {
         const QPoint at(5, 5);
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, cells->viewport()->mapToGlobal(at));
         QApplication::sendEvent(cells->viewport(), &click);
@@ -176,18 +174,16 @@ TEST_F(GridExportTest, CsvHoldsTheShownColumnsWithUnformattedValues)
     modal->onNext(SaveAs(target));
     grid.exportActions()->csvAction()->trigger();
     EXPECT_EQ(modal->shown, QStringList({"dlg_SaveExport"}));
-    EXPECT_EQ(fileBytes(target),
-              QByteArray("\xEF\xBB\xBF"
-                         "no_rekening,Nama Nasabah,saldo,angsuran_ke,tgl_realisasi,tgl_update\r\n"
-                         "001234,\"Budi, S.E.\",1500000.50,3,2024-01-05,2024-01-05 14:07:33\r\n") +
-                  QString::fromUtf8("000017,\"Ani \"\"Nona\"\" Śmigła\nBaris dua\",-250.00,12,"
-                                    "1999-12-31,2023-12-31 00:00:00\r\n")
-                      .toUtf8() +
-                  QByteArray("009999,\"\",,,,\r\n"));
+    EXPECT_EQ(fileBytes(target), QByteArray("\xEF\xBB\xBF"
+                                            "no_rekening,Nama Nasabah,saldo,angsuran_ke,tgl_realisasi,tgl_update\r\n"
+                                            "001234,\"Budi, S.E.\",1500000.50,3,2024-01-05,2024-01-05 14:07:33\r\n") +
+                                     QString::fromUtf8("000017,\"Ani \"\"Nona\"\" Śmigła\nBaris dua\",-250.00,12,"
+                                                       "1999-12-31,2023-12-31 00:00:00\r\n")
+                                         .toUtf8() +
+                                     QByteArray("009999,\"\",,,,\r\n"));
     ASSERT_EQ(notices->notices.size(), 1);
     EXPECT_EQ(notices->notices[0].kind, NoticeInformation);
-    EXPECT_EQ(notices->notices[0].text,
-              "Data berhasil diekspor ke " + QDir::toNativeSeparators(target));
+    EXPECT_EQ(notices->notices[0].text, "Data berhasil diekspor ke " + QDir::toNativeSeparators(target));
     EXPECT_EQ(filesInDir(), QStringList({"pinjaman.csv"}));
 }
 
@@ -202,8 +198,8 @@ TEST_F(GridExportTest, ExcelHoldsTheShownRowsAsTypedCellsInTheGridsFormats)
     const XlsxContent book(target);
     ASSERT_TRUE(book.isOpen());
     const QMap<QString, XlsxCell> cells = book.cells(1);
-    EXPECT_EQ(book.row(1, 1, 7), QStringList({"no_rekening", "Nama Nasabah", "saldo",
-                                              "angsuran_ke", "tgl_realisasi", "tgl_update", ""}));
+    EXPECT_EQ(book.row(1, 1, 7),
+              QStringList({"no_rekening", "Nama Nasabah", "saldo", "angsuran_ke", "tgl_realisasi", "tgl_update", ""}));
     for (const QString ref : {"A1", "B1", "F1"})
         EXPECT_TRUE(cells[ref].bold && isString(cells[ref])) << ref.toStdString();
     EXPECT_EQ(book.row(1, 2, 2), QStringList({"000017", QString::fromUtf8("Ani \"Nona\" Śmigła\nBaris dua")}));
@@ -242,9 +238,7 @@ TEST_F(GridExportTest, ExcelHoldsTheShownRowsAsTypedCellsInTheGridsFormats)
 TEST_F(GridExportTest, NullAndEmptyCellsAreLeftEmptyInExcel)
 {
     const QString target = path("kosong.xlsx");
-    EXPECT_TRUE(GridExport(*grid.filterModel(), grid.exportActions()->shownColumns())
-                    .writeXlsx(target)
-                    .ok());
+    EXPECT_TRUE(GridExport(*grid.filterModel(), grid.exportActions()->shownColumns()).writeXlsx(target).ok());
     const QMap<QString, XlsxCell> cells = XlsxContent(target).cells(1);
     EXPECT_TRUE(isString(cells.value("A4")));
     for (const QString ref : {"B4", "C4", "D4", "E4", "F4"})
@@ -349,8 +343,8 @@ TEST_F(GridExportTest, AFileThatCannotBeWrittenIsReported)
     grid.exportActions()->csvAction()->trigger();
     ASSERT_EQ(notices->notices.size(), 1);
     EXPECT_EQ(notices->notices[0].kind, NoticeWarning);
-    EXPECT_TRUE(notices->notices[0].text.startsWith(
-        "Data gagal diekspor ke " + QDir::toNativeSeparators(target) + ":\n"))
+    EXPECT_TRUE(
+        notices->notices[0].text.startsWith("Data gagal diekspor ke " + QDir::toNativeSeparators(target) + ":\n"))
         << notices->notices[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(model.rowCount(), 3);
@@ -369,10 +363,9 @@ protected:
 TEST_F(QueryGridExport, QueryFieldsKeepTheirTypes)
 {
     // Decimals come as exact text, big integers beyond Excel's 15 digits.
-    Query q(&dm_bpr1()->MyCon2,
-            "SELECT '00123' AS no_rekening, CAST(1234567.5 AS DECIMAL(18,2)) AS saldo, "
-            "CAST(12345678901234567 AS SIGNED) AS id_besar, DATE('2024-02-29') AS tgl, "
-            "CAST(NULL AS DECIMAL(10,2)) AS kosong");
+    Query q(&dm_bpr1()->MyCon2, "SELECT '00123' AS no_rekening, CAST(1234567.5 AS DECIMAL(18,2)) AS saldo, "
+                                "CAST(12345678901234567 AS SIGNED) AS id_besar, DATE('2024-02-29') AS tgl, "
+                                "CAST(NULL AS DECIMAL(10,2)) AS kosong");
     q.open();
     grid.setQuery(&q);
     const QList<ExportColumn> columns = grid.exportActions()->shownColumns();

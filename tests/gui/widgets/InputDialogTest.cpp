@@ -1,5 +1,5 @@
-#include "widgets/InputDialogWindow.h"
 #include "ScriptedModalRunner.h"
+#include "widgets/InputDialogWindow.h"
 #include "widgets/WindowNotifier.h"
 
 #include <QLabel>

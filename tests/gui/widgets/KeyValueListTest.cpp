@@ -13,8 +13,8 @@ TEST(KeyValueList, ShowsNameValueLinesInTwoColumns)
     EXPECT_EQ(list.value("nama modul"), "Support Table");
     EXPECT_EQ(list.value("keterangan tanpa nilai"), "");
     EXPECT_EQ(list.value("SQL"), "a=b"); // only the first "=" separates
-    EXPECT_EQ(list.lines(), QStringList({"Nama Modul=Support Table", "Tabel=kredit",
-                                         "keterangan tanpa nilai=", "SQL=a=b"}));
+    EXPECT_EQ(list.lines(),
+              QStringList({"Nama Modul=Support Table", "Tabel=kredit", "keterangan tanpa nilai=", "SQL=a=b"}));
     EXPECT_EQ(list.horizontalHeaderItem(0)->text(), "Key");
     EXPECT_EQ(list.horizontalHeaderItem(1)->text(), "Value");
 

@@ -1,17 +1,17 @@
+#include "ScriptedModalRunner.h"
+#include "widgets/ModalRunner.h"
 #include "widgets/NoticeWindow.h"
 #include "widgets/NoticeWindowManager.h"
 #include "widgets/SaveWindowJpeg.h"
-#include "widgets/ModalRunner.h"
-#include "ScriptedModalRunner.h"
 #include "widgets/WindowNotifier.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,8 +58,7 @@ TEST(NoticeWindows, KindsOneAndTwoShowCaptionedWindowsAndReturnFalse)
         EXPECT_TRUE(w->isCountingDown());
     }
     // Both are on screen at once, the newer one above the older.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return shown[1]->geometry().bottom() < shown[0]->geometry().top(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown[1]->geometry().bottom() < shown[0]->geometry().top(); }, 3000));
 }
 
 TEST(NoticeWindows, HeightGrowsWithTheText)
@@ -91,11 +90,13 @@ TEST(NoticeWindows, DisappearByThemselvesUnlessPinned)
     // The first window rests at the bottom; it leaves to the right, at the
     // same height.
     int bottomY = 0;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        if (passing && !passing->isMoving())
-            bottomY = passing->y();
-        return passing.isNull();
-    }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (passing && !passing->isMoving())
+                bottomY = passing->y();
+            return passing.isNull();
+        },
+        3000));
     ASSERT_GT(bottomY, 0);
     ASSERT_FALSE(pinned.isNull());
     EXPECT_TRUE(pinned->isVisible());
@@ -124,11 +125,13 @@ TEST(NoticeWindows, CloseButtonSlidesTheWindowOutToTheRight)
     EXPECT_TRUE(w->isLeaving());
     EXPECT_TRUE(notices.windows().windows().isEmpty());
     int lastX = restingX;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        if (w)
-            lastX = w->x();
-        return w.isNull();
-    }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (w)
+                lastX = w->x();
+            return w.isNull();
+        },
+        3000));
     EXPECT_GT(lastX, restingX); // it moved right before it went
 }
 
@@ -218,12 +221,14 @@ TEST(NoticeWindows, StackAboveFootersAndWithinTheScreen)
     for (int i = 0; i < 15; ++i)
         ShowNotice(NoticeInformation, QString("Pemberitahuan %1").arg(i));
     const QList<NoticeWindow*> shown = notices.windows().windows();
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (NoticeWindow* w : notices.windows().windows())
-            if (w->isMoving())
-                return false;
-        return true;
-    }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (NoticeWindow* w : notices.windows().windows())
+                if (w->isMoving())
+                    return false;
+            return true;
+        },
+        5000));
     ASSERT_LT(shown.size(), 15); // the oldest went
     EXPECT_EQ(shown.constLast()->text(), "Pemberitahuan 14");
     EXPECT_FALSE(shown.constLast()->isCollapsed());

@@ -14,8 +14,8 @@ namespace {
 QString builtInFormat(int id)
 {
     static const QHash<int, QString> formats = {
-        {0, "General"}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {14, "m/d/yy"},
-        {20, "h:mm"},   {21, "h:mm:ss"},       {22, "m/d/yy h:mm"},
+        {0, "General"}, {1, "0"},     {2, "0.00"},     {3, "#,##0"},        {4, "#,##0.00"},
+        {14, "m/d/yy"}, {20, "h:mm"}, {21, "h:mm:ss"}, {22, "m/d/yy h:mm"},
     };
     return formats.value(id, QStringLiteral("builtin %1").arg(id));
 }
@@ -31,7 +31,8 @@ QString columnName(int col)
 
 } // namespace
 
-XlsxContent::XlsxContent(const QString& path) : m_path(path)
+XlsxContent::XlsxContent(const QString& path)
+    : m_path(path)
 {
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, nullptr);
     if (!zip)
@@ -139,8 +140,7 @@ QStringList XlsxContent::row(int sheet, int row, int columns) const
 
 double ExcelSerial(int year, int month, int day, int hour, int minute, int second)
 {
-    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) +
-           (hour * 3600 + minute * 60 + second) / 86400.0;
+    return double(QDate(1899, 12, 30).daysTo(QDate(year, month, day))) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
 } // namespace tvx::test

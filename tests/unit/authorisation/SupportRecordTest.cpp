@@ -1,5 +1,5 @@
-#include "authorisation/ChangeReview.h"
 #include "authorisation/SupportRecord.h"
+#include "authorisation/ChangeReview.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,7 @@ TEST(SupportRecord, SupportTableBodyCarriesTheRfmAndNoExecuteLine)
 TEST(SupportRecord, ActivityAndScriptKeepTheSqlUnchanged)
 {
     const SupportExecution e = binlogRetention();
-    EXPECT_EQ(SupportActivityText(e, kDay),
-              "Execute Apply 7 hari, Tanggal=05 Januari 2024, keterangan=" + e.auditSql);
+    EXPECT_EQ(SupportActivityText(e, kDay), "Execute Apply 7 hari, Tanggal=05 Januari 2024, keterangan=" + e.auditSql);
     SupportExecution withExtra = e;
     withExtra.extraStatements << "INSERT INTO x SET a=1;";
     EXPECT_EQ(SupportScriptList(withExtra, "andi"),
@@ -68,7 +67,8 @@ TEST(SupportRecord, ActivityAndScriptKeepTheSqlUnchanged)
 TEST(SupportRecord, TheBodyCarriesTheApprovedObjectExactly)
 {
     SupportExecution e = binlogRetention();
-    e.change = ApprovedChange{"host:3306", "rwn_online",
+    e.change = ApprovedChange{"host:3306",
+                              "rwn_online",
                               {{"UPDATE t SET a='x\r\ny=\\n' WHERE id=1", 1},
                                {QString::fromUtf8("DELETE FROM t WHERE nama='Zoë\u2028' -- ;\nAND id=2"), -1}}};
     e.changeHash = ChangeHash(e.change);

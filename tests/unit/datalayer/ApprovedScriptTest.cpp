@@ -9,11 +9,10 @@ using namespace tvx;
 // statements (blanks, comments, ";") in none of them.
 TEST(ApprovedScript, StatementsAreWholeAndKeepWhatRuns)
 {
-    const QString script = QStringLiteral(
-        "-- ubah dua baris\n"
-        "UPDATE t SET a='x;y' /* catatan */ WHERE id=1; # sisa\r\n"
-        "  ;;\n"
-        "DELETE FROM t WHERE nama = 'Zoë \\' ;' ;  ");
+    const QString script = QStringLiteral("-- ubah dua baris\n"
+                                          "UPDATE t SET a='x;y' /* catatan */ WHERE id=1; # sisa\r\n"
+                                          "  ;;\n"
+                                          "DELETE FROM t WHERE nama = 'Zoë \\' ;' ;  ");
     const ApprovedChange c = ApprovedChangeOfScript("srv", "db", script, {1, 2});
     ASSERT_EQ(c.statements.size(), 2);
     EXPECT_EQ(c.statements[0].text, QStringLiteral("UPDATE t SET a='x;y' /* catatan */ WHERE id=1"));
@@ -29,8 +28,7 @@ TEST(ApprovedScript, StatementsAreWholeAndKeepWhatRuns)
 TEST(ApprovedScript, VersionedCommentsHaveNoApprovedForm)
 {
     const char* refused[] = {
-        "UPDATE t SET a=1 /*!, b=2 */ WHERE id=1;",
-        "UPDATE t SET a=1 WHERE id=1;/*!50000 DELETE FROM t */;",
+        "UPDATE t SET a=1 /*!, b=2 */ WHERE id=1;", "UPDATE t SET a=1 WHERE id=1;/*!50000 DELETE FROM t */;",
         "UPDATE t SET a=1 /*M!100000 , b=2 */ WHERE id=1;",
         "/* see /*! */ UPDATE t SET a=1 WHERE id=1;", // mentioned in a plain comment: refused all the same
     };

@@ -46,15 +46,12 @@ TEST(ConvertCell, DatesAndTimesReadFromTheirWireForm)
 // server's text, never NULL: a change must find the value again.
 TEST(ConvertCell, ValuesTheClientCannotHoldStayTheServersText)
 {
-    for (const auto& [kind, text] : {std::pair{FieldKind::Date, "0000-00-00"},
-                                     std::pair{FieldKind::Date, "2024-00-15"},
-                                     std::pair{FieldKind::Date, "2023-02-29"},
-                                     std::pair{FieldKind::Date, "2024-1x-01"},
-                                     std::pair{FieldKind::DateTime, "0000-00-00 00:00:00"},
-                                     std::pair{FieldKind::DateTime, "2024-01-05 14:07:33.123456"},
-                                     std::pair{FieldKind::Time, "08:30:00.500123"},
-                                     std::pair{FieldKind::Time, "838:59:59"},
-                                     std::pair{FieldKind::Time, "-01:00:00"}}) {
+    for (const auto& [kind, text] :
+         {std::pair{FieldKind::Date, "0000-00-00"}, std::pair{FieldKind::Date, "2024-00-15"},
+          std::pair{FieldKind::Date, "2023-02-29"}, std::pair{FieldKind::Date, "2024-1x-01"},
+          std::pair{FieldKind::DateTime, "0000-00-00 00:00:00"},
+          std::pair{FieldKind::DateTime, "2024-01-05 14:07:33.123456"}, std::pair{FieldKind::Time, "08:30:00.500123"},
+          std::pair{FieldKind::Time, "838:59:59"}, std::pair{FieldKind::Time, "-01:00:00"}}) {
         const QVariant v = cell(kind, text);
         EXPECT_EQ(v.typeId(), QMetaType::QString) << text;
         EXPECT_EQ(v.toString(), text);
@@ -70,7 +67,10 @@ TEST(ConvertCell, BitColumnsReadTheirBytes)
         std::string bytes;
         quint64 value;
     };
-    const Case cases[] = {{std::string("\x00", 1), 0}, {"\x01", 1}, {"1", 0x31}, {"12", 0x3132},
+    const Case cases[] = {{std::string("\x00", 1), 0},
+                          {"\x01", 1},
+                          {"1", 0x31},
+                          {"12", 0x3132},
                           {std::string("\x80\x00\x00\x00\x00\x00\x00\x01", 8), 0x8000000000000001ULL}};
     for (const Case& c : cases) {
         const QVariant v = ConvertCell(bit, c.bytes.data(), (unsigned long)c.bytes.size());

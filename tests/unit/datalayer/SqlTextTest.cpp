@@ -1,7 +1,7 @@
+#include "foundation/db/SqlText.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/Query.h"
-#include "foundation/db/SqlText.h"
 #include "foundation/net/PushNotification.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ TEST(Macros, ExpandByNameWithoutCaseAndToNothingWhenUnset)
         {"SELECT * FROM &nama_table &Where", "SELECT * FROM t1 WHERE a=1"},
         {"SELECT * FROM &NAMA_TABLE2", "SELECT * FROM "},
         {"SELECT a && b, x&1, a & b FROM t", "SELECT a && b, x&1, a & b FROM t"},
-        {"SELECT 'A&WHERE', \"&WHERE\", `&WHERE` FROM t &WHERE", "SELECT 'A&WHERE', \"&WHERE\", `&WHERE` FROM t WHERE a=1"},
+        {"SELECT 'A&WHERE', \"&WHERE\", `&WHERE` FROM t &WHERE",
+         "SELECT 'A&WHERE', \"&WHERE\", `&WHERE` FROM t WHERE a=1"},
         {"SELECT 'it''s &WHERE' &WHERE", "SELECT 'it''s &WHERE' WHERE a=1"},
         {"SELECT 'back\\' &WHERE' &WHERE", "SELECT 'back\\' &WHERE' WHERE a=1"},
         {"&WHERE&ORDER&WHERE", "WHERE a=1WHERE a=1"},

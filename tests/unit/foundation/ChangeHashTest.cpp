@@ -22,8 +22,9 @@ TEST(ChangeHash, IsSha256OfTheLengthPrefixedEncoding)
     const ApprovedChange one = change("srv", "db", {{"UPDATE t SET a=1", 1}});
     EXPECT_EQ(ApprovedChangeEncoding(one), QByteArray("12:tvx-change-13:srv2:db1:116:UPDATE t SET a=11:1"));
     EXPECT_EQ(ChangeHash(one), "cbebd848a723602c54c102b7fe1302b5d184e6d478d25b040f99c58876f85e66");
-    const ApprovedChange two = change("srv", "db", {{QString::fromUtf8("UPDATE t SET nama='Ani ✓' WHERE id=1"), -1},
-                                                    {"DELETE FROM t WHERE id=2", 1}});
+    const ApprovedChange two =
+        change("srv", "db",
+               {{QString::fromUtf8("UPDATE t SET nama='Ani ✓' WHERE id=1"), -1}, {"DELETE FROM t WHERE id=2", 1}});
     EXPECT_EQ(ChangeHash(two), "e4c157ae1df17652164b1f2f3e6e3516658e99ce90eae6800a2d6c7ead05d8a5");
     EXPECT_EQ(ShortChangeHash(ChangeHash(two)), QStringLiteral("e4c157ae1df1"));
 }

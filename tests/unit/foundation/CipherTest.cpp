@@ -6,8 +6,8 @@ using namespace tvx;
 
 TEST(Cipher, RoundTripsCredentials)
 {
-    for (const QString& plain : {QString("root"), QString("p@ss'w\"o\\rd"),
-                                 QString::fromUtf8("kata sandi ñ €"), QString(40, u'x')}) {
+    for (const QString& plain :
+         {QString("root"), QString("p@ss'w\"o\\rd"), QString::fromUtf8("kata sandi ñ €"), QString(40, u'x')}) {
         const QString cipher = EncryptText(plain);
         EXPECT_NE(cipher, plain);
         EXPECT_TRUE(cipher.size() % 32 == 0) << cipher.toStdString();
@@ -27,9 +27,8 @@ TEST(Cipher, BlankStaysBlank)
 TEST(Cipher, TextThatIsNotCipherOutputFailsClearly)
 {
     const QString good = EncryptText("secret");
-    for (const QString& bad : {QString("plain password"), QString("ABC"),
-                               QString(good).replace(0, 2, "ZZ"), good.left(good.size() - 32 + 0) + "00",
-                               QString(32, u'0')}) {
+    for (const QString& bad : {QString("plain password"), QString("ABC"), QString(good).replace(0, 2, "ZZ"),
+                               good.left(good.size() - 32 + 0) + "00", QString(32, u'0')}) {
         EXPECT_THROW(DecryptText(bad), CipherError) << bad.toStdString();
     }
 }

@@ -84,8 +84,10 @@ TEST(Configuration, EntriesPairSectionsWithNamesAndNewConnectionsTakeTheFirstFre
     const Case cases[] = {
         {"no file content", "", 1},
         {"nameless first section without keys", "[KONEKSI_01]\r\n[KONEKSI_02]\r\nName=B\r\n", 1},
-        {"nameless first section holding settings", "[KONEKSI_01]\r\nHost=h\r\n[KONEKSI_02]\r\nName=B\r\n"
-                                                    "[KONEKSI_03]\r\nName=C\r\n", 4},
+        {"nameless first section holding settings",
+         "[KONEKSI_01]\r\nHost=h\r\n[KONEKSI_02]\r\nName=B\r\n"
+         "[KONEKSI_03]\r\nName=C\r\n",
+         4},
         {"a gap", "[KONEKSI_01]\r\nName=A\r\n[KONEKSI_02]\r\nHost=h\r\n[KONEKSI_03]\r\nName=C\r\n", 2},
         {"all 25 named", full, 0},
         {"nameless first section holding settings, 02-25 named",

@@ -18,9 +18,8 @@ TEST(Dates, LongDateUsesIndonesianMonthNames)
     EXPECT_EQ(LongDateId(QDate(2024, 1, 5)), "05 Januari 2024");
     EXPECT_EQ(LongDateId(QDate(2024, 2, 29)), "29 Pebruari 2024");
     EXPECT_EQ(LongDateId(QDate(2023, 12, 31)), "31 Desember 2023");
-    const char* months[] = {"Januari", "Pebruari", "Maret",     "April",   "Mei",
-                            "Juni",    "Juli",     "Agustus",   "September",
-                            "Oktober", "November", "Desember"};
+    const char* months[] = {"Januari", "Pebruari", "Maret",     "April",   "Mei",      "Juni",
+                            "Juli",    "Agustus",  "September", "Oktober", "November", "Desember"};
     for (int m = 1; m <= 12; ++m)
         EXPECT_EQ(IndonesianMonthName(m), QString::fromLatin1(months[m - 1]));
 }

@@ -7,9 +7,8 @@ namespace {
 
 // RFC 8032, section 7.1, TEST 2: a one-byte message.
 const QByteArray kPublic = QByteArray::fromHex("3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c");
-const QByteArray kSignature = QByteArray::fromHex(
-    "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da"
-    "085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
+const QByteArray kSignature = QByteArray::fromHex("92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da"
+                                                  "085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d291612bb0c00");
 const QByteArray kMessage = QByteArray::fromHex("72");
 // The same key as SubjectPublicKeyInfo (DER), as openssl writes it.
 const QByteArray kSpki = QByteArray::fromHex("302a300506032b6570032100") + kPublic;
@@ -42,7 +41,8 @@ TEST(Ed25519, RefusesEverythingElseAndSaysWhy)
         {"short signature", kMessage, kSignature.left(63), key, "not an Ed25519 signature"},
         {"no key", kMessage, kSignature, QString(), "not an Ed25519 public key"},
         {"not base64", kMessage, kSignature, "@@@@", "not an Ed25519 public key"},
-        {"another kind of key", kMessage, kSignature, QString::fromLatin1(ed448.toBase64()), "not an Ed25519 public key"},
+        {"another kind of key", kMessage, kSignature, QString::fromLatin1(ed448.toBase64()),
+         "not an Ed25519 public key"},
     };
     for (const auto& c : cases) {
         QString why;

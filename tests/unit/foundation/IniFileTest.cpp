@@ -54,10 +54,8 @@ struct ReadCase {
 TEST_F(IniFileTest, ReadsValuesAsWindowsDoes)
 {
     const ReadCase cases[] = {
-        {"double quotes are taken off", "[K]\r\nName=\"Kantor Pusat\"\r\n", "K", "Name",
-         "Kantor Pusat"},
-        {"single quotes are taken off", "[K]\r\nName='Kantor Pusat'\r\n", "K", "Name",
-         "Kantor Pusat"},
+        {"double quotes are taken off", "[K]\r\nName=\"Kantor Pusat\"\r\n", "K", "Name", "Kantor Pusat"},
+        {"single quotes are taken off", "[K]\r\nName='Kantor Pusat'\r\n", "K", "Name", "Kantor Pusat"},
         {"blanks inside the quotes stay", "[K]\r\nName = \" a \" \r\n", "K", "Name", " a "},
         {"only the outer pair goes", "[K]\r\nName=\"\"x\"\"\r\n", "K", "Name", "\"x\""},
         {"quotes that differ stay", "[K]\r\nName=\"Pusat'\r\n", "K", "Name", "\"Pusat'"},
@@ -66,11 +64,9 @@ TEST_F(IniFileTest, ReadsValuesAsWindowsDoes)
         {"lone CR ends lines", "[A]\rx=1\r[B]\rx=2\r", "B", "x", "2"},
         {"mixed line breaks", "[A]\nx=1\r\n[B]\ry=2", "b", "Y", "2"},
         {"key with the empty name", "[s]\r\n=val_no_key\r\n[t]\r\n", "s", "", "val_no_key"},
-        {"header without its closing bracket", "[KONEKSI_01\r\nName=Pusat\r\n", "KONEKSI_01",
-         "Name", "Pusat"},
+        {"header without its closing bracket", "[KONEKSI_01\r\nName=Pusat\r\n", "KONEKSI_01", "Name", "Pusat"},
         {"comment is no key", "[A]\r\n;x=1\r\n", "A", "x", "def"},
-        {"no-break space is no blank", "[A]\r\nName=Pusat\xC2\xA0\r\n", "A", "Name",
-         QStringLiteral(u"Pusat\u00A0")},
+        {"no-break space is no blank", "[A]\r\nName=Pusat\xC2\xA0\r\n", "A", "Name", QStringLiteral(u"Pusat\u00A0")},
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -94,9 +90,12 @@ struct WriteCase {
 bool apply(const QString& file, const WriteCase& c)
 {
     switch (c.op) {
-    case Op::Write: return WriteIni(file, c.section, c.key, c.value);
-    case Op::Delete: return DeleteIniKey(file, c.section, c.key);
-    case Op::Erase: return EraseIniSection(file, c.section);
+    case Op::Write:
+        return WriteIni(file, c.section, c.key, c.value);
+    case Op::Delete:
+        return DeleteIniKey(file, c.section, c.key);
+    case Op::Erase:
+        return EraseIniSection(file, c.section);
     }
     return false;
 }
@@ -104,40 +103,36 @@ bool apply(const QString& file, const WriteCase& c)
 TEST_F(IniFileTest, WritesTheBytesWindowsWrites)
 {
     const WriteCase cases[] = {
-        {"a value change keeps the key's spelling and spacing",
-         "[Configuration]\r\n  SKIN = WLM \r\n", Op::Write, "configuration", "Skin", "Office",
-         "[Configuration]\r\n  SKIN = Office\r\n"},
-        {"a new section follows the last line without a blank line", "[A]\r\nx=1\r\n",
-         Op::Write, "B", "y", "2", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
-        {"a last line without a break is ended before a new section", "; kept\r\n[A]\r\nx=1",
-         Op::Write, "B", "y", "2", "; kept\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
-        {"a last line without a break is ended before a new key", "[A]\r\nx=1", Op::Write, "A",
-         "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
+        {"a value change keeps the key's spelling and spacing", "[Configuration]\r\n  SKIN = WLM \r\n", Op::Write,
+         "configuration", "Skin", "Office", "[Configuration]\r\n  SKIN = Office\r\n"},
+        {"a new section follows the last line without a blank line", "[A]\r\nx=1\r\n", Op::Write, "B", "y", "2",
+         "[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+        {"a last line without a break is ended before a new section", "; kept\r\n[A]\r\nx=1", Op::Write, "B", "y", "2",
+         "; kept\r\n[A]\r\nx=1\r\n[B]\r\ny=2\r\n"},
+        {"a last line without a break is ended before a new key", "[A]\r\nx=1", Op::Write, "A", "y", "2",
+         "[A]\r\nx=1\r\ny=2\r\n"},
         {"a changed last line is written anew with its break", "[A]\r\nx=1", Op::Write, "A", "x", "2",
          "[A]\r\nx=2\r\n"},
         {"a changed last line of an LF file gets LF", "[A]\nx=1", Op::Write, "A", "x", "2", "[A]\nx=2\n"},
-        {"a file without any line break gets CR LF", "[A]", Op::Write, "A", "x", "1",
-         "[A]\r\nx=1\r\n"},
+        {"a file without any line break gets CR LF", "[A]", Op::Write, "A", "x", "1", "[A]\r\nx=1\r\n"},
         {"an LF file gets LF lines", "[A]\nx=1\n", Op::Write, "A", "y", "2", "[A]\nx=1\ny=2\n"},
-        {"a CR file: the key of the second section is changed", "[A]\rx=1\r[B]\rx=2\r",
-         Op::Write, "B", "x", "3", "[A]\rx=1\r[B]\rx=3\r"},
-        {"a CR file: a new key goes into its section", "[A]\rx=1\r[B]\rx=2\r", Op::Write, "A",
-         "y", "4", "[A]\rx=1\ry=4\r[B]\rx=2\r"},
-        {"a header without its closing bracket takes the new key",
-         "[KONEKSI_01\r\nName=Pusat\r\n", Op::Write, "KONEKSI_01", "Host", "h",
-         "[KONEKSI_01\r\nName=Pusat\r\nHost=h\r\n"},
-        {"bytes code page 1252 leaves undefined are kept",
-         "[A]\r\nName=\x81\x8D\x8F\x90\x9D\r\n", Op::Write, "A", "x", "1",
-         "[A]\r\nName=\x81\x8D\x8F\x90\x9D\r\nx=1\r\n"},
-        {"a UTF-8 file keeps its BOM", "\xEF\xBB\xBF[A]\r\nName=Caf\xC3\xA9\r\n", Op::Write, "A",
-         "x", "1", "\xEF\xBB\xBF[A]\r\nName=Caf\xC3\xA9\r\nx=1\r\n"},
-        {"deleting the last line keeps the break before it", "[A]\r\nx=1\r\ny=2", Op::Delete,
-         "A", "y", "", "[A]\r\nx=1\r\n"},
+        {"a CR file: the key of the second section is changed", "[A]\rx=1\r[B]\rx=2\r", Op::Write, "B", "x", "3",
+         "[A]\rx=1\r[B]\rx=3\r"},
+        {"a CR file: a new key goes into its section", "[A]\rx=1\r[B]\rx=2\r", Op::Write, "A", "y", "4",
+         "[A]\rx=1\ry=4\r[B]\rx=2\r"},
+        {"a header without its closing bracket takes the new key", "[KONEKSI_01\r\nName=Pusat\r\n", Op::Write,
+         "KONEKSI_01", "Host", "h", "[KONEKSI_01\r\nName=Pusat\r\nHost=h\r\n"},
+        {"bytes code page 1252 leaves undefined are kept", "[A]\r\nName=\x81\x8D\x8F\x90\x9D\r\n", Op::Write, "A", "x",
+         "1", "[A]\r\nName=\x81\x8D\x8F\x90\x9D\r\nx=1\r\n"},
+        {"a UTF-8 file keeps its BOM", "\xEF\xBB\xBF[A]\r\nName=Caf\xC3\xA9\r\n", Op::Write, "A", "x", "1",
+         "\xEF\xBB\xBF[A]\r\nName=Caf\xC3\xA9\r\nx=1\r\n"},
+        {"deleting the last line keeps the break before it", "[A]\r\nx=1\r\ny=2", Op::Delete, "A", "y", "",
+         "[A]\r\nx=1\r\n"},
         {"erasing a section keeps the comments in it",
-         "[A]\r\nx=1\r\n[SID]\r\n; old settings\r\nk=v\r\n\r\n[B]\r\nz=3\r\n", Op::Erase, "SID",
-         "", "", "[A]\r\nx=1\r\n; old settings\r\n\r\n[B]\r\nz=3\r\n"},
-        {"erasing a section of a CR file", "[A]\rx=1\r[SID]\rk=v\r[B]\rz=3", Op::Erase, "sid",
-         "", "", "[A]\rx=1\r[B]\rz=3"},
+         "[A]\r\nx=1\r\n[SID]\r\n; old settings\r\nk=v\r\n\r\n[B]\r\nz=3\r\n", Op::Erase, "SID", "", "",
+         "[A]\r\nx=1\r\n; old settings\r\n\r\n[B]\r\nz=3\r\n"},
+        {"erasing a section of a CR file", "[A]\rx=1\r[SID]\rk=v\r[B]\rz=3", Op::Erase, "sid", "", "",
+         "[A]\rx=1\r[B]\rz=3"},
     };
     for (const WriteCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -155,10 +150,9 @@ TEST_F(IniFileTest, WriteKeepsEveryOtherLineCommentAndOrder)
     ASSERT_TRUE(WriteIni(file, "configuration", "SKIN", "Office"));
     ASSERT_TRUE(WriteIni(file, "Configuration", "User", "andi"));
     ASSERT_TRUE(WriteIni(file, "KONEKSI_02", "Name", "Cabang"));
-    EXPECT_EQ(readBytes(file),
-              "; installed by IT\r\n[Configuration]\r\nSkin=Office\r\nUser=andi\r\n"
-              "\r\n[KONEKSI_01]\r\nName=Pusat\r\n; note\r\nHost=10.0.0.5\r\n"
-              "[KONEKSI_02]\r\nName=Cabang\r\n");
+    EXPECT_EQ(readBytes(file), "; installed by IT\r\n[Configuration]\r\nSkin=Office\r\nUser=andi\r\n"
+                               "\r\n[KONEKSI_01]\r\nName=Pusat\r\n; note\r\nHost=10.0.0.5\r\n"
+                               "[KONEKSI_02]\r\nName=Cabang\r\n");
 }
 
 TEST_F(IniFileTest, WritesRefuseEmptyNames)

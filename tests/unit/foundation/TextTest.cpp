@@ -67,6 +67,5 @@ TEST(SqlQuote, QuotesSoThatNoValueCanEndItsLiteralEarly)
     EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
     EXPECT_EQ(QuotedStr("a\\' OR 1=1 -- "), "'a\\\\'' OR 1=1 -- '");
     EXPECT_EQ(QuotedStr(QString(QChar(0)) + "x\x1a"), "'\\0x\\Z'");
-    EXPECT_EQ(QuotedStr(QString::fromUtf8("baris\r\nñ \"kutip\"")),
-              QString::fromUtf8("'baris\r\nñ \"kutip\"'"));
+    EXPECT_EQ(QuotedStr(QString::fromUtf8("baris\r\nñ \"kutip\"")), QString::fromUtf8("'baris\r\nñ \"kutip\"'"));
 }

@@ -47,11 +47,32 @@ TEST(DisplayFormat, FormatsAmountsCountsAndDates)
 // plain decimals hands over to it.
 TEST(WireNumbers, ReadAsTheStandardParserReadsThem)
 {
-    const char* texts[] = {"0", "-0", "7", "-0.00", "0.10", "0.1", "19900.00", "-1990.50",
-                           "990000000.99", "123456789012345", "1234567890123456", "0.000000000000000000001",
-                           "0.0000000000000000000000001", "999999999999999.9", "12345678901234.56",
-                           "99999999999999999999", "1e5", "5.", ".5", "-.5", " 7 ", "+5", "1.5e-3",
-                           "00012.50", "9007199254740993", "0.30000000000000004"};
+    const char* texts[] = {"0",
+                           "-0",
+                           "7",
+                           "-0.00",
+                           "0.10",
+                           "0.1",
+                           "19900.00",
+                           "-1990.50",
+                           "990000000.99",
+                           "123456789012345",
+                           "1234567890123456",
+                           "0.000000000000000000001",
+                           "0.0000000000000000000000001",
+                           "999999999999999.9",
+                           "12345678901234.56",
+                           "99999999999999999999",
+                           "1e5",
+                           "5.",
+                           ".5",
+                           "-.5",
+                           " 7 ",
+                           "+5",
+                           "1.5e-3",
+                           "00012.50",
+                           "9007199254740993",
+                           "0.30000000000000004"};
     for (const char* text : texts) {
         const size_t n = std::strlen(text);
         double wire = 0;
@@ -65,7 +86,6 @@ TEST(WireNumbers, ReadAsTheStandardParserReadsThem)
         const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), expected);
         if (r.ec != std::errc() || r.ptr != plain.data() + plain.size())
             expected = 0; // not a number: no part of a sum
-        EXPECT_EQ(std::memcmp(&wire, &expected, sizeof wire), 0)
-            << text << ": " << wire << " against " << expected;
+        EXPECT_EQ(std::memcmp(&wire, &expected, sizeof wire), 0) << text << ": " << wire << " against " << expected;
     }
 }

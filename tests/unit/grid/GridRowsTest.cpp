@@ -1,9 +1,9 @@
 // The grid's rows over a row source, without widgets. Read through the
 // cells' wire text or through their values alone, the same rows must come
 // out in the same order, pass the same filters and add up the same.
+#include "grid/GridRows.h"
 #include "WireRows.h"
 #include "grid/DisplayFormat.h"
-#include "grid/GridRows.h"
 
 #include <mysql.h>
 
@@ -25,21 +25,21 @@ std::vector<ColumnCells> columnCells(bool slowColumns)
 {
     const Cell null = std::nullopt;
     std::vector<ColumnCells> columns = {
-        {MakeField(FieldKind::Text), {"Budi", "ani", "\u00d6konom", "\u212Aelvin", "12", " 7 ", "", null,
-                                      "zeta 1,2", "ANI", "\u00e9clair"}},
+        {MakeField(FieldKind::Text),
+         {"Budi", "ani", "\u00d6konom", "\u212Aelvin", "12", " 7 ", "", null, "zeta 1,2", "ANI", "\u00e9clair"}},
         {MakeField(FieldKind::Decimal, MYSQL_TYPE_NEWDECIMAL, 2),
          {"19900.00", "-1990.50", "0.00", null, "1234567.09", "-0.01", "990000000.99", "12.30"}},
         {MakeField(FieldKind::Integer, MYSQL_TYPE_LONG), {"19900", "-99", "0", "1000000", null, "7", "00120"}},
         {MakeField(FieldKind::Date, MYSQL_TYPE_DATE),
          {"2024-01-05", "2019-09-09", "2024-02-29", "0000-00-00", null, "2020-12-31"}},
         {MakeField(FieldKind::DateTime, MYSQL_TYPE_DATETIME),
-         {"2024-01-05 00:00:00", "2023-12-31 23:59:59.250", null, "2022-06-30 00:00:00.500",
-          "2024-12-31 12:09:00"}},
+         {"2024-01-05 00:00:00", "2023-12-31 23:59:59.250", null, "2022-06-30 00:00:00.500", "2024-12-31 12:09:00"}},
         {MakeField(FieldKind::Time, MYSQL_TYPE_TIME), {"09:09:09", "-01:00:00", "99:00:00", null, "08:30:00.500"}},
         {MakeField(FieldKind::Text), {"1", "0", "0", null}}, // a check-box column
     };
     if (slowColumns) {
-        columns.push_back({MakeField(FieldKind::Float, MYSQL_TYPE_DOUBLE), {"1.5", "-22500000000", "1e-05", null, "99.99"}});
+        columns.push_back(
+            {MakeField(FieldKind::Float, MYSQL_TYPE_DOUBLE), {"1.5", "-22500000000", "1e-05", null, "99.99"}});
         columns.push_back({MakeField(FieldKind::Integer, MYSQL_TYPE_BIT),
                            {std::string("\x01", 1), "1", std::string("\x00", 1), null}});
         columns.push_back({MakeField(FieldKind::Decimal, MYSQL_TYPE_NEWDECIMAL, 3), {"1234.565", "-0.004", "10.005"}});

@@ -4,10 +4,10 @@
 // values. Each tricky cell of each column type, under each display format
 // the screens use, is read both ways.
 #include "WireRows.h"
+#include "foundation/db/WireValue.h"
 #include "grid/CellText.h"
 #include "grid/GridCells.h"
 #include "grid/GridColumn.h"
-#include "foundation/db/WireValue.h"
 
 #include <mysql.h>
 
@@ -31,33 +31,47 @@ std::vector<ColumnCase> columnCases()
 {
     const Cell null = std::nullopt;
     return {
-        {"text", MakeField(FieldKind::Text), {""},
-         {"Budi", "ani", "\u00d6konom", "\u212Aelvin", "12", " 7 ", "", null, "zeta 1,2", "1e5", "-0.5",
-          "2024-01-05", "\u00e9clair", "00:00"}},
-        {"integer", MakeField(FieldKind::Integer, MYSQL_TYPE_LONG), {"", "#,#0", "#,#0.00"},
+        {"text",
+         MakeField(FieldKind::Text),
+         {""},
+         {"Budi", "ani", "\u00d6konom", "\u212Aelvin", "12", " 7 ", "", null, "zeta 1,2", "1e5", "-0.5", "2024-01-05",
+          "\u00e9clair", "00:00"}},
+        {"integer",
+         MakeField(FieldKind::Integer, MYSQL_TYPE_LONG),
+         {"", "#,#0", "#,#0.00"},
          {"1200", "-99", "0", "00120", "-007", "9007199254740993", "2024", null}},
-        {"decimal", MakeField(FieldKind::Decimal, MYSQL_TYPE_NEWDECIMAL, 3),
+        {"decimal",
+         MakeField(FieldKind::Decimal, MYSQL_TYPE_NEWDECIMAL, 3),
          {"", "#,#0.00", "#,#0.000", "#,#0"},
          {"1234.565", "-0.004", "99999999.995", "0.000", "-1.500", "10.005", "120.000", null}},
-        {"float", MakeField(FieldKind::Float, MYSQL_TYPE_DOUBLE), {"", "#,#0.00"},
+        {"float",
+         MakeField(FieldKind::Float, MYSQL_TYPE_DOUBLE),
+         {"", "#,#0.00"},
          {"1.5", "-22500000000", "1e-05", "0.1", "99.99", "12", null}},
-        {"date", MakeField(FieldKind::Date, MYSQL_TYPE_DATE), {"", "dd/MM/yyyy", "yyyy"},
+        {"date",
+         MakeField(FieldKind::Date, MYSQL_TYPE_DATE),
+         {"", "dd/MM/yyyy", "yyyy"},
          {"2024-01-05", "2024-02-29", "0000-00-00", "2023-02-29", "2024-00-10", "1999-12-31", null}},
-        {"date-time", MakeField(FieldKind::DateTime, MYSQL_TYPE_DATETIME),
+        {"date-time",
+         MakeField(FieldKind::DateTime, MYSQL_TYPE_DATETIME),
          {"", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"},
-         {"2024-01-05 00:00:00", "2023-12-31 23:59:59.250", "2022-06-30 00:00:00.500",
-          "0000-00-00 00:00:00", "2024-02-30 10:00:00", "2024-01-05 24:00:00",
-          "2024-01-05 14:07:33.123000", "2024-01-05 14:07:33.123456", "2024-01-05 14:07:33.", null}},
-        {"time", MakeField(FieldKind::Time, MYSQL_TYPE_TIME), {"", "HH:mm"},
-         {"08:30:00", "08:30:00.500", "08:30:00.500000", "08:30:00.500123", "99:00:00", "-01:00:00",
-          "838:59:59", "23:59:59", "00:00:00", null}},
-        {"bit", MakeField(FieldKind::Integer, MYSQL_TYPE_BIT), {"", "#,#0"},
+         {"2024-01-05 00:00:00", "2023-12-31 23:59:59.250", "2022-06-30 00:00:00.500", "0000-00-00 00:00:00",
+          "2024-02-30 10:00:00", "2024-01-05 24:00:00", "2024-01-05 14:07:33.123000", "2024-01-05 14:07:33.123456",
+          "2024-01-05 14:07:33.", null}},
+        {"time",
+         MakeField(FieldKind::Time, MYSQL_TYPE_TIME),
+         {"", "HH:mm"},
+         {"08:30:00", "08:30:00.500", "08:30:00.500000", "08:30:00.500123", "99:00:00", "-01:00:00", "838:59:59",
+          "23:59:59", "00:00:00", null}},
+        {"bit",
+         MakeField(FieldKind::Integer, MYSQL_TYPE_BIT),
+         {"", "#,#0"},
          {std::string("\x01", 1), "1", "12", std::string("\x00", 1), "\xff", null}},
     };
 }
 
-const char* const kNeedles[] = {"0", "1", "2", "5", "9", "00", "12", "20", "24", "99", "/", "-", ":",
-                                "a", "k", ".", " ", "1,2", "0.0", ",", "e"};
+const char* const kNeedles[] = {"0", "1", "2", "5", "9", "00", "12",  "20",  "24", "99", "/",
+                                "-", ":", "a", "k", ".", " ",  "1,2", "0.0", ",",  "e"};
 
 std::string describe(const ColumnCase& c, const char* format, const Cell& cell)
 {
@@ -110,8 +124,7 @@ TEST(WireAgreement, ShownTextOrderSumsAndMatchesReadFromTheWireAreThoseOfTheValu
                         const TextMatcher matcher(n, whole);
                         const TextMatcher::Result r = MatchWireCell(plan, matcher, data, length, buf);
                         if (r != TextMatcher::Undecided) {
-                            EXPECT_EQ(r == TextMatcher::Yes,
-                                      MatchesColumnFilter(shown, whole ? u'=' + n : n))
+                            EXPECT_EQ(r == TextMatcher::Yes, MatchesColumnFilter(shown, whole ? u'=' + n : n))
                                 << what << (whole ? " is " : " holds ") << needle;
                         }
                     }

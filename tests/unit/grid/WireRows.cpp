@@ -14,7 +14,9 @@ FieldInfo MakeField(FieldKind kind, int mysqlType, int decimals)
 }
 
 WireRows::WireRows(QList<FieldInfo> fields, bool keepWire)
-    : m_fields(std::move(fields)), m_keepWire(keepWire), m_store(int(m_fields.size()))
+    : m_fields(std::move(fields)),
+      m_keepWire(keepWire),
+      m_store(int(m_fields.size()))
 {
 }
 
@@ -43,10 +45,7 @@ void WireRows::change(int row, int column, const QVariant& value)
 
 void WireRows::removeRow(int row) { m_ids.erase(m_ids.begin() + row); }
 
-const FieldInfo* WireRows::sourceField(int column) const
-{
-    return m_keepWire ? &m_fields.at(column) : nullptr;
-}
+const FieldInfo* WireRows::sourceField(int column) const { return m_keepWire ? &m_fields.at(column) : nullptr; }
 
 QVariant WireRows::cellValue(int row, int column) const
 {
@@ -62,10 +61,7 @@ QVariant WireRows::cellValue(int row, int column) const
 
 QString WireRows::cellText(int, int, const QVariant& value) const { return FieldText(value); }
 
-bool WireRows::cellChanged(int row, int column) const
-{
-    return m_changed.contains({m_ids[size_t(row)], column});
-}
+bool WireRows::cellChanged(int row, int column) const { return m_changed.contains({m_ids[size_t(row)], column}); }
 
 bool WireRows::storedCell(int row, int column, const char** data, unsigned long* length) const
 {
@@ -76,8 +72,7 @@ bool WireRows::storedCell(int row, int column, const char** data, unsigned long*
     return true;
 }
 
-bool WireRows::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes,
-                         size_t* size) const
+bool WireRows::storedRow(int row, const char** data, unsigned long* lengths, const char** bytes, size_t* size) const
 {
     const int id = m_ids[size_t(row)];
     if (!m_keepWire)

@@ -41,15 +41,14 @@ public:
     QString cellText(int row, int column, const QVariant& value) const override;
     bool cellChanged(int row, int column) const override;
     bool storedCell(int row, int column, const char** data, unsigned long* length) const override;
-    bool storedRow(int row, const char** data, unsigned long* lengths, const char** bytes,
-                   size_t* size) const override;
+    bool storedRow(int row, const char** data, unsigned long* lengths, const char** bytes, size_t* size) const override;
     const RowStore* plainRows() const override;
 
 private:
     QList<FieldInfo> m_fields;
     bool m_keepWire;
     RowStore m_store;
-    std::vector<int> m_ids; // shown row -> store row
+    std::vector<int> m_ids;                         // shown row -> store row
     QHash<std::pair<int, int>, QVariant> m_changed; // (store row, column)
 };
 

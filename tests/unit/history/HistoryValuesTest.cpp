@@ -23,8 +23,8 @@ ChangeField field(FieldKind kind, bool bit = false, bool singleFloat = false)
 struct ValueCase {
     const char* name;
     ChangeField field;
-    QVariant value;   // as the data layer reads it
-    QJsonValue kept;  // as the history keeps it
+    QVariant value;  // as the data layer reads it
+    QJsonValue kept; // as the history keeps it
 };
 
 // A value kept in the history and read back gives the same SQL literal and

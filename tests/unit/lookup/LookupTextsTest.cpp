@@ -19,8 +19,8 @@ class JournalOfficePart : public ::testing::TestWithParam<OfficeCase> {};
 TEST_P(JournalOfficePart, EachCaseGivesItsOwnCondition)
 {
     const OfficeCase c = GetParam();
-    JournalFilterInput in{"rwn_online", c.office, "002", c.costCenter, c.consolidated,
-                          QDate(2026, 12, 1), QDate(2026, 12, 11), "O'Bukti\\"};
+    JournalFilterInput in{"rwn_online",        c.office,   "002", c.costCenter, c.consolidated, QDate(2026, 12, 1),
+                          QDate(2026, 12, 11), "O'Bukti\\"};
     const QString tail = " AND tgl_trans BETWEEN '2026-12-01' AND '2026-12-11' AND (no_bukti LIKE "
                          "'%O''Bukti\\\\%'       OR uraian LIKE '%O''Bukti\\\\%')";
     const QString part = c.officePart;
@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         OfficeCase{"005", "HO", true,
                    "WHERE kode_kantor IN (SELECT kode_kantor    FROM rwn_online.app_kode_kantor    WHERE "
                    "kode_cabang='002') AND cost_center='HO' AND kode_cabang='002'"},
-        OfficeCase{"005", "HO", false, "WHERE kode_kantor='005'"},
-        OfficeCase{" * ", "HO", true, ""}, OfficeCase{"*", "", false, ""}));
+        OfficeCase{"005", "HO", false, "WHERE kode_kantor='005'"}, OfficeCase{" * ", "HO", true, ""},
+        OfficeCase{"*", "", false, ""}));
 
 TEST(JournalDetail, DebitLinesFirstForTheQuotedJournal)
 {
@@ -48,9 +48,9 @@ TEST(JournalDetail, DebitLinesFirstForTheQuotedJournal)
 
 TEST(LoanGrades, NamesOfTheFourGradesAndMacetForEveryOtherValue)
 {
-    const std::pair<QVariant, const char*> cases[] = {
-        {1, "Lancar"}, {"2", "DPK"}, {3, "Kurang Lancar"}, {4, "Diragukan"},
-        {5, "Macet"},  {0, "Macet"}, {QVariant(), "Macet"}, {"x", "Macet"}};
+    const std::pair<QVariant, const char*> cases[] = {{1, "Lancar"},         {"2", "DPK"},  {3, "Kurang Lancar"},
+                                                      {4, "Diragukan"},      {5, "Macet"},  {0, "Macet"},
+                                                      {QVariant(), "Macet"}, {"x", "Macet"}};
     for (const auto& [grade, name] : cases)
         EXPECT_EQ(KolekName(grade), name) << grade.toString().toStdString();
 }
@@ -63,12 +63,12 @@ TEST(AutoDebit, BisaOnlyWhenTheInstalmentFitsAndTheBlocksEqualItExactly)
     };
     const Case cases[] = {
         {"812700.00", "36532900.00", "812700.00", "Bisa"},
-        {"812700.00", "36532900.00", "812700.01", "Tidak bisa"},      // blocks differ by a cent
+        {"812700.00", "36532900.00", "812700.01", "Tidak bisa"}, // blocks differ by a cent
         {"812700.00", "36532900.00", "812699.99", "Tidak bisa"},
-        {"812700.00", "812699.99", "812700.00", "Tidak bisa"},        // not enough to debit
-        {"812700.00", "812700.00", "812700.00", "Bisa"},              // exactly enough
-        {"812700.00", QVariant(), "812700.00", "Tidak bisa"},         // empty counts as 0
-        {QVariant(), QVariant(), QVariant(), "Bisa"},                 // nothing due, nothing blocked
+        {"812700.00", "812699.99", "812700.00", "Tidak bisa"}, // not enough to debit
+        {"812700.00", "812700.00", "812700.00", "Bisa"},       // exactly enough
+        {"812700.00", QVariant(), "812700.00", "Tidak bisa"},  // empty counts as 0
+        {QVariant(), QVariant(), QVariant(), "Bisa"},          // nothing due, nothing blocked
     };
     for (const Case& c : cases)
         EXPECT_EQ(AutoDebitVerdict(c.instalment, c.debitable, c.blocks), c.verdict)

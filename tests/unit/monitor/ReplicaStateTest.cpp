@@ -23,8 +23,8 @@ TEST(ReplicaJudgement, ThreadsAndLagDecideTheColour)
         {"", "", QVariant(), ReplicaHealth::Broken},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JudgeReplica(c.io, c.sql, c.lag, 60), c.health) << c.io << "/" << c.sql << "/"
-                                                                  << c.lag.toString().toStdString();
+        EXPECT_EQ(JudgeReplica(c.io, c.sql, c.lag, 60), c.health)
+            << c.io << "/" << c.sql << "/" << c.lag.toString().toStdString();
 }
 
 TEST(LogsStillNeeded, FromTheOldestNeededLogUpToButNotTheActiveOne)

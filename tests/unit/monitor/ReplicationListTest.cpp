@@ -1,6 +1,6 @@
 #include "foundation/config/IniFile.h"
-#include "monitor/MaslaveMonitorIni.h"
 #include "foundation/util/Cipher.h"
+#include "monitor/MaslaveMonitorIni.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,8 +94,8 @@ TEST(SlotPortText, MissingIsTheDefaultPortAndNonNumbersAreRejected)
         const char* text;
         unsigned port;
     };
-    for (const Case& c : {Case{"", 3306}, Case{"3307", 3307}, Case{" 33081 ", 33081}, Case{"33o6", 0},
-                          Case{"70000", 0}, Case{"0", 0}})
+    for (const Case& c :
+         {Case{"", 3306}, Case{"3307", 3307}, Case{" 33081 ", 33081}, Case{"33o6", 0}, Case{"70000", 0}, Case{"0", 0}})
         EXPECT_EQ(SlotPort(c.text), c.port) << c.text;
 }
 

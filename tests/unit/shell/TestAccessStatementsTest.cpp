@@ -35,9 +35,12 @@ TEST(TestAccessStatements, ServerFlavourDecidesHowAccountsAreWritten)
         bool writable;
     };
     const Case cases[] = {
-        {"10.11.19-MariaDB-0+deb12u1", true, false}, {"10.4.0-MariaDB", true, false},
-        {"10.3.39-MariaDB-log", true, true},         {"5.5.5-10.6.12-MariaDB", true, false},
-        {"8.0.36", false, false},                    {"5.7.44-log", false, true},
+        {"10.11.19-MariaDB-0+deb12u1", true, false},
+        {"10.4.0-MariaDB", true, false},
+        {"10.3.39-MariaDB-log", true, true},
+        {"5.5.5-10.6.12-MariaDB", true, false},
+        {"8.0.36", false, false},
+        {"5.7.44-log", false, true},
     };
     for (const Case& c : cases) {
         const ServerFlavour f = ParseServerFlavour(c.version);
@@ -63,17 +66,18 @@ TEST(TestAccessStatements, HostRewriteOnWritableAccountTables)
 TEST(TestAccessStatements, HostRewriteThroughAccountStatements)
 {
     const ServerFlavour modern = ParseServerFlavour("10.11.6-MariaDB");
-    const QStringList s = HostRewriteStatements(settings(), modern, true, {"app", "crm", "ujicoba"}, {"crm", "ujicoba"});
-    EXPECT_EQ(s, QStringList({"DROP USER IF EXISTS 'ujicoba'@'%' ;",
-                              "RENAME USER 'app'@'10.0.0.1' TO 'app'@'%' ;",
+    const QStringList s =
+        HostRewriteStatements(settings(), modern, true, {"app", "crm", "ujicoba"}, {"crm", "ujicoba"});
+    EXPECT_EQ(s, QStringList({"DROP USER IF EXISTS 'ujicoba'@'%' ;", "RENAME USER 'app'@'10.0.0.1' TO 'app'@'%' ;",
                               "RENAME USER 'ujicoba'@'10.0.0.1' TO 'ujicoba'@'%' ;",
                               "SET GLOBAL log_bin_trust_function_creators = 1;", "FLUSH PRIVILEGES;"}));
 }
 
 TEST(TestAccessStatements, AccountsAndFinalBatch)
 {
-    EXPECT_EQ(AccountStatements({"crm", "it's"}, false, {"GRANT SELECT ON `webtool`.* TO "}),
-              QStringList({"CREATE USER 'crm'@'%' IDENTIFIED BY 'it''s';", "GRANT SELECT ON `webtool`.* TO 'crm'@'%';"}));
+    EXPECT_EQ(
+        AccountStatements({"crm", "it's"}, false, {"GRANT SELECT ON `webtool`.* TO "}),
+        QStringList({"CREATE USER 'crm'@'%' IDENTIFIED BY 'it''s';", "GRANT SELECT ON `webtool`.* TO 'crm'@'%';"}));
     EXPECT_EQ(AccountStatements({"crm", "x"}, true, {}), QStringList());
     EXPECT_EQ(AccountStatements({"", "x"}, false, CrmGrantHeads()), QStringList());
     EXPECT_EQ(CrmGrantQuerySql("crm"),

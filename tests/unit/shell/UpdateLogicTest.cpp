@@ -1,6 +1,6 @@
+#include "shell/UpdateLogic.h"
 #include "FileHttpServer.h"
 #include "shell/LoginFlow.h"
-#include "shell/UpdateLogic.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -78,9 +78,9 @@ TEST(UpdateLogic, PackageNamesAndPaths)
         bool safe;
     };
     const Case cases[] = {
-        {"AppSetup.zip", true}, {"lib/a.zip", true},  {"x..y/z", true},   {"../x", false},
-        {"a/../../x", false},   {"a\\..\\x", false},  {"/etc/x", false},  {"\\x", false},
-        {"C:/x", false},        {"C:x", false},       {"", false},
+        {"AppSetup.zip", true}, {"lib/a.zip", true}, {"x..y/z", true},  {"../x", false},
+        {"a/../../x", false},   {"a\\..\\x", false}, {"/etc/x", false}, {"\\x", false},
+        {"C:/x", false},        {"C:x", false},      {"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsSafeRelativePath(c.path), c.safe) << c.path;

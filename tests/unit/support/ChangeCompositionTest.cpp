@@ -38,11 +38,9 @@ protected:
 
 TEST_F(Composition, EditWritesOldToNewInTheAuditAndNewInTheScript)
 {
-    set.postRow(T, "id", RowState::Editing,
-                {text("ID", 5, 5), text("Nama", "A", "B"), text("kota", "X", "X")});
+    set.postRow(T, "id", RowState::Editing, {text("ID", 5, 5), text("Nama", "A", "B"), text("kota", "X", "X")});
     EXPECT_EQ(set.cAuditTrail, "UPDATE " + T + " SET nama = 'A' >> 'B' WHERE id = '5';");
-    EXPECT_EQ(set.cScriptSQL,
-              "UPDATE " + QT + " SET `Nama` = 'B' WHERE `ID` = '5' AND " + holds("Nama", "'A'") + ";");
+    EXPECT_EQ(set.cScriptSQL, "UPDATE " + QT + " SET `Nama` = 'B' WHERE `ID` = '5' AND " + holds("Nama", "'A'") + ";");
     EXPECT_EQ(set.cAksi, "Update");
     EXPECT_EQ(set.nJmlCache, 1);
     EXPECT_TRUE(notifier->notices.isEmpty());
@@ -51,7 +49,8 @@ TEST_F(Composition, EditWritesOldToNewInTheAuditAndNewInTheScript)
 TEST_F(Composition, InsertListsOnlyTheFieldsGivenAValue)
 {
     set.postRow(T, "id", RowState::Inserting,
-                {text("id", QVariant(), "6"), text("nama", QVariant(), "C"),
+                {text("id", QVariant(), "6"),
+                 text("nama", QVariant(), "C"),
                  text("kota", QVariant(), QVariant()),
                  {"tgl", FieldClass::Date, QVariant(), QVariant()}});
     EXPECT_EQ(set.cAuditTrail, "INSERT INTO " + T + " SET id = '6', nama = 'C';");
@@ -65,8 +64,8 @@ TEST_F(Composition, DeleteWithATwoColumnKeyBreaksTheConditionAndRequiresTheWhole
 {
     set.deleteRow(T, "a,b", {text("a", 1, 1), text("nama", "x", "x"), text("b", 2, 2)});
     EXPECT_EQ(set.cAuditTrail, "DELETE FROM " + T + " WHERE a = '1'\r\n AND b = '2'\r\n AND nama = 'x';");
-    EXPECT_EQ(set.cScriptSQL, "DELETE FROM " + QT + " WHERE `a` = '1'\r\n AND `b` = '2'\r\n AND " +
-                                  holds("nama", "'x'") + ";");
+    EXPECT_EQ(set.cScriptSQL,
+              "DELETE FROM " + QT + " WHERE `a` = '1'\r\n AND `b` = '2'\r\n AND " + holds("nama", "'x'") + ";");
     EXPECT_EQ(set.cAksi, "Delete");
 }
 
@@ -74,7 +73,8 @@ TEST_F(Composition, ClearedDateBecomesNullAndClearedTextBecomesEmpty)
 {
     const QDateTime when(QDate(2024, 3, 1), QTime(8, 30, 0));
     set.postRow(T, "id", RowState::Editing,
-                {text("id", 1, 1), {"tgl", FieldClass::Date, QDate(2024, 1, 5), ""},
+                {text("id", 1, 1),
+                 {"tgl", FieldClass::Date, QDate(2024, 1, 5), ""},
                  {"waktu", FieldClass::DateTime, when, QVariant()},
                  text("nama", "A", ""),
                  {"tgl_baru", FieldClass::Date, QVariant(), QDate(2024, 2, 29)}});
@@ -83,16 +83,14 @@ TEST_F(Composition, ClearedDateBecomesNullAndClearedTextBecomesEmpty)
                                   " WHERE `id` = '1' AND `tgl` <=> '2024-01-05' AND"
                                   " `waktu` <=> '2024-03-01 08:30:00' AND " +
                                   holds("nama", "'A'") + " AND `tgl_baru` IS NULL;");
-    EXPECT_EQ(set.cAuditTrail,
-              "UPDATE " + T +
-                  " SET tgl = '2024-01-05' >> NULL, waktu = '2024-03-01 08:30:00' >> NULL,"
-                  " nama = 'A' >> '', tgl_baru = NULL >> '2024-02-29' WHERE id = '1';");
+    EXPECT_EQ(set.cAuditTrail, "UPDATE " + T +
+                                   " SET tgl = '2024-01-05' >> NULL, waktu = '2024-03-01 08:30:00' >> NULL,"
+                                   " nama = 'A' >> '', tgl_baru = NULL >> '2024-02-29' WHERE id = '1';");
 }
 
 TEST_F(Composition, NullKeyIsMatchedAsNull)
 {
-    set.postRow(T, "kode", RowState::Editing,
-                {text("kode", QVariant(), QVariant()), text("nama", "A", "B")});
+    set.postRow(T, "kode", RowState::Editing, {text("kode", QVariant(), QVariant()), text("nama", "A", "B")});
     EXPECT_EQ(set.cScriptSQL,
               "UPDATE " + QT + " SET `nama` = 'B' WHERE `kode` IS NULL AND " + holds("nama", "'A'") + ";");
     EXPECT_EQ(set.cAuditTrail, "UPDATE " + T + " SET nama = 'A' >> 'B' WHERE kode IS NULL;");
@@ -102,8 +100,7 @@ TEST_F(Composition, NoPrimaryKeyWarnsAtEveryUpdateAndDelete)
 {
     set.postRow(T, "", RowState::Editing, {text("nama", "A", "B")});
     set.deleteRow(T, "", {text("nama", "B", "B")});
-    EXPECT_EQ(set.cScriptSQL,
-              "UPDATE " + QT + " SET `nama` = 'B' WHERE ;DELETE FROM " + QT + " WHERE ;");
+    EXPECT_EQ(set.cScriptSQL, "UPDATE " + QT + " SET `nama` = 'B' WHERE ;DELETE FROM " + QT + " WHERE ;");
     EXPECT_EQ(notifier->texts(NoticeWarning),
               QStringList({"Query tidak memiliki key...!", "Query tidak memiliki key...!"}));
     EXPECT_EQ(set.cAksi, "Update,Delete");
@@ -119,7 +116,9 @@ TEST_F(Composition, APostWithoutARealChangeIsNoChange)
     const QList<Case> cases = {
         {"untouched row", RowState::Editing, {text("id", 1, 1), text("nama", "A", "A")}},
         {"own value typed back", RowState::Editing, {text("id", 1, 1), text("nama", "A", QString("A"))}},
-        {"new row left empty", RowState::Inserting, {text("id", QVariant(), QVariant()), text("nama", QVariant(), QVariant())}},
+        {"new row left empty",
+         RowState::Inserting,
+         {text("id", QVariant(), QVariant()), text("nama", QVariant(), QVariant())}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,10 +146,10 @@ TEST_F(Composition, TwoPostsOfOneRowFollowTheValuesTheFirstLeaves)
     set.postRow(T, "id", RowState::Editing, {text("id", 1, 2), text("nama", "A", "B")});
     set.postRow(T, "id", RowState::Editing, {text("id", 1, 2), text("nama", "A", "C")});
     set.deleteRow(T, "id", {text("id", 1, 1), text("nama", "A", "A")});
-    EXPECT_EQ(set.cScriptSQL,
-              "UPDATE " + QT + " SET `id` = '2', `nama` = 'B' WHERE `id` = '1' AND " + holds("nama", "'A'") +
-                  ";UPDATE " + QT + " SET `nama` = 'C' WHERE `id` = '2' AND " + holds("nama", "'B'") +
-                  ";DELETE FROM " + QT + " WHERE `id` = '2'\r\n AND " + holds("nama", "'C'") + ";");
+    EXPECT_EQ(set.cScriptSQL, "UPDATE " + QT + " SET `id` = '2', `nama` = 'B' WHERE `id` = '1' AND " +
+                                  holds("nama", "'A'") + ";UPDATE " + QT + " SET `nama` = 'C' WHERE `id` = '2' AND " +
+                                  holds("nama", "'B'") + ";DELETE FROM " + QT + " WHERE `id` = '2'\r\n AND " +
+                                  holds("nama", "'C'") + ";");
     EXPECT_EQ(set.statements.size(), 3);
     EXPECT_EQ(set.nJmlCache, 3);
     EXPECT_EQ(set.cAksi, "Update,Delete");
@@ -166,18 +165,16 @@ TEST_F(Composition, OnlyColumnsNamedInTheKeyJoinTheKeyCondition)
 
 TEST_F(Composition, HostileValuesStayInsideTheirLiterals)
 {
-    set.postRow(T, "id", RowState::Editing,
-                {text("id", 1, 1), text("nama", "A", QString::fromUtf8("O'Brien \\' ñ"))});
-    EXPECT_EQ(set.cScriptSQL, "UPDATE " + QT + " SET `nama` = 'O''Brien \\\\'' ñ' WHERE `id` = '1' AND " +
-                                  holds("nama", "'A'") + ";");
+    set.postRow(T, "id", RowState::Editing, {text("id", 1, 1), text("nama", "A", QString::fromUtf8("O'Brien \\' ñ"))});
+    EXPECT_EQ(set.cScriptSQL,
+              "UPDATE " + QT + " SET `nama` = 'O''Brien \\\\'' ñ' WHERE `id` = '1' AND " + holds("nama", "'A'") + ";");
 }
 
 TEST_F(Composition, ShowLogInformsWithTheWholeAuditTrail)
 {
     set.showLog = true;
     set.postRow(T, "id", RowState::Inserting, {text("id", QVariant(), 7)});
-    EXPECT_EQ(notifier->texts(NoticeInformation),
-              QStringList{"Task Add :: \r\nINSERT INTO " + T + " SET id = '7';"});
+    EXPECT_EQ(notifier->texts(NoticeInformation), QStringList{"Task Add :: \r\nINSERT INTO " + T + " SET id = '7';"});
 }
 
 TEST_F(Composition, SaveCaptionFollowsThePendingCount)
@@ -191,8 +188,7 @@ TEST_F(Composition, SaveCaptionFollowsThePendingCount)
     EXPECT_EQ(set.saveCaption(), "Simpan");
 }
 
-ChangeField typed(const char* name, FieldKind kind, QVariant oldValue = QVariant(),
-                  QVariant newValue = QVariant())
+ChangeField typed(const char* name, FieldKind kind, QVariant oldValue = QVariant(), QVariant newValue = QVariant())
 {
     ChangeField f{name, FieldClass::Other, oldValue, newValue};
     f.kind = kind;
@@ -230,8 +226,7 @@ TEST(SqlLiterals, FollowTheColumnType)
         {bit, quint64(0), "b'0'", "`b` <=> b'0'"},
         {typed("raw", FieldKind::Bytes), QByteArray("\0\xff'", 3), "X'00ff27'", "`raw` <=> X'00ff27'"},
         {typed("t", FieldKind::Text), QString(""), "''", "`t` <=> _utf8mb4'' COLLATE utf8mb4_nopad_bin"},
-        {typed("desc", FieldKind::Text), QString("a`b"), "'a`b'",
-         "`desc` <=> _utf8mb4'a`b' COLLATE utf8mb4_nopad_bin"},
+        {typed("desc", FieldKind::Text), QString("a`b"), "'a`b'", "`desc` <=> _utf8mb4'a`b' COLLATE utf8mb4_nopad_bin"},
         {typed("we`ird", FieldKind::Time), QTime(8, 5, 1), "'08:05:01'", "`we``ird` <=> '08:05:01'"},
     };
     for (const Case& c : cases) {
@@ -263,8 +258,7 @@ TEST_F(Composition, ANewValueThatIsNotOfItsColumnIsRefusedAndNotCounted)
     EXPECT_FALSE(set.postRow(T, "id", RowState::Editing,
                              {typed("id", FieldKind::Integer, qint64(1), qint64(1)),
                               typed("saldo", FieldKind::Decimal, QString("1000"), QString("15OO"))}));
-    EXPECT_EQ(notifier->texts(NoticeWarning),
-              QStringList{"Nilai kolom saldo tidak sesuai tipe kolomnya: 15OO"});
+    EXPECT_EQ(notifier->texts(NoticeWarning), QStringList{"Nilai kolom saldo tidak sesuai tipe kolomnya: 15OO"});
     EXPECT_EQ(set.nJmlCache, 0);
     EXPECT_TRUE(set.cScriptSQL.isEmpty());
     EXPECT_TRUE(set.statements.isEmpty());
@@ -283,27 +277,28 @@ TEST_F(Composition, RowsOfTheDataLayerKeepTheirFieldClasses)
 {
     RowChange change;
     change.kind = RowChange::Edit;
-    for (auto [name, kind] : {std::pair{"id", FieldKind::Integer}, {"tgl", FieldKind::Date},
-                              {"waktu", FieldKind::DateTime}, {"jam", FieldKind::Time},
+    for (auto [name, kind] : {std::pair{"id", FieldKind::Integer},
+                              {"tgl", FieldKind::Date},
+                              {"waktu", FieldKind::DateTime},
+                              {"jam", FieldKind::Time},
                               {"nominal", FieldKind::Decimal}}) {
         FieldInfo f;
         f.name = name;
         f.kind = kind;
         change.fields << f;
     }
-    change.oldValues = {qint64(5), QDate(2024, 1, 5), QDateTime(QDate(2024, 1, 5), QTime(8, 0)),
-                        QTime(8, 30), QString("10.50")};
-    change.newValues = {qint64(5), QDate(2024, 2, 1), QVariant(), QTime(9, 15, 5),
-                        QString("11.00")};
+    change.oldValues = {qint64(5), QDate(2024, 1, 5), QDateTime(QDate(2024, 1, 5), QTime(8, 0)), QTime(8, 30),
+                        QString("10.50")};
+    change.newValues = {qint64(5), QDate(2024, 2, 1), QVariant(), QTime(9, 15, 5), QString("11.00")};
     const QList<ChangeField> fields = ChangeFieldsOf(change);
     ASSERT_EQ(fields.size(), 5);
     EXPECT_EQ(fields[1].type, FieldClass::Date);
     EXPECT_EQ(fields[2].type, FieldClass::DateTime);
     EXPECT_EQ(fields[3].type, FieldClass::Other);
     set.postRow(T, "id", RowState::Editing, fields);
-    EXPECT_EQ(set.cAuditTrail,
-              "UPDATE " + T + " SET tgl = '2024-01-05' >> '2024-02-01', waktu = '2024-01-05 08:00:00' "
-              ">> NULL, jam = '08:30:00' >> '09:15:05', nominal = 10.50 >> 11.00 WHERE id = 5;");
+    EXPECT_EQ(set.cAuditTrail, "UPDATE " + T +
+                                   " SET tgl = '2024-01-05' >> '2024-02-01', waktu = '2024-01-05 08:00:00' "
+                                   ">> NULL, jam = '08:30:00' >> '09:15:05', nominal = 10.50 >> 11.00 WHERE id = 5;");
 }
 
 // An edit changes a value only where the column would keep it otherwise:
@@ -374,12 +369,12 @@ TEST_F(Composition, ValuesKeptAsTheServersTextAreGuardedAsSuch)
     dibuka.kind = FieldKind::DateTime;
     set.postRow(T, "id", RowState::Editing, {id, tgl, dibuka});
     EXPECT_EQ(set.cAuditTrail, "UPDATE " + T + " SET tgl = '0000-00-00' >> '2024-01-02' WHERE id = 1;");
-    EXPECT_EQ(set.cScriptSQL,
-              "UPDATE " + QT + " SET `tgl` = '2024-01-02' WHERE `id` = 1 AND `tgl` <=> '0000-00-00';");
+    EXPECT_EQ(set.cScriptSQL, "UPDATE " + QT + " SET `tgl` = '2024-01-02' WHERE `id` = 1 AND `tgl` <=> '0000-00-00';");
     set.clear();
     set.deleteRow(T, "id", {id, tgl, dibuka});
-    EXPECT_EQ(set.cScriptSQL, "DELETE FROM " + QT + " WHERE `id` = 1\r\n AND `tgl` <=> '0000-00-00'\r\n AND "
-                              "`dibuka` <=> '2024-01-01 10:00:00.123456';");
+    EXPECT_EQ(set.cScriptSQL, "DELETE FROM " + QT +
+                                  " WHERE `id` = 1\r\n AND `tgl` <=> '0000-00-00'\r\n AND "
+                                  "`dibuka` <=> '2024-01-01 10:00:00.123456';");
 }
 
 // Comments cannot hide a statement or its missing condition, and nothing
@@ -420,8 +415,8 @@ TEST(QueryScriptCheck, ReadsTheScriptAsTheServerDoes)
         if (refused.startsWith("Kondisi"))
             EXPECT_EQ(r.message, refused) << c.script;
         else
-            EXPECT_EQ(r.message, "Script Query hanya boleh berisi INSERT, UPDATE, DELETE atau REPLACE: " +
-                                     refused + " tidak diizinkan...!")
+            EXPECT_EQ(r.message, "Script Query hanya boleh berisi INSERT, UPDATE, DELETE atau REPLACE: " + refused +
+                                     " tidak diizinkan...!")
                 << c.script;
     }
 }
@@ -438,16 +433,15 @@ TEST(QueryScriptCheck, RefusesWhatWouldBeUnsafeOrMalformed)
         {"UPDATE x SET a=1;", "RFM-1", "Kondisi Script UPDATE tidak memiliki kondisi WHERE...!", ""},
         {"DELETE FROM x WHERE b;", "RFM-1", "Kondisi Script DELETE tidak memiliki kondisi WHERE...!", ""},
         {"DELETE FROM x;", "RFM-1", "Kondisi Script DELETE tidak memiliki kondisi WHERE...!", ""},
-        {"DELETE FROM x WHERE id=1;DELETE FROM y;", "RFM-1",
-         "Kondisi Script DELETE tidak memiliki kondisi WHERE...!", ""},
+        {"DELETE FROM x WHERE id=1;DELETE FROM y;", "RFM-1", "Kondisi Script DELETE tidak memiliki kondisi WHERE...!",
+         ""},
         {"UPDATE x SET a=1 WHERE id=2;", "RFM-1", "", "Update"},
         {"INSERT INTO x SET a=1;UPDATE x SET a=2 WHERE id=3;\nDELETE FROM x WHERE id=4;", "RFM-1", "",
          "Insert,Update,Delete"},
         {"INSERT INTO x SET last_update=NOW();", "RFM-1", "", "Insert,Update"},
         {"DELETE FROM x WHERE id=1;", "RFM-1", "", "Delete"},
         {"REPLACE INTO x SET id=1, a='b';", "RFM-1", "", ""},
-        {"INSERT INTO x SET a='x;y -- z # w /* v */';UPDATE x SET a=1 WHERE b=2;", "RFM-1", "",
-         "Insert,Update"},
+        {"INSERT INTO x SET a='x;y -- z # w /* v */';UPDATE x SET a=1 WHERE b=2;", "RFM-1", "", "Insert,Update"},
         {"INSERT INTO x SET a=1 ON DUPLICATE KEY UPDATE a=2;", "RFM-1", "", "Insert,Update"},
     };
     for (const ScriptCase& c : cases) {

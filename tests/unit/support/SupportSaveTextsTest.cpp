@@ -22,7 +22,8 @@ SupportSave tableSave()
     s.script = "UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5';"
                "DELETE FROM rwn_online.hari_libur WHERE id = '6';";
     s.expected.rows = {1, 1};
-    s.change = ApprovedChange{"db1:3306", "rwn_online",
+    s.change = ApprovedChange{"db1:3306",
+                              "rwn_online",
                               {{"UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5'", 1},
                                {"DELETE FROM rwn_online.hari_libur WHERE id = '6'", 1}}};
     s.hash = ChangeHash(s.change);
@@ -54,8 +55,10 @@ TEST(SupportSaveTexts, RequestNamesTheTableTheActionsAndTheRfm)
               "Statement 2=DELETE FROM rwn_online.hari_libur WHERE id = '6'\r\n"
               "Baris Statement 2=1\r\n"
               "Jumlah Baris=1 baris per statement (2 statement)\r\n"
-              "Hash Perubahan=" + ChangeHash(tableSave().change) + "\r\n"
-              "Nama User=OFFICER");
+              "Hash Perubahan=" +
+                  ChangeHash(tableSave().change) +
+                  "\r\n"
+                  "Nama User=OFFICER");
 }
 
 TEST(SupportSaveTexts, QueryModeAndBprConnectionChangeTheNames)
@@ -108,8 +111,8 @@ TEST(SupportSaveTexts, LogRowsQuoteEveryValue)
               "WHERE id = ''1'';'  ,no_rfm = 'RFM-2401-001'  ,`otorisasi`='2'  ,userid = '3';");
 
     const QString activity = SupportActivityLine(s, kDay);
-    EXPECT_EQ(activity, "Support Table rwn_online.hari_libur, Tanggal=05 Januari 2024, keterangan=" +
-                            s.auditTrail + ", no_rfm = 'RFM-2401-001'");
+    EXPECT_EQ(activity, "Support Table rwn_online.hari_libur, Tanggal=05 Januari 2024, keterangan=" + s.auditTrail +
+                            ", no_rfm = 'RFM-2401-001'");
     EXPECT_EQ(SupportBprUserLogRow("rwn_cabang2", "officer", "a='b'", "10.1.1.5", "1.0.3.5"),
               "INSERT INTO rwn_cabang2.user_log (user,kd_menu,waktu,ket,ip,AppVer) VALUES "
               "('officer','fr_SupportTable', NOW(),'a=''b''','10.1.1.5','1.0.3.5');");

@@ -19,7 +19,10 @@ WhereRules demoRules()
     return rules;
 }
 
-QString refused(const QString& what) { return "Maaf, Script WHERE tidak boleh memuat " + what + ", data tidak dibuka...!"; }
+QString refused(const QString& what)
+{
+    return "Maaf, Script WHERE tidak boleh memuat " + what + ", data tidak dibuka...!";
+}
 QString unreadable(const QString& at)
 {
     return "Maaf, Script WHERE tidak dapat dibaca mulai dari \"" + at + "\", data tidak dibuka...!";
@@ -35,10 +38,13 @@ TEST(WhereGrammar, SendsOnlyTheAllowedExpressions)
         QString message; // empty: may be sent
     } cases[] = {
         {"id = 1", ""},
-        {"nama LIKE 'a%' AND (kode IN ('01', '02') OR kode IS NULL) AND NOT tgl BETWEEN '2024-01-01' AND '2024-12-31'", ""},
+        {"nama LIKE 'a%' AND (kode IN ('01', '02') OR kode IS NULL) AND NOT tgl BETWEEN '2024-01-01' AND '2024-12-31'",
+         ""},
         {"tgl >= CURDATE() - INTERVAL 7 DAY AND tgl < CURRENT_DATE AND jam <> CURRENT_TIME()", ""},
-        {"DATE_FORMAT(tgl, '%Y') = '2024' AND EXTRACT(YEAR FROM tgl) = 2024 AND TIMESTAMPDIFF(DAY, tgl, NOW()) < 3", ""},
-        {"TRIM(LEADING '0' FROM kode) = '1' AND SUBSTRING(nama FROM 2 FOR 3) = 'abc' AND POSITION('x' IN nama) > 0", ""},
+        {"DATE_FORMAT(tgl, '%Y') = '2024' AND EXTRACT(YEAR FROM tgl) = 2024 AND TIMESTAMPDIFF(DAY, tgl, NOW()) < 3",
+         ""},
+        {"TRIM(LEADING '0' FROM kode) = '1' AND SUBSTRING(nama FROM 2 FOR 3) = 'abc' AND POSITION('x' IN nama) > 0",
+         ""},
         {"CAST(saldo AS DECIMAL(15,2)) > 0 AND CONVERT(nama USING utf8mb4) <> '' AND CONVERT(id, CHAR) = '1'", ""},
         {"CASE kode WHEN '1' THEN 1 ELSE 0 END = 1 AND IF(a > 0, 1, 0) = IFNULL(b, 0)", ""},
         {"id IN (SELECT n.id FROM nasabah n LEFT JOIN (parameter p, hari_libur h) ON p.id = n.id "
