@@ -86,8 +86,10 @@ CREATE TABLE IF NOT EXISTS tvx_gate_request (
   filed_at          DATETIME NULL,
   executed_at       DATETIME NULL,
   rows_affected     BIGINT NULL,
-  history_reference VARCHAR(40) NULL
+  history_reference VARCHAR(40) NULL,
+  second_of         BIGINT NULL                   -- the second approval of this request (critical tables)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+ALTER TABLE tvx_gate_request ADD COLUMN IF NOT EXISTS second_of BIGINT NULL;
 
 CREATE TABLE IF NOT EXISTS tvx_gate_statement (
   request_id    BIGINT NOT NULL,
@@ -135,6 +137,10 @@ CREATE TABLE IF NOT EXISTS tvx_gate_attempt (
 ) ENGINE=Aria DEFAULT CHARSET=utf8mb4;
 
 INSERT IGNORE INTO tvx_gate_setting (name, value) VALUES ('time_zone', '+07:00');
+-- The guards of a run (see tvx_gate_guard_refusal); a value set by the bank
+-- stays when the gate is installed again.
+INSERT IGNORE INTO tvx_gate_setting (name, value) VALUES
+  ('guard_eod', '1'), ('guard_eod_minutes', '30'), ('guard_hours', '');
 DELETE FROM tvx_gate_protected;
 INSERT INTO tvx_gate_protected (name, prefix) VALUES
   ('tvx_', 1), ('mysql', 0), ('user', 0), ('user_password', 0), ('bpr_user', 0),
@@ -159,6 +165,10 @@ DROP FUNCTION IF EXISTS tvx_gate_refusal;
 DROP FUNCTION IF EXISTS tvx_gate_too_many_failures;
 DROP FUNCTION IF EXISTS tvx_gate_password_ok;
 DROP FUNCTION IF EXISTS tvx_gate_login_ok;
+DROP FUNCTION IF EXISTS tvx_gate_guard_refusal;
+DROP FUNCTION IF EXISTS tvx_gate_code;
+DROP FUNCTION IF EXISTS tvx_gate_critical_named;
+DROP PROCEDURE IF EXISTS tvx_gate_second;
 -- routines of the earlier layout
 DROP PROCEDURE IF EXISTS tvx_gate_submit;
 DROP PROCEDURE IF EXISTS tvx_gate_script_of;
@@ -272,6 +282,85 @@ BEGIN
   END IF;
   RETURN NULL;
 END//
+
+-- Why no approved change may run now; NULL when it may. The guards the
+-- server itself can tell, on its own clock in the gate's zone (the replicas
+-- of this server are checked by the program before it calls the run):
+--   guard_eod '1': an office's end-of-day run is going (vbpr_status_eod, the
+--     view of the EOD status screen, shows it not done, flg_eod 0, with its
+--     last step within guard_eod_minutes); a core without the view has no
+--     such information and is not held;
+--   guard_hours 'HH:MM-HH:MM': outside these hours (the last minute
+--     included; past midnight it wraps); empty: any time.
+CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_guard_refusal()
+  RETURNS VARCHAR(300) CHARACTER SET utf8mb4
+  SQL SECURITY DEFINER NOT DETERMINISTIC READS SQL DATA
+BEGIN
+  DECLARE v_now DATETIME DEFAULT tvx_gate_now();
+  DECLARE v_eod VARCHAR(200) DEFAULT IFNULL((SELECT value FROM tvx_gate_setting WHERE name = 'guard_eod'), '1');
+  DECLARE v_minutes INT DEFAULT 30;
+  DECLARE v_hours VARCHAR(200) DEFAULT
+    TRIM(IFNULL((SELECT value FROM tvx_gate_setting WHERE name = 'guard_hours'), ''));
+  DECLARE v_office VARCHAR(20) DEFAULT NULL;
+  DECLARE v_last DATETIME DEFAULT NULL;
+  DECLARE v_from TIME DEFAULT NULL;
+  DECLARE v_to TIME DEFAULT NULL;
+  DECLARE v_at TIME;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  IF (SELECT value FROM tvx_gate_setting WHERE name = 'guard_eod_minutes') REGEXP '^[0-9]{1,5}$' THEN
+    SET v_minutes = GREATEST(1, (SELECT value FROM tvx_gate_setting WHERE name = 'guard_eod_minutes'));
+  END IF;
+  IF v_eod <> '0' THEN
+    BEGIN
+      DECLARE CONTINUE HANDLER FOR SQLEXCEPTION SET v_office = NULL;
+      SELECT kode_kantor, last_proses INTO v_office, v_last FROM vbpr_status_eod
+       WHERE flg_eod = 0 AND last_proses >= v_now - INTERVAL v_minutes MINUTE
+       ORDER BY last_proses DESC LIMIT 1;
+    END;
+    IF v_office IS NOT NULL THEN
+      RETURN CONCAT('Pengaman EOD: proses akhir hari kantor ', TRIM(v_office),
+                    ' sedang berjalan (langkah terakhir ', DATE_FORMAT(v_last, '%Y-%m-%d %H:%i:%s'), ')');
+    END IF;
+  END IF;
+  IF v_hours <> '' THEN
+    IF v_hours REGEXP '^[0-9]{1,2}:[0-9]{2} *- *[0-9]{1,2}:[0-9]{2}$' THEN
+      SET v_from = CAST(CONCAT(TRIM(SUBSTRING_INDEX(v_hours, '-', 1)), ':00') AS TIME);
+      SET v_to = CAST(CONCAT(TRIM(SUBSTRING_INDEX(v_hours, '-', -1)), ':00') AS TIME);
+    END IF;
+    IF v_from IS NULL OR v_to IS NULL OR v_from >= '24:00:00' OR v_to >= '24:00:00'
+       OR MINUTE(v_from) > 59 OR MINUTE(v_to) > 59 THEN
+      RETURN CONCAT('Pengaman jam: setting guard_hours "', v_hours, '" tidak sah (bentuknya HH:MM-HH:MM)');
+    END IF;
+    SET v_at = MAKETIME(HOUR(v_now), MINUTE(v_now), 0);
+    IF NOT IF(v_from <= v_to, v_at BETWEEN v_from AND v_to, v_at >= v_from OR v_at <= v_to) THEN
+      RETURN CONCAT('Pengaman jam: sekarang ', DATE_FORMAT(v_now, '%H:%i'), ', jam yang diizinkan ',
+                    TIME_FORMAT(v_from, '%H:%i'), '-', TIME_FORMAT(v_to, '%H:%i'));
+    END IF;
+  END IF;
+  RETURN NULL;
+END//
+
+-- A statement's code: its quoted texts and plain comments blanked out.
+CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_code(p_stmt LONGTEXT CHARACTER SET utf8mb4)
+  RETURNS LONGTEXT CHARACTER SET utf8mb4
+  SQL SECURITY DEFINER DETERMINISTIC NO SQL
+RETURN REGEXP_REPLACE(p_stmt,
+    '(?s)(\'(?:[^\'\\\\]|\\\\.|\'\')*+\'|"(?:[^"\\\\]|\\\\.|"")*+")|(`(?:[^`]|``)*+`)|/\\*(?!!|M!).*?\\*/|#[^\\n]*|--(?=[\\x00-\\x20]|$)[^\\n]*',
+    ' \\2 ')//
+
+-- The critical tables of this database (tvx_critical_table) that a
+-- request's statements name, outside quoted texts and comments; NULL when
+-- none. Such a change needs a second approval by another approver.
+CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_critical_named(p_id BIGINT)
+  RETURNS TEXT CHARACTER SET utf8mb4
+  SQL SECURITY DEFINER NOT DETERMINISTIC READS SQL DATA
+RETURN (SELECT GROUP_CONCAT(c.nama_tabel ORDER BY c.nama_tabel SEPARATOR ', ')
+          FROM tvx_critical_table c
+         WHERE c.db = DATABASE()
+           AND EXISTS (SELECT 1 FROM tvx_gate_statement s
+                        WHERE s.request_id = p_id
+                          AND tvx_gate_code(s.stmt) REGEXP CONCAT('(?i)(?<![A-Za-z0-9_$])`?',
+                                REPLACE(c.nama_tabel, '$', '\\$'), '`?(?![A-Za-z0-9_$])')))//
 
 -- Five failed password checks within 15 minutes stop the account's checks.
 CREATE DEFINER = tvx_gate_owner@localhost FUNCTION tvx_gate_too_many_failures(p_db_user VARCHAR(128))
@@ -441,6 +530,38 @@ BEGIN
   COMMIT;
 END//
 
+-- Marks the caller's draft as the second approval of p_first, the
+-- caller's own filed request of the same change (a change naming a
+-- critical table runs only when such a second request, approved by another
+-- approver, covers the same hash).
+CREATE DEFINER = tvx_gate_owner@localhost PROCEDURE tvx_gate_second(IN p_id BIGINT, IN p_first BIGINT)
+  SQL SECURITY DEFINER MODIFIES SQL DATA
+BEGIN
+  DECLARE v_db_user VARCHAR(128);
+  DECLARE v_uid VARCHAR(20);
+  DECLARE v_msg VARCHAR(500);
+  DECLARE v_state VARCHAR(10) DEFAULT NULL;
+  DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+  DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;
+  CALL tvx_gate_whoami(v_db_user, v_uid);
+  START TRANSACTION;
+  SELECT state INTO v_state FROM tvx_gate_request
+   WHERE request_id = p_id AND requester_db_user = v_db_user FOR UPDATE;
+  IF v_uid IS NULL OR NOT (v_state <=> 'draft') THEN
+    SET v_msg = CONCAT('Gate: permintaan ', p_id, ' bukan draft milik akun ', v_db_user);
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+  END IF;
+  IF p_first IS NULL OR p_first = p_id
+     OR NOT EXISTS (SELECT 1 FROM tvx_gate_request WHERE request_id = p_first
+                    AND requester_db_user = v_db_user AND state = 'filed') THEN
+    SET v_msg = CONCAT('Gate: permintaan ', IFNULL(p_first, 'NULL'), ' bukan permintaan akun ', v_db_user,
+                       ' yang menunggu dijalankan');
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+  END IF;
+  UPDATE tvx_gate_request SET second_of = p_first WHERE request_id = p_id;
+  COMMIT;
+END//
+
 -- Files the caller's draft as a pending request addressed to p_approver:
 -- the hash must be that of the stored statements on this server and
 -- database, and the body must carry it ("Hash Perubahan=") and name the
@@ -459,6 +580,7 @@ BEGIN
   DECLARE v_login VARCHAR(30);
   DECLARE v_msg VARCHAR(500);
   DECLARE v_hash CHAR(64);
+  DECLARE v_guard VARCHAR(300);
   DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
   DECLARE EXIT HANDLER FOR SQLEXCEPTION BEGIN ROLLBACK; RESIGNAL; END;
   CALL tvx_gate_whoami(v_db_user, v_uid);
@@ -486,6 +608,11 @@ BEGIN
   END IF;
   IF p_approver IS NULL OR p_approver = v_uid THEN
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Gate: permintaan tidak boleh ditujukan kepada pemohonnya sendiri';
+  END IF;
+  SET v_guard = tvx_gate_guard_refusal();
+  IF v_guard IS NOT NULL THEN
+    SET v_msg = LEFT(CONCAT('Gate: permintaan tidak dikirim: ', v_guard), 500);
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
   END IF;
   INSERT INTO flg_otorisasi SET id = p_id, user_id = p_approver, modul = 'SIMPAN_TRANSAKSI_SUPPORT',
          ip = 'NA', pesan = p_pesan, subject = IFNULL(p_subject, ''), tgl = p_tgl,
@@ -577,6 +704,14 @@ BEGIN
                          ' tidak sesuai dengan hash yang diperiksa otorisator');
       SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
     END IF;
+    -- The second approval of a change comes from another approver.
+    IF EXISTS (SELECT 1 FROM tvx_gate_request r
+                 JOIN tvx_gate_decision d ON d.request_id = r.second_of AND d.decision = 1
+                WHERE r.request_id = p_id AND d.decider = v_uid) THEN
+      SET v_msg = CONCAT('Gate: permintaan ', p_id, ' adalah persetujuan kedua; user ', v_uid,
+                         ' sudah memberi persetujuan pertama');
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+    END IF;
   END IF;
   INSERT INTO tvx_gate_decision (request_id, step, decision, decider, decider_db_user, change_hash,
                                  reason, decided_at)
@@ -649,6 +784,10 @@ BEGIN
   DECLARE v_insert_id BIGINT;
   DECLARE v_total BIGINT DEFAULT 0;
   DECLARE v_reference VARCHAR(40);
+  DECLARE v_guard VARCHAR(300);
+  DECLARE v_critical TEXT CHARACTER SET utf8mb4;
+  DECLARE v_second BIGINT DEFAULT NULL;
+  DECLARE v_decider2 VARCHAR(20) DEFAULT NULL;
   DECLARE v_done INT DEFAULT 0;
   DECLARE c CURSOR FOR
     SELECT seq, stmt, expected_rows FROM tvx_gate_statement WHERE request_id = p_id ORDER BY seq;
@@ -707,6 +846,42 @@ BEGIN
                        ' berubah setelah disetujui (hash tidak sesuai)');
     SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
   END IF;
+  -- The guards once more, at the moment of the run.
+  SET v_guard = tvx_gate_guard_refusal();
+  IF v_guard IS NOT NULL THEN
+    SET v_msg = LEFT(CONCAT('Gate: perubahan tidak dijalankan: ', v_guard), 500);
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+  END IF;
+  -- A change naming a critical table needs a second approval of the same
+  -- hash: a request of the same requester linked to this one, approved by
+  -- another approver (neither the first nor the requester), not yet run.
+  SET v_critical = tvx_gate_critical_named(p_id);
+  IF v_critical IS NOT NULL THEN
+    SELECT r.request_id, d.decider INTO v_second, v_decider2
+      FROM tvx_gate_request r
+      JOIN tvx_gate_decision d ON d.request_id = r.request_id AND d.step = 1 AND d.decision = 1
+      JOIN flg_otorisasi f ON f.id = r.request_id AND f.otorisasi = '1'
+     WHERE r.second_of = p_id AND r.state = 'filed' AND r.requester = v_requester
+       AND r.change_hash = v_hash AND d.change_hash = v_hash
+     ORDER BY (d.decider <> v_decider AND d.decider <> v_requester) DESC, r.request_id
+     LIMIT 1 FOR UPDATE;
+    SET v_done = 0;
+    IF v_second IS NULL THEN
+      SET v_msg = LEFT(CONCAT('Gate: permintaan ', p_id, ' mengubah table kritis (', v_critical,
+                              ') dan membutuhkan persetujuan kedua dari otorisator lain'), 500);
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+    END IF;
+    IF v_decider2 = v_decider OR v_decider2 = v_requester THEN
+      SET v_msg = CONCAT('Gate: persetujuan kedua permintaan ', p_id, ' (permintaan ', v_second,
+                         ') harus dari otorisator lain, bukan user ', v_decider2);
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+    END IF;
+    IF NOT (tvx_gate_hash(v_second) <=> v_hash) THEN
+      SET v_msg = CONCAT('Gate: statement persetujuan kedua (permintaan ', v_second, ') berbeda dengan permintaan ',
+                         p_id);
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = v_msg;
+    END IF;
+  END IF;
 
   OPEN c;
   run_loop: LOOP
@@ -744,7 +919,11 @@ BEGIN
   CALL tvx_gate_write_history(p_id, v_reference, v_decider, v_script);
   UPDATE tvx_gate_request SET state = 'executed', executed_at = tvx_gate_now(), rows_affected = v_total,
          history_reference = v_reference
-   WHERE request_id = p_id;
+   WHERE request_id = p_id OR request_id = v_second;
+  IF v_second IS NOT NULL THEN
+    INSERT INTO tvx_change_approval (reference, step, approval_id, decider_id, change_hash)
+    VALUES (v_reference, 1, p_id, v_decider, v_hash), (v_reference, 2, v_second, v_decider2, v_hash);
+  END IF;
   COMMIT;
   SELECT v_total AS rows_affected, v_reference AS history_reference;
 END//

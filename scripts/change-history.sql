@@ -58,3 +58,23 @@ CREATE TABLE IF NOT EXISTS tvx_change_statement (
 
 -- A history installed before the approval id was kept.
 ALTER TABLE tvx_change ADD COLUMN IF NOT EXISTS approval_id BIGINT NULL AFTER reference;
+
+-- Tables whose changes need two distinct approvers, neither the requester
+-- (db, table name of this database): a table of this program's own, so the
+-- bank's whitelist sys_tabel_support stays as the core system keeps it.
+CREATE TABLE IF NOT EXISTS tvx_critical_table (
+  db         VARCHAR(64) NOT NULL,
+  nama_tabel VARCHAR(64) NOT NULL,
+  PRIMARY KEY (db, nama_tabel)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- The approvals of a change that needed two: each request with its
+-- approver and the hash the approval covered.
+CREATE TABLE IF NOT EXISTS tvx_change_approval (
+  reference   VARCHAR(40) NOT NULL,
+  step        TINYINT     NOT NULL,
+  approval_id BIGINT      NOT NULL,
+  decider_id  VARCHAR(20) NOT NULL,
+  change_hash CHAR(64)    NOT NULL,
+  PRIMARY KEY (reference, step)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;

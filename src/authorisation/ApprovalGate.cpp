@@ -37,6 +37,8 @@ QString FileGateRequest(const AuthorisationTarget& target, const GateChange& cha
     }
     SqlOutcome outcome;
     bool ok = true;
+    if (!change.secondOf.isEmpty())
+        ok = target.execSql("CALL " + db + ".tvx_gate_second(" + id + "," + number(change.secondOf) + ")", &outcome);
     for (qsizetype i = 0; ok && i < change.change.statements.size(); ++i) {
         const ApprovedStatement& s = change.change.statements.at(i);
         ok = target.execSql("CALL " + db + ".tvx_gate_add_statement(" + id + "," + QString::number(i + 1) + "," +

@@ -40,6 +40,9 @@ struct GateChange {
     QString rfmSubject;
     QString auditTrail;
     QString undoOf; // the history record an undo reverses
+    // A second approval of a critical table's change: the first request,
+    // to which the gate links this one.
+    QString secondOf;
     QList<GateRow> rows;
     bool isEmpty() const { return change.isEmpty(); }
 };

@@ -43,6 +43,8 @@ int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
     dialog->SetRequestText(body);
     // The statements as they will run, from the gate or the stored request.
     dialog->SetChangeReview(ReviewRequestChange(store.target(), id, stored));
+    if (dialog->Review().present)
+        dialog->SetGuardState(CheckChangeGuards(store.target()));
     dialog->Timer1->start();
     ExecModal(*dialog);
     const int tag = dialog->Tag();

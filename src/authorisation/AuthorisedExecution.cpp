@@ -1,6 +1,8 @@
 #include "AuthorisedExecution.h"
 
+#include "ChangeGuards.h"
 #include "RequestStore.h"
+#include "SecondApproval.h"
 #include "Tfr_OtorisasiCetak.h"
 
 #include "foundation/config/Session.h"
@@ -45,6 +47,61 @@ bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, c
     } catch (const DbError&) {
         return false;
     }
+}
+
+struct Decided {
+    bool approved = false;
+    QString approverId;
+    QString approverName;
+    QString requestId;
+};
+
+// One request through the request dialog and its checks: never decided by
+// the requester, and the stored request must name the change's hash.
+// For a second approval: excludedApprover (the first approver) is left out
+// of the authorisers offered, secondOf names the first request and
+// extraLine is added to the body.
+Decided askApproval(const AuthorisedRequest& request, const SupportExecution& e, std::optional<GateChange> gate,
+                    const QString& excludedApprover, const QString& secondOf, const QString& extraLine)
+{
+    const VaskosoftVAR& v = Var();
+    Decided d;
+    std::unique_ptr<Tfr_OtorisasiCetak> dialog(request.link ? new Tfr_OtorisasiCetakBPR(*request.link)
+                                                            : new Tfr_OtorisasiCetak);
+    dialog->Label2->setText(QStringLiteral("Alasan Otorisasi"));
+    dialog->setWindowTitle(e.caption);
+    dialog->alasan->setPlainText(e.memo);
+    dialog->OtorisasiAmountFlag = false;
+    dialog->OtorisasiAmount = 0;
+    dialog->OtorisasiAmountType = QStringLiteral("O");
+    dialog->OtorisasiModul = kSupportModul;
+    dialog->OtorisasiTitle = request.title.isEmpty() ? e.transaction : request.title;
+    dialog->OtorisasiBody = SupportRecordBody(e, v.UserLogin, v.SystemDate);
+    if (!extraLine.isEmpty())
+        dialog->OtorisasiBody += QStringLiteral("\r\n") + extraLine;
+    dialog->ExcludedApproverId = excludedApprover;
+    if (gate) {
+        // The gate links the second request to the first one's.
+        gate->secondOf = secondOf;
+        dialog->SetGateChange(*gate);
+    }
+    ExecModal(*dialog);
+    d.approved = dialog->Tag() == 2;
+    if (d.approved) {
+        d.approverId = dialog->ChosenApproverId();
+        d.approverName = dialog->ChosenApproverName();
+        d.requestId = dialog->cIDCetak;
+    }
+    // Four eyes: a decision by the requester never runs a change.
+    if (d.approved && d.approverName.trimmed().compare(v.UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
+        ShowNotice(NoticeWarning, kSelfApprovalRefused);
+        d.approved = false;
+    }
+    if (d.approved && !e.changeHash.isEmpty() && !storedRequestCarries(request, d.requestId, e.changeHash)) {
+        ShowNotice(NoticeWarning, kApprovalWithoutHash);
+        d.approved = false;
+    }
+    return d;
 }
 
 } // namespace
@@ -102,6 +159,11 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         return outcome;
     const AuthorisationTarget target =
         request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
+    // A change is not even sent while a guard refuses (EOD run, replica,
+    // hours); it is checked again just before it runs.
+    const bool changes = !IsBlank(e.executeSql) || !e.change.isEmpty();
+    if (changes && !ChangeGuardsAllow(target, false))
+        return outcome;
     // With the approval gate the approved object itself goes to the gate,
     // with the texts of its log and history rows.
     std::optional<GateChange> gate;
@@ -114,39 +176,30 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         if (gate->auditTrail.isEmpty())
             gate->auditTrail = e.auditSql;
     }
-    {
-        std::unique_ptr<Tfr_OtorisasiCetak> dialog(request.link ? new Tfr_OtorisasiCetakBPR(*request.link)
-                                                                : new Tfr_OtorisasiCetak);
-        dialog->Label2->setText(QStringLiteral("Alasan Otorisasi"));
-        dialog->setWindowTitle(e.caption);
-        dialog->alasan->setPlainText(e.memo);
-        dialog->OtorisasiAmountFlag = false;
-        dialog->OtorisasiAmount = 0;
-        dialog->OtorisasiAmountType = QStringLiteral("O");
-        dialog->OtorisasiModul = kSupportModul;
-        dialog->OtorisasiTitle = request.title.isEmpty() ? e.transaction : request.title;
-        dialog->OtorisasiBody = SupportRecordBody(e, v.UserLogin, v.SystemDate);
-        if (gate)
-            dialog->SetGateChange(*gate);
-        ExecModal(*dialog);
-        outcome.approved = dialog->Tag() == 2;
-        if (outcome.approved) {
-            outcome.approverId = dialog->ChosenApproverId();
-            outcome.requestId = dialog->cIDCetak;
+    const Decided first = askApproval(request, e, gate, QString(), QString(), QString());
+    outcome.approved = first.approved;
+    outcome.approverId = first.approverId;
+    outcome.requestId = first.requestId;
+    if (outcome.approved && gate)
+        outcome.gateRequestId = first.requestId;
+    // A change of a critical table runs only after a second approval, by
+    // another approver, of the same change (its own request, whose body and
+    // hash are the first one's).
+    if (outcome.approved && !e.change.isEmpty()) {
+        if (const QStringList critical = CriticalTablesNamed(target, e.change); !critical.isEmpty()) {
+            ShowNotice(NoticeInformation, SecondApprovalNotice(critical));
+            const Decided second = askApproval(request, e, gate, first.approverId, first.requestId,
+                                               SecondApprovalLine(first.requestId, first.approverName));
+            outcome.approved = second.approved;
+            if (second.approved && (second.approverId == first.approverId || second.approverId == v.UserId)) {
+                ShowNotice(NoticeWarning, kSecondApproverNotDistinct);
+                outcome.approved = false;
+            }
+            outcome.secondApproverId = second.approverId;
+            outcome.secondRequestId = second.requestId;
+            if (outcome.approved && gate)
+                outcome.gateSecondRequestId = second.requestId;
         }
-        // Four eyes: a decision by the requester never runs a change.
-        if (outcome.approved &&
-            dialog->ChosenApproverName().trimmed().compare(v.UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
-            ShowNotice(NoticeWarning, kSelfApprovalRefused);
-            outcome.approved = false;
-        }
-        if (outcome.approved && gate)
-            outcome.gateRequestId = dialog->cIDCetak;
-    }
-    if (outcome.approved && !e.changeHash.isEmpty() &&
-        !storedRequestCarries(request, outcome.requestId, e.changeHash)) {
-        ShowNotice(NoticeWarning, kApprovalWithoutHash);
-        outcome.approved = false;
     }
     if (!outcome.approved || request.approvalOnly)
         return outcome;
@@ -154,6 +207,8 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         refresh(request.dataset);
         return outcome;
     }
+    if (!ChangeGuardsAllow(target, true))
+        return outcome;
     WriteUserLog(e.menuCode,
                  request.activityText.isEmpty() ? SupportActivityText(e, v.SystemDate) : request.activityText);
     if (gate) {

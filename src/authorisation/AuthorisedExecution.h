@@ -19,6 +19,11 @@ struct AuthorisedOutcome {
     // RunGateApproved (empty otherwise).
     QString gateRequestId;
     QString requestId; // the flg_otorisasi row of the request
+    // A change of a critical table: the second approval (another approver,
+    // its own request of the same change); empty otherwise.
+    QString secondApproverId;
+    QString secondRequestId;
+    QString gateSecondRequestId;
 };
 
 struct AuthorisedRequest {

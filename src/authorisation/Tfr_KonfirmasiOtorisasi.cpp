@@ -91,6 +91,11 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     lbl_hash->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QWidget* w : std::initializer_list<QWidget*>{lbl_statement, lst_statement, lbl_hash})
         w->hide();
+    lbl_guard = new QLabel(group);
+    lbl_guard->setObjectName(QStringLiteral("lbl_guard"));
+    lbl_guard->setWordWrap(true);
+    lbl_guard->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbl_guard->hide();
 
     lbl_alasan = new QLabel(QStringLiteral("Alasan Penolakan"), group);
     alasan = new QPlainTextEdit(group);
@@ -103,6 +108,7 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     groupLayout->addWidget(lbl_statement);
     groupLayout->addWidget(lst_statement, 2);
     groupLayout->addWidget(lbl_hash);
+    groupLayout->addWidget(lbl_guard);
     groupLayout->addWidget(lbl_alasan);
     groupLayout->addWidget(alasan);
     auto* content = new QVBoxLayout(PanelContent);
@@ -209,6 +215,13 @@ void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
         lbl_hash->setText(ReviewRefusal(review));
     }
     btlb_Save->setEnabled(review.approvable());
+}
+
+void Tfr_KonfirmasiOtorisasi::SetGuardState(const GuardState& state)
+{
+    lbl_guard->setStyleSheet(state.clear() ? QString() : QStringLiteral("color: #b00020; font-weight: bold;"));
+    lbl_guard->setText(state.lines.join(u'\n'));
+    lbl_guard->setVisible(!state.lines.isEmpty());
 }
 
 void Tfr_KonfirmasiOtorisasi::Timer1Timer()

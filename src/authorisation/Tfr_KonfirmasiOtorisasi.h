@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeGuards.h"
 #include "ChangeReview.h"
 
 #include "shell/Tfr_new_template.h"
@@ -44,6 +45,8 @@ public:
     QLabel* lbl_statement = nullptr;
     QTableWidget* lst_statement = nullptr;
     QLabel* lbl_hash = nullptr;
+    // The change guards as they stand while the approver decides.
+    QLabel* lbl_guard = nullptr;
     QLabel* lbl_alasan = nullptr;
     QPlainTextEdit* alasan = nullptr;
     QPushButton* btlb_Save = nullptr;
@@ -57,6 +60,9 @@ public:
     // differs from the request's.
     void SetChangeReview(const ChangeReview& review);
     const ChangeReview& Review() const { return m_review; }
+    // Shows the guards' state (EOD run, replicas, hours); one that refuses
+    // now is shown in red (the change is checked again before it runs).
+    void SetGuardState(const GuardState& state);
     bool IsBpr() const { return m_link != nullptr; }
     // Wrong passwords after which the prompt closes undecided.
     static constexpr int kMaxWrongPasswords = 3;

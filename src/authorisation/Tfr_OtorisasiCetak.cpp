@@ -132,7 +132,10 @@ void Tfr_OtorisasiCetak::FormShow()
                            (v.UserOffice == v.UserBranch ? QStringLiteral(" AND kode_kantor=kode_cabang") : QString()) +
                            ") ";
     // The requester is never offered as an authoriser of their own request.
-    MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE3"), " AND `user_name` <> " + QuotedStr(v.UserLogin));
+    MyQDaftarOtorisasi.setMacro(
+        QStringLiteral("WHERE3"),
+        " AND `user_name` <> " + QuotedStr(v.UserLogin) +
+            (IsBlank(ExcludedApproverId) ? QString() : " AND `user_id` <> " + QuotedStr(ExcludedApproverId)));
     if (m_link) {
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE1"), restriction);
         MyQDaftarOtorisasi.setMacro(QStringLiteral("WHERE2"), office + restriction);
@@ -353,6 +356,8 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
     confirm->btlb_Cancel->setEnabled(false); // on the spot a request can only be approved
     confirm->SetRequestText(OtorisasiBody);
     confirm->SetChangeReview(ReviewBodyChange(store().target(), OtorisasiBody));
+    if (confirm->Review().present)
+        confirm->SetGuardState(CheckChangeGuards(store().target()));
     (m_link ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
     ExecModal(*confirm);
 

@@ -40,6 +40,10 @@ public:
     QString OtorisasiAmountType;
     bool OtorisasiAmountFlag = false;
 
+    // An authoriser not offered (the first approver of a change that needs
+    // a second one); empty: none.
+    QString ExcludedApproverId;
+
     QString cIDCetak;
     QString cIdOtorisatorCetak;
     QString cIdOtorisatorCetakName; // the chosen authoriser's user name

@@ -39,6 +39,16 @@ QString changeHtml(const StoredChange& c, const CertificateHeader& h)
     html += line(QStringLiteral("Petugas"), c.officer + QStringLiteral(" (") + c.officerId + u')');
     html += line(QStringLiteral("Pemberi Otorisasi"),
                  (c.deciderName.isEmpty() ? c.deciderId : c.deciderName) + QStringLiteral(" (") + c.deciderId + u')');
+    // A change of a critical table: both approvals, each with the hash it
+    // covered.
+    for (const QString& approval : c.approvals) {
+        const QStringList a = approval.split(u'|');
+        html += line(QStringLiteral("Persetujuan ") + a.value(0),
+                     QStringLiteral("permintaan ") + a.value(1) + QStringLiteral(", ") +
+                         (a.value(3).isEmpty() ? a.value(2) : a.value(3)) + QStringLiteral(" (") + a.value(2) +
+                         QStringLiteral("), hash ") + a.value(4) +
+                         (a.value(4) == c.hash ? QStringLiteral(" (sama)") : QStringLiteral(" (BERBEDA)")));
+    }
     html += line(QStringLiteral("Waktu Permintaan"), c.requestedAt);
     html += line(QStringLiteral("Waktu Eksekusi"), c.executedAt);
     html += line(QStringLiteral("Server / Database"), c.server + QStringLiteral(" / ") + c.database);

@@ -238,6 +238,19 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
                QStringLiteral(", undo_of = ") +
                (save.undoOf.isEmpty() ? QStringLiteral("NULL") : QuotedStr(save.undoOf)) + u';';
 
+    // Both approvals of a change that needed two, each bound to the hash.
+    if (!save.secondApprovalId.isEmpty()) {
+        const QString approvals = table(facts.database, "tvx_change_approval");
+        const QStringList steps{QString::number(facts.approvalId.toLongLong()) + u',' + QuotedStr(facts.deciderId),
+                                QString::number(save.secondApprovalId.toLongLong()) + u',' +
+                                    QuotedStr(save.secondApproverId)};
+        for (qsizetype i = 0; i < steps.size(); ++i)
+            out << QStringLiteral("INSERT INTO ") + approvals +
+                       QStringLiteral(" (reference, step, approval_id, decider_id, change_hash) VALUES (") +
+                       QuotedStr(facts.reference) + u',' + QString::number(i + 1) + u',' + steps.at(i) + u',' +
+                       QuotedStr(save.hash) + QStringLiteral(");");
+    }
+
     const QString statementTable = table(facts.database, "tvx_change_statement");
     for (qsizetype i = 0; i < save.change.statements.size(); ++i) {
         const ApprovedStatement& st = save.change.statements.at(i);

@@ -76,6 +76,19 @@ StoredChange LoadChange(Connection& connection, const QString& database, const Q
     for (const QVariantList& row : statements.rows)
         c.statements << ApprovedStatement{row.value(0).toString(), row.value(1).toLongLong()};
 
+    try {
+        const ResultSet approvals = connection.select(
+            QStringLiteral("SELECT CONCAT_WS('|', a.step, a.approval_id, a.decider_id, IFNULL(u.nama, ''), "
+                           "a.change_hash) FROM ") +
+            db + QStringLiteral(".tvx_change_approval a LEFT JOIN ") + db +
+            QStringLiteral(".`user` u ON u.user_id = a.decider_id WHERE a.reference = ") + QuotedStr(reference) +
+            QStringLiteral(" ORDER BY a.step"));
+        for (const QVariantList& row : approvals.rows)
+            c.approvals << row.value(0).toString();
+    } catch (const DbError&) {
+        // A history installed before second approvals were kept has none.
+    }
+
     const ResultSet rows = connection.select(
         QStringLiteral("SELECT statement_no, tabel, aksi, key_values, old_values, new_values, field_kinds FROM ") + db +
         QStringLiteral(".tvx_change_row WHERE reference = ") + QuotedStr(reference) +

@@ -50,6 +50,9 @@ struct StoredChange {
     QString seal;                        // as stored: the gate's keyed seal; empty without the gate
     QList<ApprovedStatement> statements; // as they ran, with their expected rows
     QList<StoredRow> rows;
+    // A change that needed two approvers: "step|request|approver id|approver
+    // name|hash" of each approval, in order; empty otherwise.
+    QStringList approvals;
     bool found() const { return !reference.isEmpty(); }
 };
 

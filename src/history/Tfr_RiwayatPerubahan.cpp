@@ -322,6 +322,8 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
     const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
     if (!outcome.approved)
         return;
+    save.secondApprovalId = outcome.secondRequestId;
+    save.secondApproverId = outcome.secondApproverId;
     const ScriptResult run =
         RunApprovedSupportSave(save, e, outcome.approverId, nullptr, outcome.requestId, outcome.gateRequestId);
     if (!run)

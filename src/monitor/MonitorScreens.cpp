@@ -1,5 +1,6 @@
 #include "MonitorScreens.h"
 
+#include "ReplicaGuard.h"
 #include "SimpleMonitors.h"
 #include "Tfr_BinaryLogReplication.h"
 #include "Tfr_MonitorEventMySQL.h"
@@ -19,6 +20,8 @@ void RegisterMonitorScreens()
     RegisterScreen<Tfr_StatusLockIDTable>(QStringLiteral("Status Lock ID / Table"));
     RegisterScreen<Tfr_Log_Absensi>(QStringLiteral("Log Absensi"));
     RegisterScreen<Tfr_MonitorAuditTrail>(QStringLiteral("Status Audit Trail"));
+    // The change guards ask the replicas of the replication list.
+    InstallReplicaGuard();
 }
 
 } // namespace tvx

@@ -4,6 +4,7 @@
 #include "DryRunProgress.h"
 
 #include "authorisation/ApprovalGate.h"
+#include "authorisation/ChangeGuards.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/ApprovedScript.h"
 #include "foundation/db/BprLink.h"
@@ -88,6 +89,12 @@ ScriptResult RunApprovedSupportSave(const SupportSave& approvedSave, const Suppo
                                     const QString& approverId, BprLink* link, const QString& requestId,
                                     const QString& gateRequestId)
 {
+    // The guards again, now that the change would run (with the gate, the
+    // gate itself checks the EOD run and the hours once more: the replicas
+    // only the program can ask).
+    if (approvedSave.bpr ? !link || !ChangeGuardsAllow(AuthorisationTarget::Bpr(*link), true)
+                         : !ChangeGuardsAllow(AuthorisationTarget::Core(), true))
+        return {};
     if (!gateRequestId.isEmpty())
         return runThroughGate(approvedSave, approved, link, gateRequestId);
     VaskosoftVAR& v = Var();

@@ -39,6 +39,10 @@ struct SupportSave {
     QString hash;
     QString warning;      // tables whose changes cannot be rolled back
     QString recordHeader; // leading comment of the stored script: reference, hash, warning
+    // A change of a critical table: its second approval (request and
+    // approver), recorded with the first on the change's history.
+    QString secondApprovalId;
+    QString secondApproverId;
 };
 
 // "Jumlah Baris=": the rows each statement must change, as the approver

@@ -513,6 +513,8 @@ void Tfr_SupportTable::bt_saveClick()
     // The approved change is applied by the script, not by the grid; the
     // grid's cached edits are dropped only once the script has committed, so
     // after a failure the officer can correct them and save again.
+    save.secondApprovalId = outcome.secondRequestId;
+    save.secondApproverId = outcome.secondApproverId;
     if (!IsBlank(Pending.cScriptSQL)) {
         const ScriptResult run = RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
                                                         outcome.requestId, outcome.gateRequestId);

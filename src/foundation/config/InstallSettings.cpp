@@ -81,6 +81,16 @@ constexpr Setting kSettings[] = {
     {"ReadTimeoutSeconds", "30", false},
     {"WriteTimeoutSeconds", "30", false},
     {"MonitorTimeoutSeconds", "10", false},
+    // Guards of an approved change, checked before sending and before
+    // running: the core's end-of-day run ("1" on; a run counts as going
+    // while an office's last step is GuardEodMinutes recent), a replica of
+    // the target lagging more than GuardReplicaLagSeconds or with a stopped
+    // thread, and the allowed hours ("HH:MM-HH:MM", empty: any time).
+    {"GuardEod", "1", false},
+    {"GuardEodMinutes", "30", false},
+    {"GuardReplica", "1", false},
+    {"GuardReplicaLagSeconds", "60", false},
+    {"GuardHours", "", false},
 };
 
 const Setting* find(const QString& key)

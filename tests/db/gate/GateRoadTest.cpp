@@ -41,7 +41,7 @@ protected:
         // Personal accounts: the program's login name and password.
         ASSERT_TRUE(InstallGate(kRoadDb, s_dir + QStringLiteral("accounts"),
                                 "road_off 3 " + kOfficerPassword + "\nroad_kadiv 2 " + kApproverPassword +
-                                    "\nofficer 3 officer123\n",
+                                    "\nofficer 3 officer123\nroad_dir 2090 " + kApproverPassword + "\n",
                                 &out))
             << out.toStdString();
     }
@@ -79,16 +79,16 @@ protected:
     // Sends the request to kadivit; the approver's own account decides on
     // what the gate holds, as the approver's copy does, while the dialog
     // waits.
-    void approverDecides(bool* onTheSpotOffered)
+    void approverDecides(bool* onTheSpotOffered, const QString& name = "kadivit", const QString& account = "road_kadiv")
     {
-        m_modal->onNext([this, onTheSpotOffered](QDialog& dialog) {
+        m_modal->onNext([this, onTheSpotOffered, name, account](QDialog& dialog) {
             auto& d = static_cast<Tfr_OtorisasiCetak&>(dialog);
             *onTheSpotOffered = d.btlb_Print->isEnabled();
-            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText("kadivit"));
+            d.cb_otorisator->setCurrentIndex(d.cb_otorisator->findText(name));
             d.btlb_Save->click();
             {
                 Connection approver;
-                approver.open(Account("road_kadiv", kApproverPassword, kRoadDb));
+                approver.open(Account(account, kApproverPassword, kRoadDb));
                 CoreConnectionScope scope(approver);
                 const RequestStore store(AuthorisationTarget::Core());
                 const ChangeReview review = ReviewRequestChange(store.target(), d.cIDCetak, store.body(d.cIDCetak));
@@ -127,6 +127,30 @@ TEST_F(GateRoad, AnApprovedChangeRunsThroughTheGate)
     EXPECT_EQ(scalar("SELECT " + kRoadDb + ".tvx_change_verify(history_reference) FROM " + kRoadDb +
                      ".tvx_gate_request WHERE request_id=" + out.gateRequestId),
               "COCOK");
+}
+
+// A change of a critical table goes to a second approver (another one)
+// through the gate, which runs it only with both approvals of its hash.
+TEST_F(GateRoad, ACriticalChangeRunsAfterTwoApprovals)
+{
+    run("INSERT INTO " + kRoadDb + ".tvx_critical_table (db, nama_tabel) VALUES ('" + kRoadDb + "', 'parameter')");
+    const QString sql = QStringLiteral("UPDATE parameter SET value='k' WHERE id='ROAD_A';");
+    bool onTheSpot = true;
+    approverDecides(&onTheSpot);
+    approverDecides(&onTheSpot, "direktur", "road_dir");
+    const AuthorisedOutcome out = RunAuthorisedExecution(request(sql));
+    run("DELETE FROM " + kRoadDb + ".tvx_critical_table");
+    EXPECT_TRUE(out.executed) << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
+    EXPECT_EQ(scalar("SELECT value FROM " + kRoadDb + ".parameter WHERE id='ROAD_A'"), "k");
+    EXPECT_FALSE(out.gateSecondRequestId.isEmpty());
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', state, second_of) FROM " + kRoadDb +
+                     ".tvx_gate_request WHERE request_id=" + out.gateSecondRequestId),
+              "executed|" + out.gateRequestId);
+    EXPECT_EQ(
+        scalar("SELECT GROUP_CONCAT(a.decider_id ORDER BY a.step) FROM " + kRoadDb + ".tvx_change_approval a JOIN " +
+               kRoadDb +
+               ".tvx_gate_request r ON r.history_reference = a.reference WHERE r.request_id=" + out.gateRequestId),
+        "2,2090");
 }
 
 TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)

@@ -72,6 +72,8 @@ request() {
   local id seq=1 sql= h
   id=$("$who" -e "CALL tvx_gate_begin()") || return 1
   h=$(hash_of "$@")
+  # A second approval of request $second_of (a critical table's change).
+  [ -z "${second_of:-}" ] || sql="CALL tvx_gate_second($id, $second_of);"
   while [ $# -gt 0 ]; do
     sql+="CALL tvx_gate_add_statement($id, $seq, $(q "$1"), $2);"
     seq=$((seq + 1)); shift 2
@@ -80,6 +82,12 @@ request() {
                            'Update', '', '$rfm', 'Uji gate', 'audit', NULL);"
   "$who" -e "$sql" >&2 || return 1
   echo "$id"
+}
+# The same, as the second approval of request FIRST.
+second_request() {  # FIRST WHO APPROVER RFM [STMT COUNT]...
+  local second_of=$1
+  shift
+  request "$@"
 }
 # The approver's decision on what the gate holds (the copy shows the gate's
 # statements and passes their hash).
@@ -446,6 +454,76 @@ kadiv -e "CALL tvx_gate_decide($id, 2, 'Tidak sesuai RFM', NULL)" || fail "rejec
 expect_eq "rejected request row" "2|Tidak sesuai RFM" \
   "$(admin -e "SELECT CONCAT(otorisasi, '|', keterangan) FROM flg_otorisasi WHERE id=$id")"
 expect_refused "running a rejected request" "belum disetujui" officer -e "CALL tvx_run_approved($id)"
+
+# --- guards: no run during an end-of-day run or outside the allowed hours ----
+# The gate checks them itself, on the server's clock, when a request is filed
+# and again when it runs, whatever the officer's copy of the program says.
+s="UPDATE parameter SET value='guarded' WHERE id='GATE_C'"
+id=$(request officer 2 RFM-GATE-G "$s" 1) || fail "filing"
+approve kadiv "$id" || fail "approving $id"
+before=$(values)
+admin -e "INSERT IGNORE INTO app_kode_kantor (kode_kantor, kode_cabang, sandi_cabang, nama_kantor)
+          VALUES ('001', '001', '001', 'KANTOR PUSAT');
+          INSERT INTO sys_eod_status (kode_kantor, last_eod, flg_eod, last_proses) VALUES ('001', CURDATE(), 0, tvx_gate_now())
+          ON DUPLICATE KEY UPDATE flg_eod = 0, last_proses = tvx_gate_now();"
+expect_refused "a run during the end-of-day run" \
+  "Gate: perubahan tidak dijalankan: Pengaman EOD: proses akhir hari kantor 001 sedang berjalan" \
+  officer -e "CALL tvx_run_approved($id)"
+expect_refused "filing during the end-of-day run" "Gate: permintaan tidak dikirim: Pengaman EOD" \
+  request officer 2 RFM-GATE-G2 "$s" 1
+admin -e "UPDATE sys_eod_status SET flg_eod = 1 WHERE kode_kantor = '001';"
+admin -e "UPDATE tvx_gate_setting SET value = CONCAT(DATE_FORMAT(tvx_gate_now() + INTERVAL 1 HOUR, '%H:%i'), '-',
+            DATE_FORMAT(tvx_gate_now() + INTERVAL 2 HOUR, '%H:%i')) WHERE name = 'guard_hours';"
+expect_refused "a run outside the allowed hours" "Gate: perubahan tidak dijalankan: Pengaman jam: sekarang" \
+  officer -e "CALL tvx_run_approved($id)"
+expect_eq "values after the guarded runs" "$before" "$(values)"
+expect_eq "no log or history row of the guarded runs" "0|0" "$(log_rows RFM-GATE-G)|$(history_rows "$id")"
+admin -e "UPDATE tvx_gate_setting SET value = CONCAT(DATE_FORMAT(tvx_gate_now() - INTERVAL 1 HOUR, '%H:%i'), '-',
+            DATE_FORMAT(tvx_gate_now() + INTERVAL 1 HOUR, '%H:%i')) WHERE name = 'guard_hours';"
+officer -e "CALL tvx_run_approved($id)" >/dev/null || fail "running $id within the allowed hours"
+expect_eq "the guarded change ran once the guards cleared" "guarded" \
+  "$(admin -e "SELECT value FROM parameter WHERE id='GATE_C'")"
+admin -e "UPDATE tvx_gate_setting SET value = '' WHERE name = 'guard_hours';"
+
+# --- critical tables: two distinct approvers, neither the requester ----------
+# A change naming a table marked critical runs only after a second request of
+# the same change, linked to the first, is approved by another approver.
+admin -e "INSERT INTO tvx_critical_table (db, nama_tabel) VALUES ('$gdb', 'parameter');"
+s="UPDATE parameter SET value='kritis' WHERE id='GATE_B'"
+id=$(request officer 2 RFM-GATE-K "$s" 1) || fail "filing"
+approve kadiv "$id" || fail "approving $id"
+before=$(values)
+expect_refused "a critical change run after one approval" \
+  "mengubah table kritis (parameter) dan membutuhkan persetujuan kedua" officer -e "CALL tvx_run_approved($id)"
+id_same=$(second_request "$id" officer 2 RFM-GATE-K "$s" 1) || fail "filing the second request"
+expect_refused "the first approver approving the second request too" "sudah memberi persetujuan pertama" \
+  approve kadiv "$id_same"
+expect_refused "the requester as the second approver" "pemohonnya sendiri" \
+  second_request "$id" officer 3 RFM-GATE-K "$s" 1
+draft=$(kadiv -e "CALL tvx_gate_begin()") || fail "a draft of another account"
+expect_refused "linking to a request of another account" "bukan permintaan akun gate_kadiv" \
+  kadiv -e "CALL tvx_gate_second($draft, $id)"
+# Even a second decision written past the gate by the same approver does not
+# count (an intruder with write access to the gate's tables, not the officer).
+admin -e "INSERT INTO tvx_gate_decision (request_id, step, decision, decider, decider_db_user, change_hash, decided_at)
+          SELECT $id_same, 1, 1, '2', 'gate_kadiv', change_hash, NOW() FROM tvx_gate_request WHERE request_id = $id_same;
+          UPDATE flg_otorisasi SET otorisasi = '1' WHERE id = $id_same;"
+expect_refused "a second approval by the first approver" "harus dari otorisator lain, bukan user 2" \
+  officer -e "CALL tvx_run_approved($id)"
+expect_eq "values after the refused critical runs" "$before" "$(values)"
+expect_eq "no log or history row of the refused critical runs" "0|0" "$(log_rows RFM-GATE-K)|$(history_rows "$id")"
+id2=$(second_request "$id" officer 2090 RFM-GATE-K "$s" 1) || fail "filing the second request"
+approve direktur "$id2" || fail "approving $id2"
+officer -e "CALL tvx_run_approved($id)" >/dev/null || fail "running $id after two approvals"
+expect_eq "the critical change ran after two approvals" "kritis" \
+  "$(admin -e "SELECT value FROM parameter WHERE id='GATE_B'")"
+expect_eq "both approvals on the history record, bound to the same hash" \
+  "1|$id|2|1 2|$id2|2090|1" \
+  "$(admin -e "SELECT GROUP_CONCAT(CONCAT_WS('|', a.step, a.approval_id, a.decider_id, a.change_hash = c.change_hash)
+                ORDER BY a.step SEPARATOR ' ') FROM tvx_change_approval a JOIN tvx_change c ON c.reference = a.reference
+                WHERE c.approval_id = $id")"
+expect_refused "running the second request on its own" "sudah dijalankan" officer -e "CALL tvx_run_approved($id2)"
+admin -e "DELETE FROM tvx_critical_table;"
 
 # --- switching off and removing ----------------------------------------------
 "${installer[@]}" --off >/dev/null
