@@ -54,7 +54,11 @@ void WriteServerConfiguration(const QString& ini, const QString& coreDatabase)
 
 QString ScratchDir(const QString& name)
 {
-    QDir dir(QDir::currentPath() + QStringLiteral("/scratch/") + name);
+    // Under the folder the test started in: every form's creation moves the
+    // current folder to the program's (a test's scratch folder), so later
+    // tests would otherwise nest ever deeper until the path is too long.
+    static const QString base = QDir::currentPath() + QStringLiteral("/scratch/");
+    QDir dir(base + name);
     dir.removeRecursively();
     dir.mkpath(QStringLiteral("."));
     return dir.absolutePath() + u'/';

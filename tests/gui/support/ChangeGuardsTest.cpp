@@ -35,40 +35,40 @@ const QString kScript = "UPDATE " + kSaldo + " SET saldo = saldo + 1 WHERE id = 
 // (disarm), and the line that names it and its value.
 struct GuardCase {
     const char* name;
-    std::function<void(DemoSession&)> arm;
-    std::function<void(DemoSession&)> disarm;
+    std::function<void(Connection&)> arm;
+    std::function<void(Connection&)> disarm;
     const char* refusal;
 };
 
 // An office of the demo core whose end-of-day run has just made a step.
-void eodRuns(DemoSession& s)
+void eodRuns(Connection& admin)
 {
-    s.admin().execute("UPDATE rwn_online.sys_eod_status SET flg_eod = 0, last_proses = NOW() - INTERVAL 2 MINUTE "
-                      "WHERE kode_kantor = '001'");
+    admin.execute("UPDATE rwn_online.sys_eod_status SET flg_eod = 0, last_proses = NOW() - INTERVAL 2 MINUTE "
+                  "WHERE kode_kantor = '001'");
 }
-void eodDone(DemoSession& s)
+void eodDone(Connection& admin)
 {
-    s.admin().execute("UPDATE rwn_online.sys_eod_status SET flg_eod = 1 WHERE kode_kantor = '001'");
+    admin.execute("UPDATE rwn_online.sys_eod_status SET flg_eod = 1 WHERE kode_kantor = '001'");
 }
 
 // Allowed hours that begin an hour from now on the server's clock.
-void outsideHours(DemoSession& s)
+void outsideHours(Connection& admin)
 {
-    const QString window = s.admin().scalar("SELECT CONCAT(DATE_FORMAT(NOW() + INTERVAL 1 HOUR, '%H:%i'), '-', "
-                                            "DATE_FORMAT(NOW() + INTERVAL 2 HOUR, '%H:%i'))");
+    const QString window = admin.scalar("SELECT CONCAT(DATE_FORMAT(NOW() + INTERVAL 1 HOUR, '%H:%i'), '-', "
+                                        "DATE_FORMAT(NOW() + INTERVAL 2 HOUR, '%H:%i'))");
     SetInstallValue(Var().IniFileName, "GuardHours", window);
 }
-void anyHours(DemoSession&) { SetInstallValue(Var().IniFileName, "GuardHours", ""); }
+void anyHours(Connection&) { SetInstallValue(Var().IniFileName, "GuardHours", ""); }
 
 // The test server itself listed as a replica, with a replication source
 // (the test server) whose threads were never started.
-const char* const kSource = "tvx_guard";
-void replicaStopped(DemoSession& s)
+const QString kSource = "tvx_guard";
+void replicaStopped(Connection& admin)
 {
     const ConnectionSettings db = ServerSettings();
-    s.admin().execute(QString("CHANGE MASTER '%1' TO MASTER_HOST='%2', MASTER_PORT=%3, MASTER_USER='tvx_none'")
-                          .arg(kSource, db.host)
-                          .arg(db.port));
+    admin.execute(QString("CHANGE MASTER '%1' TO MASTER_HOST='%2', MASTER_PORT=%3, MASTER_USER='tvx_none'")
+                      .arg(kSource, db.host)
+                      .arg(db.port));
     ReplicationSlot slot;
     slot.number = 1;
     slot.name = "REPLIKA-UJI";
@@ -78,10 +78,10 @@ void replicaStopped(DemoSession& s)
     slot.password = db.password;
     MaslaveMonitorIni(MaslaveMonitorIni::DefaultFile()).save(slot);
 }
-void replicaGone(DemoSession& s)
+void replicaGone(Connection& admin)
 {
     try {
-        s.admin().execute(QString("RESET SLAVE '%1' ALL").arg(kSource));
+        admin.execute(QString("RESET SLAVE '%1' ALL").arg(kSource));
     } catch (const DbError&) {
         // not made, or already gone
     }
@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        GetParam().disarm(*this);
+        GetParam().disarm(admin());
         SetReplicaReader({});
         m_form.reset();
         run("DROP TABLE IF EXISTS " + kSaldo);
@@ -134,7 +134,7 @@ protected:
 // the officer reads which guard and its value.
 TEST_P(ChangeGuards, RefusesBeforeSending)
 {
-    GetParam().arm(*this);
+    GetParam().arm(admin());
     typeQuery();
     m_form->bt_execute->click(); // no request dialog may open
     EXPECT_TRUE(warnings().contains(QString("Maaf, permintaan otorisasi tidak dikirim...!\r\n") + GetParam().refusal))
@@ -148,7 +148,7 @@ TEST_P(ChangeGuards, RefusesBeforeSending)
 TEST_P(ChangeGuards, RefusesAtExecution)
 {
     typeQuery();
-    m_modal->onNext(ApproverDecides(true, {}, [this](Tfr_OtorisasiCetak&) { GetParam().arm(*this); }));
+    m_modal->onNext(ApproverDecides(true, {}, [this](Tfr_OtorisasiCetak&) { GetParam().arm(admin()); }));
     m_form->bt_execute->click();
     EXPECT_TRUE(warnings().contains(QString("Maaf, perubahan tidak dijalankan...!\r\n") + GetParam().refusal))
         << warnings().toStdString();
@@ -156,7 +156,7 @@ TEST_P(ChangeGuards, RefusesAtExecution)
     EXPECT_EQ(logRows(), "0");
 
     // Once the moment has passed, the same change goes the whole way.
-    GetParam().disarm(*this);
+    GetParam().disarm(admin());
     m_notifier->answerNext(true);
     m_modal->onNext(ApproverDecides(true));
     m_form->bt_execute->click();
@@ -172,7 +172,7 @@ TEST_P(ChangeGuards, TheApproverSeesTheGuards)
     QString style;
     typeQuery();
     m_modal->onNext(ApproverDecides(true, {}, [&](Tfr_OtorisasiCetak& request) {
-        GetParam().arm(*this);
+        GetParam().arm(admin());
         // The approver's copy: its inbox shows the request.
         VaskosoftVAR& v = Var();
         const QString login = v.UserLogin;

@@ -11,6 +11,7 @@
 #include "support/ChangeHistoryHook.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ TEST_F(SecondApproval, RunsOnlyAfterASecondDistinctApproval)
     const QString html = CertificateHtml({change}, CertificateHeader{});
     EXPECT_TRUE(html.contains("Persetujuan 1")) << html.toStdString();
     EXPECT_TRUE(html.contains("Persetujuan 2"));
-    EXPECT_EQ(html.count(change.hash + " (sama)"), 2);
+    EXPECT_EQ(html.split(change.hash + " (sama)").size(), 3); // both approvals name the change's hash
 }
 
 // One approval is not enough: a second approver who rejects leaves the
