@@ -128,6 +128,10 @@ AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
         dialog->OtorisasiBody = SupportRecordBody(e, v.UserLogin, v.SystemDate);
         if (gate)
             dialog->SetGateChange(*gate);
+        else if (request.beforeFiling)
+            dialog->BeforeFiling = [&request, target](const QString& id, QString* error) {
+                return request.beforeFiling(target, id, error);
+            };
         ExecModal(*dialog);
         outcome.approved = dialog->Tag() == 2;
         if (outcome.approved) {

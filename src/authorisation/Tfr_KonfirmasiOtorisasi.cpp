@@ -2,6 +2,7 @@
 
 #include "ApprovedChangeBody.h"
 #include "AuthorisationTarget.h"
+#include "ChangePreviewPanel.h"
 #include "RequestStore.h"
 
 #include "foundation/config/Session.h"
@@ -91,6 +92,7 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     lbl_hash->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QWidget* w : std::initializer_list<QWidget*>{lbl_statement, lst_statement, lbl_hash})
         w->hide();
+    pnl_preview = new ChangePreviewPanel(group);
 
     lbl_alasan = new QLabel(QStringLiteral("Alasan Penolakan"), group);
     alasan = new QPlainTextEdit(group);
@@ -103,6 +105,7 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     groupLayout->addWidget(lbl_statement);
     groupLayout->addWidget(lst_statement, 2);
     groupLayout->addWidget(lbl_hash);
+    groupLayout->addWidget(pnl_preview, 3);
     groupLayout->addWidget(lbl_alasan);
     groupLayout->addWidget(alasan);
     auto* content = new QVBoxLayout(PanelContent);
@@ -210,6 +213,8 @@ void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
     }
     btlb_Save->setEnabled(review.approvable());
 }
+
+void Tfr_KonfirmasiOtorisasi::SetChangePreview(const PreviewReview& preview) { pnl_preview->SetPreview(preview); }
 
 void Tfr_KonfirmasiOtorisasi::Timer1Timer()
 {

@@ -16,8 +16,9 @@ namespace tvx {
 inline const QString kRejectReasonMissing = QStringLiteral("Maaf, Alasan Penolakan masih kosong...!");
 
 class BprLink;
-
+class ChangePreviewPanel;
 class KeyValueList;
+struct PreviewReview;
 
 // Shared with the callers of the confirmation dialogs. The approver id is
 // emptied when a dialog is made; only the on-the-spot approval fills it
@@ -44,6 +45,8 @@ public:
     QLabel* lbl_statement = nullptr;
     QTableWidget* lst_statement = nullptr;
     QLabel* lbl_hash = nullptr;
+    // The rows the change touches, from the officer's dry run.
+    ChangePreviewPanel* pnl_preview = nullptr;
     QLabel* lbl_alasan = nullptr;
     QPlainTextEdit* alasan = nullptr;
     QPushButton* btlb_Save = nullptr;
@@ -57,6 +60,8 @@ public:
     // differs from the request's.
     void SetChangeReview(const ChangeReview& review);
     const ChangeReview& Review() const { return m_review; }
+    // The request's row preview (ReviewChangePreview), below the statements.
+    void SetChangePreview(const PreviewReview& preview);
     bool IsBpr() const { return m_link != nullptr; }
     // Wrong passwords after which the prompt closes undecided.
     static constexpr int kMaxWrongPasswords = 3;
