@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tvx {
 namespace {
 
@@ -48,8 +50,8 @@ bool StoreChangePreview(const AuthorisationTarget& target, const QString& reques
                             id + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM ") + target.database() +
                             QStringLiteral(".flg_otorisasi WHERE id=") + id + u')',
                         &outcome) ||
-        !target.execSql(QStringLiteral("INSERT INTO ") + previewTable(target) + QStringLiteral(" SET request_id=") + id +
-                            QStringLiteral(", change_hash=") + QuotedStr(changeHash) +
+        !target.execSql(QStringLiteral("INSERT INTO ") + previewTable(target) + QStringLiteral(" SET request_id=") +
+                            id + QStringLiteral(", change_hash=") + QuotedStr(changeHash) +
                             QStringLiteral(", preview_hash=") + QuotedStr(PreviewHash(changeHash, preview)) +
                             QStringLiteral(", preview=") + QuotedStr(QString::fromUtf8(PreviewToJson(preview))) +
                             QStringLiteral(", created_at=NOW()"),
@@ -69,20 +71,26 @@ PreviewReview ReviewChangePreview(const AuthorisationTarget& target, const QStri
     PreviewReview out;
     if (!review.present)
         return out;
-    if (review.fromGate) {
-        out.note = QStringLiteral("Pratinjau baris tidak tersedia: dengan gate otorisasi database uji coba script "
-                                  "tidak dijalankan.");
+    // Without a dry run (counts not checked) there are no rows to show:
+    // said so. Table mode's statements carry counts and its audit lines
+    // show old >> new instead.
+    const QList<qint64> counts = review.change.rows();
+    const bool dryRun = std::none_of(counts.cbegin(), counts.cend(), [](qint64 n) { return n < 0; });
+    const QString stated = review.fromGate ? QString() : PreviewHashOfBody(body);
+    if (stated.isEmpty()) {
+        if (!dryRun)
+            out.note = review.fromGate ? QStringLiteral("Pratinjau baris tidak tersedia: dengan gate otorisasi "
+                                                        "database uji coba script tidak dijalankan.")
+                                       : QStringLiteral("Pratinjau baris tidak tersedia: uji coba script tidak "
+                                                        "dijalankan.");
         return out;
     }
-    const QString stated = PreviewHashOfBody(body);
-    if (stated.isEmpty())
-        return out;
     out.present = true;
     out.problem = [&]() -> QString {
         ResultSet rs;
         try {
-            rs = target.connection().select(QStringLiteral("SELECT change_hash, preview FROM ") +
-                                            previewTable(target) + QStringLiteral(" WHERE request_id=") +
+            rs = target.connection().select(QStringLiteral("SELECT change_hash, preview FROM ") + previewTable(target) +
+                                            QStringLiteral(" WHERE request_id=") +
                                             QString::number(requestId.toLongLong()));
         } catch (const DbError& e) {
             return QStringLiteral("pratinjau baris tidak dapat dibaca (") + e.message() + u')';

@@ -42,7 +42,8 @@ struct PreviewReview {
 // change (the review of its statements) and the fingerprint its body
 // states. A refused preview also makes the review refuse the approval.
 // With the approval gate no preview is read: the gate's requests get no
-// dry run, and the officer's account would be its only writer.
+// dry run, and the officer's account would be its only writer. A change
+// without a dry run (unchecked counts) gets a note saying there are no rows.
 PreviewReview ReviewChangePreview(const AuthorisationTarget& target, const QString& requestId, const QString& body,
                                   ChangeReview& review);
 

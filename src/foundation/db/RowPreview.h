@@ -27,7 +27,7 @@ struct StatementPreview {
     QString verb;      // "UPDATE", "DELETE", "INSERT", "REPLACE"
     QString table;     // "db.table"; empty when no rows are shown
     QStringList columns;
-    int keyColumns = 0;    // the first keyColumns columns are the primary key
+    int keyColumns = 0;     // the first keyColumns columns are the primary key
     QList<PreviewRow> rows; // at most the cap
     qint64 count = 0;       // the rows the statement affected in the dry run
     QString note;           // why no rows are shown (or why some are missing)

@@ -5,9 +5,9 @@
 #include "foundation/util/SqlQuote.h"
 
 #include <QDateTime>
-#include <algorithm>
 #include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tvx {
 namespace {

@@ -182,8 +182,8 @@ PreviewShape PreviewShapeOf(const QString& statement)
         const qsizetype setAt = r.find(refAt, {u"SET"});
         if (!named || setAt != i) {
             // UPDATE t1, t2 SET ... or UPDATE t1 JOIN t2 ... SET ...
-            const bool joined = r.symbol(i, u",") || r.symbol(refAt, u"(") ||
-                                r.find(refAt, {u"JOIN", u"STRAIGHT_JOIN"}) < setAt;
+            const bool joined =
+                r.symbol(i, u",") || r.symbol(refAt, u"(") || r.find(refAt, {u"JOIN", u"STRAIGHT_JOIN"}) < setAt;
             return unread(shape, joined ? kPreviewMultiTable : kPreviewUnread);
         }
         shape.reference = r.span(refAt, setAt);

@@ -12,15 +12,15 @@ namespace tvx {
 struct PreviewShape {
     enum Kind { None, Update, Delete, Insert };
     Kind kind = None;
-    QString verb;            // first word in upper case
-    QString database;        // as written, quotes removed; empty: the session's
-    QString name;            // the table's name, quotes removed
-    QString text;            // the statement up to its last word (no comment after it)
-    QString reference;       // the table reference as written (alias, partition)
-    QString where;           // the condition after WHERE; empty when none
-    QString orderLimit;      // "ORDER BY ... LIMIT ..." as written; empty when none
-    QStringList setColumns;  // UPDATE: the columns assigned, in order, each once
-    QString note;            // Kind None: why the rows cannot be read
+    QString verb;           // first word in upper case
+    QString database;       // as written, quotes removed; empty: the session's
+    QString name;           // the table's name, quotes removed
+    QString text;           // the statement up to its last word (no comment after it)
+    QString reference;      // the table reference as written (alias, partition)
+    QString where;          // the condition after WHERE; empty when none
+    QString orderLimit;     // "ORDER BY ... LIMIT ..." as written; empty when none
+    QStringList setColumns; // UPDATE: the columns assigned, in order, each once
+    QString note;           // Kind None: why the rows cannot be read
 };
 
 // Statements of several tables (a multi-table UPDATE or DELETE), a

@@ -171,8 +171,10 @@ TEST_F(ChangePreviewTest, PreviewEqualsWhatTheChangeWrites)
 // the cap is an installation setting of 1,000 by default.
 TEST_F(ChangePreviewTest, RowsAreCappedAndTheCountKept)
 {
-    const DryRunResult dry = dryRun("UPDATE " + kSaldo + " SET saldo = saldo * 2 WHERE id > 0;"
-                                    "DELETE FROM " + kSaldo + " ORDER BY id DESC LIMIT 3;",
+    const DryRunResult dry = dryRun("UPDATE " + kSaldo +
+                                        " SET saldo = saldo * 2 WHERE id > 0;"
+                                        "DELETE FROM " +
+                                        kSaldo + " ORDER BY id DESC LIMIT 3;",
                                     2);
     ASSERT_TRUE(dry.ok) << dry.error.toStdString();
     ASSERT_EQ(dry.preview.statements.size(), 2);
@@ -203,10 +205,12 @@ TEST_F(ChangePreviewTest, WhatCannotBeShownIsNamed)
 {
     run("CREATE TABLE rwn_online.tvx_pv_tanpa_kunci (a INT) ENGINE=InnoDB");
     run("INSERT INTO rwn_online.tvx_pv_tanpa_kunci VALUES (1), (2)");
-    const DryRunResult dry =
-        dryRun("UPDATE rwn_online.tvx_pv_tanpa_kunci SET a = a + 1;"
-               "UPDATE " + kSaldo + " SET id = id + 10 WHERE id = 1;"
-               "UPDATE " + kSaldo + " s JOIN " + kCatatan + " c ON c.no = s.id SET s.catatan = c.isi;");
+    const DryRunResult dry = dryRun("UPDATE rwn_online.tvx_pv_tanpa_kunci SET a = a + 1;"
+                                    "UPDATE " +
+                                    kSaldo +
+                                    " SET id = id + 10 WHERE id = 1;"
+                                    "UPDATE " +
+                                    kSaldo + " s JOIN " + kCatatan + " c ON c.no = s.id SET s.catatan = c.isi;");
     run("DROP TABLE rwn_online.tvx_pv_tanpa_kunci");
     ASSERT_TRUE(dry.ok) << dry.error.toStdString();
     ASSERT_EQ(dry.preview.statements.size(), 3);
@@ -269,10 +273,12 @@ TEST_F(ChangePreviewTest, AlteredOrForeignPreviewIsRefused)
     gate.present = true;
     gate.fromGate = true;
     gate.hash = change;
+    gate.change.statements << ApprovedStatement{"UPDATE x SET a = 1 WHERE id = 1", -1};
     const PreviewReview viaGate = ReviewChangePreview(core, "900001", body, gate);
     EXPECT_FALSE(viaGate.present);
     EXPECT_TRUE(gate.approvable());
-    EXPECT_FALSE(viaGate.note.isEmpty());
+    EXPECT_EQ(viaGate.note, "Pratinjau baris tidak tersedia: dengan gate otorisasi database uji coba script "
+                            "tidak dijalankan.");
 }
 
 // A preview row left by a request that was never written gives way to the

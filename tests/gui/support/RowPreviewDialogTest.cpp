@@ -114,8 +114,8 @@ TEST_F(RowPreviewDialog, ApproverSeesTheRowsTheChangeThenWrites)
     EXPECT_EQ(shown.rows, (QList<QStringList>{{"1", kSaldo, "UPDATE", "1", "1000.00 >> 1001.00", "NULL >> naik"},
                                               {"1", kSaldo, "UPDATE", "3", "700.00 >> 701.00", "c >> naik"},
                                               {"2", kSaldo, "DELETE", "2", "500.00", "b"}}));
-    EXPECT_EQ(shown.lines, "Statement 1 (UPDATE " + kSaldo + "): 2 baris\nStatement 2 (DELETE " + kSaldo +
-                               "): 1 baris");
+    EXPECT_EQ(shown.lines,
+              "Statement 1 (UPDATE " + kSaldo + "): 2 baris\nStatement 2 (DELETE " + kSaldo + "): 1 baris");
     EXPECT_TRUE(shown.gridShown);
     EXPECT_TRUE(shown.exportable);
     EXPECT_TRUE(shown.confirmEnabled);
