@@ -17,12 +17,12 @@ class Tfr_TVXSupport;
 // tab tabName (once; afterwards the tab is only brought to the front), or
 // runs the registered action for leaves without a tab.
 struct MenuLeaf {
-    QString group;
-    QString caption;
-    QString tabName; // empty: no tab (an action)
-    QString tabCaption;
-    QString formName;         // component name of the screen
-    QString formCaption;      // caption given to the screen; empty: its own
+    QString group{};
+    QString caption{};
+    QString tabName{}; // empty: no tab (an action)
+    QString tabCaption{};
+    QString formName{};       // component name of the screen
+    QString formCaption{};    // caption given to the screen; empty: its own
     bool newEachTime = false; // a new screen instance at every opening
 };
 
