@@ -36,9 +36,10 @@ protected:
     }
     void TearDown() override
     {
-        m_run.reset();
+        // The workers end (and join) before the run their jobs call back.
         m_worker.reset();
         m_lane.reset();
+        m_run.reset();
         TinyBooksSession::TearDown();
     }
     EodPanelInputs inputs(const QDate& d = kD, const QString& key = "002", bool quick = true) const
