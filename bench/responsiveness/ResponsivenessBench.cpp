@@ -17,10 +17,12 @@
 // holds the table of (a) and (b). The pid files let the bench stop the
 // last two.
 
+#include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/Connection.h"
 #include "foundation/db/JobWait.h"
 #include "foundation/db/Query.h"
+#include "foundation/util/Cipher.h"
 #include "foundation/util/HeapPolicy.h"
 #include "foundation/util/PcFacts.h"
 #include "monitor/MaslaveMonitorIni.h"
@@ -183,6 +185,9 @@ public:
                 ConnectionLease lease(c);
                 ReadOnlyWhereScope readOnly(c, WhereLimits{30, 100000});
                 m_query.open();
+                // A read ended by "Batal" may come back without an error
+                // (SLEEP returns 1 when killed): the dataset knows why.
+                cancelled = m_query.lastOutcome().kind == DbErrorKind::Cancelled;
             } catch (const DbError& e) {
                 cancelled = e.isCancelled();
             }
@@ -263,12 +268,11 @@ void signalServer(const QString& pidFile, int signal)
 // (c) Ten servers, the last two stopped after the first pass.
 void replicationMonitor(const QStringList& pidFiles)
 {
-    const QString dir = QDir::temp().absoluteFilePath("responsiveness-bench/");
-    QDir().mkpath(dir);
-    QFile::remove(dir + "MaslaveMonitor.ini");
-    Var().AppDir = dir;
-    Var().IniFileName = dir + "TVXSupport.ini";
     SetPcFacts(std::make_unique<Online>());
+    // Forms take the program's own folder as their application folder: the
+    // screen's server list is written where the screen reads it.
+    auto screen = std::make_unique<Tfr_StatusReplikasi>();
+    QFile::remove(screen->Local_FileIni);
     for (int i = 1; i <= kServers; ++i) {
         ReplicationSlot s;
         s.number = i;
@@ -277,14 +281,19 @@ void replicationMonitor(const QStringList& pidFiles)
         s.port = QString::number(g_server.port + unsigned(i - 1));
         s.user = g_server.user;
         s.password = g_server.password;
-        MaslaveMonitorIni(dir + "MaslaveMonitor.ini").save(s);
+        MaslaveMonitorIni(screen->Local_FileIni).save(s);
     }
     const int timeout = CurrentDbTimeouts().monitorSeconds;
-    auto screen = std::make_unique<Tfr_StatusReplikasi>();
     screen->setTag(0);
     screen->resize(1100, 800);
     screen->show(); // the first pass
     spinUntil([] { return BackgroundWorkPending() == 0; }, 60000);
+    for (int s = 1; s <= kServers; ++s) {
+        if (!screen->Panel(s)) {
+            std::fprintf(stderr, "no panel for server %d after the first pass\n", s);
+            std::exit(1);
+        }
+    }
 
     auto stopped = [&](int slot) { return slot > kServers - kStopped; };
     for (int i = kServers - kStopped; i < kServers; ++i)
@@ -324,8 +333,10 @@ void replicationMonitor(const QStringList& pidFiles)
     const double stall = dog.stop();
     for (int i = kServers - kStopped; i < kServers; ++i)
         signalServer(pidFiles.at(i), SIGCONT);
-    std::printf("(c) replication monitor, %d servers, %d stopped, %d passes 10 s apart: longest stall %.1f ms "
-                "(target 100 ms); stopped panels marked %s after at most %.2f s (target %d s); the others read "
+    std::printf("(c) replication monitor, %d servers, %d stopped, %d passes 10 s apart: longest "
+                "stall %.1f ms "
+                "(target 100 ms); stopped panels marked %s after at most %.2f s (target %d s); the "
+                "others read "
                 "after at most %.2f s of each pass\n",
                 kServers, kStopped, passes, stall, allMarked ? "red" : "NOT red", worstMarked, timeout + 1, worstLive);
     screen.reset();
@@ -342,9 +353,12 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     RetainFreedHeap();
     GuardedApplication app(argc, argv);
     InstallScreenWaiter();
+    // The monitor's server list keeps its passwords enciphered, as installed.
+    SetCredentialPassPhrase(InstallDefault(QStringLiteral("CipherPassPhrase")));
     g_server.host = QString::fromLocal8Bit(argv[1]);
     g_server.port = QString::fromLocal8Bit(argv[2]).toUInt();
     g_server.user = QString::fromLocal8Bit(argv[3]);

@@ -252,6 +252,10 @@ public:
     // Cancels one job: it does not run when it has not begun; its statement
     // ends as cancelRunning ends it when it runs.
     void cancelJob(quint64 job);
+    // The job running now was cancelled. Its statement may still end
+    // without an error (a SLEEP ended by KILL QUERY returns 1) or with the
+    // server's "interrupted": a reader reports either as cancelled.
+    bool runningJobCancelled() const;
 
 private:
     friend class ConnectionLease;
@@ -265,7 +269,6 @@ private:
     void reopenIfDropped();
     DbError notAnswering(const DbError& e, qint64 waitedMs, int timeoutSeconds);
     void dropLink();
-    bool runningJobCancelled() const;
     ExecResult executeOnce(const QByteArray& sql);
     ResultSet selectOnce(const QByteArray& sql);
     std::unique_ptr<ResultStream> streamOnce(const QByteArray& sql);

@@ -114,6 +114,8 @@ std::shared_ptr<QueryRows> readFirstRows(Connection& connection, const std::shar
             while (!stream->atEnd() && rows->store->size() <= minRows)
                 stream->fetch(*rows->store, blockSize);
         }
+        if (connection.runningJobCancelled())
+            throw DbError(0, kQueryCancelled, DbErrorKind::Cancelled);
         if (stream->atEnd()) {
             if (stream->errorCode() != 0)
                 throw DbError(stream->errorCode(), stream->errorMessage());
@@ -124,7 +126,9 @@ std::shared_ptr<QueryRows> readFirstRows(Connection& connection, const std::shar
             connection.setPendingReader([feed] { feed->drain(); });
         }
     } catch (const DbError& e) {
-        rows->outcome = {false, e.code(), e.message(), e.kind()};
+        rows->outcome = connection.runningJobCancelled()
+                            ? QueryOutcome{false, 0, kQueryCancelled, DbErrorKind::Cancelled}
+                            : QueryOutcome{false, e.code(), e.message(), e.kind()};
         rows->fields.clear();
         rows->store.reset();
         rows->feed.reset();

@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 
 #include <memory>
+#include <mutex>
 
 namespace tvx {
 namespace {
@@ -47,6 +48,26 @@ KeyMaterial deriveKey(const QString& passPhrase)
     return km;
 }
 
+// Deriving the key costs 10,000 rounds: a screen that reads a list of
+// enciphered credentials (the replication monitor's ten servers, on every
+// pass) spent most of a second of the window's thread on it. The key of
+// the last pass phrase is kept; it tells no more than the phrase, which
+// the process holds anyway.
+KeyMaterial keyFor(const QString& passPhrase)
+{
+    static std::mutex guard;
+    static QString phrase;
+    static KeyMaterial kept;
+    static bool have = false;
+    const std::lock_guard lock(guard);
+    if (!have || phrase != passPhrase) {
+        kept = deriveKey(passPhrase);
+        phrase = passPhrase;
+        have = true;
+    }
+    return kept;
+}
+
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 QByteArray runCipher(const QByteArray& input, const KeyMaterial& km, bool encrypt)
@@ -77,7 +98,7 @@ QString EncryptTextWith(const QString& s, const QString& passPhrase)
 {
     if (IsBlank(s))
         return s;
-    const QByteArray cipher = runCipher(s.toUtf8(), deriveKey(passPhrase), true);
+    const QByteArray cipher = runCipher(s.toUtf8(), keyFor(passPhrase), true);
     return QString::fromLatin1(cipher.toHex().toUpper());
 }
 
@@ -90,7 +111,7 @@ QString DecryptTextWith(const QString& s, const QString& passPhrase)
     const bool isHex = std::all_of(text.begin(), text.end(), [](QChar c) { return hexDigits.contains(c); });
     if (!isHex || text.size() % (2 * kIvBytes) != 0)
         throw CipherError("credential cipher: text is not valid cipher output");
-    const QByteArray plain = runCipher(QByteArray::fromHex(text.toLatin1()), deriveKey(passPhrase), false);
+    const QByteArray plain = runCipher(QByteArray::fromHex(text.toLatin1()), keyFor(passPhrase), false);
     return QString::fromUtf8(plain);
 }
 

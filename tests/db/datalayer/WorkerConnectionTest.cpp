@@ -102,6 +102,30 @@ TEST_F(WorkerConnection, BatalEndsTheStatementOnTheServerAndKeepsTheSessionUsabl
     EXPECT_EQ(c.scalar("SELECT 7"), "7");
 }
 
+// A read ended by "Batal" is cancelled however the server ends it: with
+// "interrupted", or (a SLEEP in the WHERE returns 1 when killed) with no
+// error and no rows, which must not pass for "nothing matched".
+TEST_F(WorkerConnection, ADatasetReadEndedByBatalIsCancelledNotAnEmptyResult)
+{
+    Connection& c = dm().MyCon2;
+    const unsigned long session = c.threadId();
+    for (const char* sql : {"SELECT seq FROM dl_core.seq_1_to_3 WHERE SLEEP(30) = 0", "SELECT SLEEP(30)"}) {
+        SCOPED_TRACE(sql);
+        Query q(&c, sql);
+        CancelWhenRunning batal(admin(), session, "SLEEP(30)", [&] { c.cancelRunning(); });
+        try {
+            q.open();
+            ADD_FAILURE() << "the read came back as a result of " << q.rowCount() << " rows";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.isCancelled());
+            EXPECT_EQ(e.message(), kQueryCancelled);
+        }
+        EXPECT_TRUE(batal.pressed());
+        EXPECT_EQ(q.lastOutcome().kind, DbErrorKind::Cancelled);
+        EXPECT_EQ(c.scalar("SELECT 7"), "7");
+    }
+}
+
 TEST_F(WorkerConnection, ATransactionRunsAsOneJobSoNoOtherStatementComesBetween)
 {
     ASSERT_TRUE(admin()
