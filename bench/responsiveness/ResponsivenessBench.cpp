@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -331,6 +332,13 @@ void replicationMonitor(const QStringList& pidFiles)
         spinFor(std::max(0, 10000 - int(clock.elapsed() - start)));
     }
     const double stall = dog.stop();
+    // TVX_BENCH_SHOT=FILE (on a real display): the monitor as the officer
+    // sees it now, the stopped servers still stopped.
+    if (const QString shot = qEnvironmentVariable("TVX_BENCH_SHOT"); !shot.isEmpty()) {
+        screen->raise();
+        spinFor(500);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    }
     for (int i = kServers - kStopped; i < kServers; ++i)
         signalServer(pidFiles.at(i), SIGCONT);
     std::printf("(c) replication monitor, %d servers, %d stopped, %d passes 10 s apart: longest "
