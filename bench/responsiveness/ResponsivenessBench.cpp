@@ -42,6 +42,7 @@
 #include <QGroupBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -324,7 +325,10 @@ void replicationMonitor(const QStringList& pidFiles)
         for (int s = 1; s <= kServers; ++s) {
             if (stopped(s)) {
                 worstMarked = std::max(worstMarked, answered[s]);
-                allMarked = allMarked && screen->Panel(s)->property("health").toString() == "#f6b8b8";
+                const QString health = screen->Panel(s)->property("health").toString();
+                if (health != u"#f6b8b8")
+                    std::printf("pass %d: server %d not marked red but %s\n", pass + 1, s, qPrintable(health));
+                allMarked = allMarked && health == u"#f6b8b8";
             } else {
                 worstLive = std::max(worstLive, answered[s]);
             }
@@ -336,6 +340,8 @@ void replicationMonitor(const QStringList& pidFiles)
     // sees it now, the stopped servers still stopped.
     if (const QString shot = qEnvironmentVariable("TVX_BENCH_SHOT"); !shot.isEmpty()) {
         screen->raise();
+        if (auto* area = screen->findChild<QScrollArea*>())
+            area->ensureWidgetVisible(screen->Panel(kServers));
         spinFor(500);
         QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
     }
