@@ -40,7 +40,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -323,7 +325,10 @@ void replicationMonitor(const QStringList& pidFiles)
         for (int s = 1; s <= kServers; ++s) {
             if (stopped(s)) {
                 worstMarked = std::max(worstMarked, answered[s]);
-                allMarked = allMarked && screen->Panel(s)->property("health").toString() == "#f6b8b8";
+                const QString health = screen->Panel(s)->property("health").toString();
+                if (health != u"#f6b8b8")
+                    std::printf("pass %d: server %d not marked red but %s\n", pass + 1, s, qPrintable(health));
+                allMarked = allMarked && health == u"#f6b8b8";
             } else {
                 worstLive = std::max(worstLive, answered[s]);
             }
@@ -331,6 +336,15 @@ void replicationMonitor(const QStringList& pidFiles)
         spinFor(std::max(0, 10000 - int(clock.elapsed() - start)));
     }
     const double stall = dog.stop();
+    // TVX_BENCH_SHOT=FILE (on a real display): the monitor as the officer
+    // sees it now, the stopped servers still stopped.
+    if (const QString shot = qEnvironmentVariable("TVX_BENCH_SHOT"); !shot.isEmpty()) {
+        screen->raise();
+        if (auto* area = screen->findChild<QScrollArea*>())
+            area->ensureWidgetVisible(screen->Panel(kServers));
+        spinFor(500);
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    }
     for (int i = kServers - kStopped; i < kServers; ++i)
         signalServer(pidFiles.at(i), SIGCONT);
     std::printf("(c) replication monitor, %d servers, %d stopped, %d passes 10 s apart: longest "

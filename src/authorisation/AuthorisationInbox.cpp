@@ -1,5 +1,6 @@
 #include "AuthorisationInbox.h"
 
+#include "ChangePreviewStore.h"
 #include "Tfr_KonfirmasiOtorisasi.h"
 #include "shell/Tfr_TVXSupport.h"
 
@@ -41,9 +42,13 @@ int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
     std::unique_ptr<Tfr_KonfirmasiOtorisasi> dialog(bpr ? new Tfr_KonfirmasiOtorisasiBPR(*store.target().link())
                                                         : new Tfr_KonfirmasiOtorisasi);
     dialog->SetRequestText(body);
-    // The statements as they will run, from the gate or the stored request.
-    dialog->SetChangeReview(ReviewRequestChange(store.target(), id, stored));
-    if (dialog->Review().present)
+    // The statements as they will run, from the gate or the stored request,
+    // and the rows they touch.
+    ChangeReview review = ReviewRequestChange(store.target(), id, stored);
+    const PreviewReview preview = ReviewChangePreview(store.target(), id, stored, review);
+    dialog->SetChangeReview(review);
+    dialog->SetChangePreview(preview);
+    if (review.present)
         dialog->SetGuardState(CheckChangeGuards(store.target()));
     dialog->Timer1->start();
     ExecModal(*dialog);

@@ -84,6 +84,13 @@ Decided askApproval(const AuthorisedRequest& request, const SupportExecution& e,
         // The gate links the second request to the first one's.
         gate->secondOf = secondOf;
         dialog->SetGateChange(*gate);
+    } else if (request.beforeFiling) {
+        // Each request (a second approval's too) files its own row preview.
+        const AuthorisationTarget target =
+            request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
+        dialog->BeforeFiling = [&request, target](const QString& id, QString* error) {
+            return request.beforeFiling(target, id, error);
+        };
     }
     ExecModal(*dialog);
     d.approved = dialog->Tag() == 2;

@@ -5,6 +5,8 @@
 
 #include "foundation/db/SqlExec.h"
 
+#include <functional>
+
 namespace tvx {
 
 class BprLink;
@@ -39,6 +41,9 @@ struct AuthorisedRequest {
     // rows), when the installation has the gate; the approved object itself
     // is the execution's.
     GateChange gate;
+    // Runs with the request's id before its flg_otorisasi row is written
+    // (the row preview goes first); false with the reason stops the request.
+    std::function<bool(const AuthorisationTarget&, const QString& id, QString* error)> beforeFiling;
 };
 
 // The request to run one maintenance statement on the core server (the

@@ -22,6 +22,8 @@ QString SupportRecordBody(const SupportExecution& e, const QString& userLogin, c
         lines << QStringLiteral("Execute SQL =") + ReplaceAll(e.executeSql, eq, colons);
     if (!e.change.isEmpty())
         lines << ApprovedChangeLines(e.change);
+    if (!e.previewHash.isEmpty())
+        lines << QStringLiteral("Hash Pratinjau=") + e.previewHash;
     if (!e.rowCounts.isEmpty())
         lines << QStringLiteral("Jumlah Baris=") + BodyValue(e.rowCounts);
     if (!e.warning.isEmpty())

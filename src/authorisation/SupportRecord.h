@@ -29,8 +29,9 @@ struct SupportExecution {
     // database) and its ChangeHash; the body carries both.
     ApprovedChange change;
     QString changeHash;
-    QString rowCounts; // "Jumlah Baris=": the rows each statement must change, in words
-    QString warning;   // "Peringatan=": tables whose changes cannot be rolled back
+    QString rowCounts;   // "Jumlah Baris=": the rows each statement must change, in words
+    QString warning;     // "Peringatan=": tables whose changes cannot be rolled back
+    QString previewHash; // "Hash Pratinjau=": the row preview sent with the request
 };
 
 inline const QString kSupportModul = QStringLiteral("SIMPAN_TRANSAKSI_SUPPORT");

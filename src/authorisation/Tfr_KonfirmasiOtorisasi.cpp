@@ -2,6 +2,7 @@
 
 #include "ApprovedChangeBody.h"
 #include "AuthorisationTarget.h"
+#include "ChangePreviewPanel.h"
 #include "RequestStore.h"
 
 #include "foundation/config/Session.h"
@@ -96,6 +97,7 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     lbl_guard->setWordWrap(true);
     lbl_guard->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbl_guard->hide();
+    pnl_preview = new ChangePreviewPanel(group);
 
     lbl_alasan = new QLabel(QStringLiteral("Alasan Penolakan"), group);
     alasan = new QPlainTextEdit(group);
@@ -109,6 +111,7 @@ Tfr_KonfirmasiOtorisasi::Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent)
     groupLayout->addWidget(lst_statement, 2);
     groupLayout->addWidget(lbl_hash);
     groupLayout->addWidget(lbl_guard);
+    groupLayout->addWidget(pnl_preview, 3);
     groupLayout->addWidget(lbl_alasan);
     groupLayout->addWidget(alasan);
     auto* content = new QVBoxLayout(PanelContent);
@@ -223,6 +226,8 @@ void Tfr_KonfirmasiOtorisasi::SetGuardState(const GuardState& state)
     lbl_guard->setText(state.lines.join(u'\n'));
     lbl_guard->setVisible(!state.lines.isEmpty());
 }
+
+void Tfr_KonfirmasiOtorisasi::SetChangePreview(const PreviewReview& preview) { pnl_preview->SetPreview(preview); }
 
 void Tfr_KonfirmasiOtorisasi::Timer1Timer()
 {

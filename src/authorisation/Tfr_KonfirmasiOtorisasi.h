@@ -17,8 +17,9 @@ namespace tvx {
 inline const QString kRejectReasonMissing = QStringLiteral("Maaf, Alasan Penolakan masih kosong...!");
 
 class BprLink;
-
+class ChangePreviewPanel;
 class KeyValueList;
+struct PreviewReview;
 
 // Shared with the callers of the confirmation dialogs. The approver id is
 // emptied when a dialog is made; only the on-the-spot approval fills it
@@ -47,6 +48,8 @@ public:
     QLabel* lbl_hash = nullptr;
     // The change guards as they stand while the approver decides.
     QLabel* lbl_guard = nullptr;
+    // The rows the change touches, from the officer's dry run.
+    ChangePreviewPanel* pnl_preview = nullptr;
     QLabel* lbl_alasan = nullptr;
     QPlainTextEdit* alasan = nullptr;
     QPushButton* btlb_Save = nullptr;
@@ -63,6 +66,8 @@ public:
     // Shows the guards' state (EOD run, replicas, hours); one that refuses
     // now is shown in red (the change is checked again before it runs).
     void SetGuardState(const GuardState& state);
+    // The request's row preview (ReviewChangePreview), below the statements.
+    void SetChangePreview(const PreviewReview& preview);
     bool IsBpr() const { return m_link != nullptr; }
     // Wrong passwords after which the prompt closes undecided.
     static constexpr int kMaxWrongPasswords = 3;

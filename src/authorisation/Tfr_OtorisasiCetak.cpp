@@ -279,7 +279,7 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
             ShowNotice(NoticeWarning, e.message());
             return;
         }
-        if (!store().insertPending(row, &error)) {
+        if ((BeforeFiling && !BeforeFiling(row.id, &error)) || !store().insertPending(row, &error)) {
             // Without its row no decision can come; the request ends here.
             ShowNotice(NoticeWarning, error);
             return;
@@ -366,7 +366,7 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
         try {
             RequestRow row = newRow(approver, pesan);
             QString error;
-            if (!store().insertApprovedOnTheSpot(row, &error))
+            if ((BeforeFiling && !BeforeFiling(row.id, &error)) || !store().insertApprovedOnTheSpot(row, &error))
                 throw DbError(0, error);
             cIDCetak = row.id;
             cIdOtorisatorCetak = approver;

@@ -6,6 +6,7 @@
 
 #include "foundation/db/Query.h"
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -39,6 +40,9 @@ public:
     double OtorisasiAmount = 0;
     QString OtorisasiAmountType;
     bool OtorisasiAmountFlag = false;
+    // Runs with the new request's id before its row is written; false with
+    // the reason: the request is not written.
+    std::function<bool(const QString& id, QString* error)> BeforeFiling;
 
     // An authoriser not offered (the first approver of a change that needs
     // a second one); empty: none.

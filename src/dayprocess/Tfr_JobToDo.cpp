@@ -6,6 +6,8 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "grid/DisplayFormat.h"
+#include "shell/GridScreen.h"
+#include "shell/ScreenKit.h"
 #include "shell/TimerPause.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
@@ -24,58 +26,30 @@
 namespace tvx {
 namespace {
 
-struct Title {
-    const char* field;
-    const char* title;
-};
+const QString kDateTime = QStringLiteral("dd/MM/yyyy HH:mm:ss");
 
-constexpr Title kRekapTitles[] = {{"modul", "Modul ID"}, {"jml", "Jumlah Task"}, {"is_done", "Is Done"}};
-constexpr Title kDetailTitles[] = {{"id", "ID"},
-                                   {"modul", "Modul"},
-                                   {"job_todo", "Job To Do"},
-                                   {"is_done", "Is Done"},
-                                   {"created", "Created"},
-                                   {"last_execute", "Last Execute"},
-                                   {"no_rekening", "No Rekening"},
-                                   {"key_proses", "Key Proses"},
-                                   {"max_timeout", "Max Timeout"},
-                                   {"connection_id", "Connection ID"}};
+const QList<GridScreenColumn> kRekapColumns = {{.field = "modul", .title = "Modul ID"},
+                                               {.field = "jml", .title = "Jumlah Task"},
+                                               {.field = "is_done", .title = "Is Done", .footer = FooterKind::Count}};
+const QList<GridScreenColumn> kDetailColumns = {{.field = "id", .title = "ID"},
+                                                {.field = "modul", .title = "Modul"},
+                                                {.field = "job_todo", .title = "Job To Do"},
+                                                {.field = "is_done", .title = "Is Done"},
+                                                {.field = "created", .title = "Created", .format = kDateTime},
+                                                {.field = "last_execute", .title = "Last Execute", .format = kDateTime},
+                                                {.field = "no_rekening", .title = "No Rekening"},
+                                                {.field = "key_proses", .title = "Key Proses"},
+                                                {.field = "max_timeout", .title = "Max Timeout"},
+                                                {.field = "connection_id", .title = "Connection ID"}};
 
 DataGrid* makeGrid(QWidget* page, const QString& name, Query& query)
 {
-    auto* grid = new DataGrid(page);
-    grid->setObjectName(name);
-    grid->setReadOnly(true);
-    grid->setFrozenFirstColumn(true);
-    grid->setSearchPanelVisible(true);
-    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setQuery(&query);
+    DataGrid* grid =
+        MakeGridPanel(name, query, {.searchPanel = true, .frozenFirstColumn = true, .selectRows = true}, page);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(grid);
     return grid;
-}
-
-// Titles and formats once the fields are known; only the listed fields show,
-// in their order.
-template <size_t N> void applyTitles(DataGrid* grid, const Query& query, const Title (&titles)[N])
-{
-    for (int c = 0; c < query.fieldCount(); ++c)
-        grid->setColumnVisible(c, false);
-    QHeaderView* header = grid->view()->horizontalHeader();
-    int visual = 0;
-    for (const Title& t : titles) {
-        const int c = query.fieldIndex(QLatin1String(t.field));
-        if (c < 0)
-            continue;
-        grid->setColumnVisible(c, true);
-        grid->setColumnTitle(c, QString::fromLatin1(t.title));
-        header->moveSection(header->visualIndex(c), visual++);
-        const FieldKind kind = query.field(c).kind;
-        if (kind == FieldKind::DateTime)
-            grid->setColumnFormat(c, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    grid->fitColumns();
 }
 
 } // namespace
@@ -114,23 +88,13 @@ Tfr_JobToDo::Tfr_JobToDo(QWidget* parent)
     content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(GroupDaftarProses);
 
-    btlb_tools1 = new QPushButton(QStringLiteral("Re-Proses"));
-    btlb_tools1->setObjectName(QStringLiteral("btlb_tools1"));
-    btlb_Delete = new QPushButton(QStringLiteral("Hapus"));
-    btlb_Delete->setObjectName(QStringLiteral("btlb_Delete"));
-    btlb_Save = new QPushButton(QStringLiteral("Simpan"));
-    btlb_Save->setObjectName(QStringLiteral("btlb_Save"));
+    btlb_tools1 = AddFooterButton(QStringLiteral("btlb_tools1"), QStringLiteral("Re-Proses"), QString(), false);
+    btlb_Delete = AddFooterButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"), QString(), false);
+    btlb_Save = AddFooterButton(QStringLiteral("btlb_Save"), QStringLiteral("Simpan"), QString(), false);
     btlb_Save->hide();
-    AddFooterButton(btlb_tools1, false);
-    AddFooterButton(btlb_Delete, false);
-    AddFooterButton(btlb_Save, false);
-    btlb_Save->hide();
-    cxSpinEdit1 = new QSpinBox;
-    cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
-    cxSpinEdit1->setRange(0, INT_MAX / 1000);
-    cxSpinEdit1->setValue(30); // shown; the interval stays 5 s until the first change
-    AddFooterWidget(new QLabel(QStringLiteral("Refresh (Detik)")), false);
-    AddFooterWidget(cxSpinEdit1, false);
+    // Shown; the interval stays 5 s until the first change.
+    cxSpinEdit1 =
+        AddFooterSpinBox(QStringLiteral("Refresh (Detik)"), QStringLiteral("cxSpinEdit1"), 0, INT_MAX / 1000, 30);
     btlb_Cancel->hide();
     btlb_Close->hide();
 
@@ -246,16 +210,13 @@ void Tfr_JobToDo::afterRead(Query& dataset, bool wasActive)
 {
     DataGrid* grid = gridOf(dataset);
     if (&dataset == &MyQProsesSystemGrp) {
-        if (!wasActive) {
-            applyTitles(grid, dataset, kRekapTitles);
-            const int done = dataset.fieldIndex(QStringLiteral("is_done"));
-            grid->setFooter(done, FooterKind::Count);
-        }
+        if (!wasActive)
+            ApplyGridColumns(*grid, dataset, kRekapColumns);
         return;
     }
     if (!m_detailOpened) {
         m_detailOpened = true;
-        applyTitles(grid, dataset, kDetailTitles);
+        ApplyGridColumns(*grid, dataset, kDetailColumns);
     } else {
         MyQProsesSystemAfterRefresh();
     }

@@ -99,20 +99,13 @@ Tfr_ProsesSystemHarian::Tfr_ProsesSystemHarian(QWidget* parent)
     (new QVBoxLayout(listBox))->addWidget(Grid);
     content->setStretchFactor(listBox, 1);
 
-    btlb_reproses = new QPushButton(QStringLiteral("Re-Proses"));
-    btlb_reproses->setObjectName(QStringLiteral("btlb_reproses"));
-    bt_delete = new QPushButton(QStringLiteral("Hapus"));
-    bt_delete->setObjectName(QStringLiteral("bt_delete"));
-    AddFooterButton(btlb_reproses, false);
-    AddFooterButton(bt_delete, false);
+    btlb_reproses = AddFooterButton(QStringLiteral("btlb_reproses"), QStringLiteral("Re-Proses"), QString(), false);
+    bt_delete = AddFooterButton(QStringLiteral("bt_delete"), QStringLiteral("Hapus"), QString(), false);
 
     // Refresh seconds of Timer1. No bounds of its own; the largest value is
     // what a timer can hold, and 0 stops the ticks.
-    cxSpinEdit1 = new QSpinBox;
-    cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
-    cxSpinEdit1->setRange(0, INT_MAX / 1000);
-    AddFooterWidget(new QLabel(QStringLiteral("Refresh (Detik)")), false);
-    AddFooterWidget(cxSpinEdit1, false);
+    cxSpinEdit1 =
+        AddFooterSpinBox(QStringLiteral("Refresh (Detik)"), QStringLiteral("cxSpinEdit1"), 0, INT_MAX / 1000, 0);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -4,6 +4,7 @@
 #include "EodRatioChart.h"
 #include "EodWorker.h"
 #include "ThreadedRun.h"
+#include "shell/ApplicationTitle.h"
 #include "shell/ScreenRegistry.h"
 #include "shell/Tfr_TVXSupport.h"
 
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
@@ -47,6 +49,7 @@ Tfr_ProsesTutupHari::Tfr_ProsesTutupHari(QWidget* parent)
     m_runWorker = std::make_unique<EodWorker>();
     m_laneWorker = std::make_unique<EodWorker>();
     m_itemWorker = std::make_unique<EodWorker>();
+    m_run = std::make_unique<EodPanelRun>(*m_runWorker, *m_laneWorker);
 
     connect(bt_cek, &QPushButton::clicked, this, &Tfr_ProsesTutupHari::bt_cekClick);
     connect(bt_batal, &QPushButton::clicked, this, &Tfr_ProsesTutupHari::bt_batalClick);
@@ -57,7 +60,7 @@ Tfr_ProsesTutupHari::Tfr_ProsesTutupHari(QWidget* parent)
     connect(cb_kantor, &QComboBox::activated, this, &Tfr_ProsesTutupHari::cb_kantorClick);
     connect(Timer1, &QTimer::timeout, this, &Tfr_ProsesTutupHari::Timer1Timer);
     connect(Timer2, &QTimer::timeout, this, &Tfr_ProsesTutupHari::Timer2Timer);
-    connectChangeRules();
+    connectRun();
     connectAmountButtons();
     FormCreate();
 }
@@ -69,6 +72,7 @@ Tfr_ProsesTutupHari::~Tfr_ProsesTutupHari()
     m_runWorker.reset();
     m_laneWorker.reset();
     m_itemWorker.reset();
+    m_run.reset();
 }
 
 void Tfr_ProsesTutupHari::FormCreate()
@@ -111,14 +115,10 @@ void Tfr_ProsesTutupHari::FormCreate()
 
 QString Tfr_ProsesTutupHari::officeKey() const { return cb_kantor->currentData().toString(); }
 
-EodInputs Tfr_ProsesTutupHari::inputs() const
+EodPanelInputs Tfr_ProsesTutupHari::panelInputs() const
 {
-    return {tgl_tutup_hari->date(), officeKey(), chk_cara_cepat->isChecked()};
-}
-
-Tfr_ProsesTutupHari::Shown Tfr_ProsesTutupHari::current() const
-{
-    return {tgl_tutup_hari->date(), cb_kantor->currentText()};
+    return {tgl_tutup_hari->date(),      officeKey(),   cb_kantor->currentText(), cb_kantor->toolTip(),
+            chk_cara_cepat->isChecked(), windowTitle(), ApplicationTitle()};
 }
 
 bool Tfr_ProsesTutupHari::officeChosen()
@@ -129,69 +129,34 @@ bool Tfr_ProsesTutupHari::officeChosen()
     return false;
 }
 
-QHash<QString, Decimal> Tfr_ProsesTutupHari::amounts() const
-{
-    QHash<QString, Decimal> values;
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        values.insert(it.key(), it.value()->value());
-    return values;
-}
+void Tfr_ProsesTutupHari::setAmount(const QString& name, const Decimal& value) { m_run->setAmount(name, value); }
 
 QPushButton* Tfr_ProsesTutupHari::amountButton(const QString& name) const { return m_buttons.value(name); }
 
-// ---------------------------------------------------------------- change rules
+// ---------------------------------------------------------------- the run's signals
 
-void Tfr_ProsesTutupHari::connectChangeRules()
+void Tfr_ProsesTutupHari::connectRun()
 {
-    for (const EodItemInfo& info : EodItems()) {
-        const QString key = info.key;
-        for (const QString& name : {NominatifField(info.item), NeracaField(info.item)})
-            connect(field(name), &AmountField::valueChanged, this, [this, key] { pairChanged(key); });
+    EodPanelRun* run = m_run.get();
+    connect(run, &EodPanelRun::amountChanged, this, &Tfr_ProsesTutupHari::showAmount);
+    connect(run, &EodPanelRun::runStarted, this, &Tfr_ProsesTutupHari::runStarted);
+    connect(run, &EodPanelRun::advanced, this, [this] { sGauge1->setValue(sGauge1->value() + 10); });
+    connect(run, &EodPanelRun::balanceSheetBegan, this, &Tfr_ProsesTutupHari::balanceSheetStarted);
+    connect(run, &EodPanelRun::balanceSheetEnded, this, &Tfr_ProsesTutupHari::balanceSheetFinished);
+    connect(run, &EodPanelRun::computationsEnded, Timer2, &QTimer::stop);
+    connect(run, &EodPanelRun::timersStopped, this, &Tfr_ProsesTutupHari::connectionDeclined);
+    connect(run, &EodPanelRun::evaluating, this, &Tfr_ProsesTutupHari::evaluating);
+    connect(run, &EodPanelRun::differencesFound, this, &Tfr_ProsesTutupHari::saveScreenshot);
+    connect(run, &EodPanelRun::runEnded, this, &Tfr_ProsesTutupHari::endRun);
+}
+
+// A field shows its amount and its difference flag.
+void Tfr_ProsesTutupHari::showAmount(const QString& name)
+{
+    if (AmountField* f = field(name)) {
+        f->setValue(m_run->amount(name));
+        f->setFlag(m_run->flag(name));
     }
-    for (const char* name : {"jml_neraca_aktiva", "jml_neraca_pasiva"})
-        connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this,
-                &Tfr_ProsesTutupHari::balanceSheetChanged);
-    for (const char* name : {"jml_kas_kecil", "jml_kas_teller", "jml_rab"}) {
-        const QString n = QString::fromLatin1(name);
-        connect(field(n), &AmountField::valueChanged, this, [this, n] { mustBeZeroChanged(n); });
-    }
-    for (const char* name : {"jml_pendapatan", "jml_biaya"})
-        connect(field(QString::fromLatin1(name)), &AmountField::valueChanged, this,
-                &Tfr_ProsesTutupHari::profitChanged);
-}
-
-// Exact comparison of the two amounts as the server gave them: no
-// tolerance, no rounding (a difference below a cent still differs).
-void Tfr_ProsesTutupHari::pairChanged(const QString& key)
-{
-    AmountField* n = field(QStringLiteral("jml_nominatif_") + key);
-    AmountField* l = field(QStringLiteral("jml_neraca_") + key);
-    const int flag = n->value() != l->value() ? 1 : 0;
-    n->setFlag(flag);
-    l->setFlag(flag);
-    field(QStringLiteral("jml_selisih_") + key)->setValue((n->value() - l->value()).abs());
-}
-
-void Tfr_ProsesTutupHari::balanceSheetChanged()
-{
-    AmountField* a = field(QStringLiteral("jml_neraca_aktiva"));
-    AmountField* p = field(QStringLiteral("jml_neraca_pasiva"));
-    const int flag = a->value() != p->value() ? 1 : 0;
-    a->setFlag(flag);
-    p->setFlag(flag);
-    field(QStringLiteral("jml_selisih_neraca"))->setValue((a->value() - p->value()).abs());
-}
-
-void Tfr_ProsesTutupHari::mustBeZeroChanged(const QString& name)
-{
-    AmountField* f = field(name);
-    f->setFlag(f->value().isZero() ? 0 : 1);
-}
-
-void Tfr_ProsesTutupHari::profitChanged()
-{
-    field(QStringLiteral("jml_laba_rugi"))
-        ->setValue(field(QStringLiteral("jml_pendapatan"))->value() - field(QStringLiteral("jml_biaya"))->value());
 }
 
 // ---------------------------------------------------------------- single amounts
@@ -252,8 +217,9 @@ void Tfr_ProsesTutupHari::computeAmounts(const QString& button, std::function<Am
         return;
     if (balanceSheet)
         balanceSheetStarted();
-    const EodInputs in = inputs();
-    const Shown shown = current();
+    const EodPanelInputs panel = panelInputs();
+    const EodInputs in{panel.tgl, panel.officeKey, panel.quick};
+    const EodPanelRun::Shown shown{panel.tgl, panel.officeText};
     EodWorker* worker = m_itemWorker.get();
     worker->post([this, worker, button, compute, balanceSheet, in, shown] {
         QString error;
@@ -273,9 +239,9 @@ void Tfr_ProsesTutupHari::computeAmounts(const QString& button, std::function<Am
             this,
             [this, button, values, balanceSheet, error, shown] {
                 for (const auto& [name, value] : values)
-                    field(name)->setValue(value);
+                    m_run->setAmount(name, value);
                 if (!values.isEmpty())
-                    m_shown = shown;
+                    m_run->setShown(shown);
                 if (balanceSheet)
                     balanceSheetFinished();
                 if (!error.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EodChecks.h"
-#include "EodRun.h"
+#include "EodPanelRun.h"
 #include "shell/Tfr_template.h"
 
 #include "foundation/db/Query.h"
@@ -37,8 +37,10 @@ class EodWorker;
 // The computations run on worker threads with connections of their own
 // (a run's, a second one that computes a full-mode run's nominative totals
 // ahead, and one for the single-amount buttons), so the window keeps
-// painting, the elapsed-time labels tick and "Batal" stops a run.
-class Tfr_ProsesTutupHari : public Tfr_template, public EodRunView {
+// painting, the elapsed-time labels tick and "Batal" stops a run. The
+// amounts, their rules and the run itself are an EodPanelRun; the panel
+// shows them.
+class Tfr_ProsesTutupHari : public Tfr_template {
     Q_OBJECT
 public:
     explicit Tfr_ProsesTutupHari(QWidget* parent = nullptr);
@@ -66,18 +68,17 @@ public:
     QPushButton* amountButton(const QString& name) const;
 
     // The findings of the run (or of the last one).
-    QString findings() const { return m_findings; }
-    bool isRunning() const { return m_running; }
+    QString findings() const { return m_run->findings(); }
+    bool isRunning() const { return m_run->isRunning(); }
+    EodPanelRun& run() const { return *m_run; }
     // The office key of cb_kantor.
     QString officeKey() const;
 
-    // EodRunView: what the runner writes, on the screen's thread.
-    void setAmount(const QString& field, const Decimal& value) override;
-    void advance() override;
-    bool ask(const QString& question) override;
-    void balanceSheetStarted() override;
-    void balanceSheetFinished() override;
-    void computationsFinished() override;
+    // Writes an amount (and what its rules derive from it).
+    void setAmount(const QString& field, const Decimal& value);
+    // Timer1 around a balance-sheet computation.
+    void balanceSheetStarted();
+    void balanceSheetFinished();
 
 public slots:
     void bt_cekClick();
@@ -99,11 +100,8 @@ signals:
 private:
     void buildControls();
     void FormCreate();
-    void connectChangeRules();
-    void pairChanged(const QString& key);
-    void mustBeZeroChanged(const QString& name);
-    void balanceSheetChanged();
-    void profitChanged();
+    void connectRun();
+    void showAmount(const QString& name);
 
     // Single amounts.
     using Amounts = QList<QPair<QString, Decimal>>;
@@ -111,28 +109,14 @@ private:
     void connectAmountButtons();
 
     // Runs.
-    EodInputs inputs() const;
+    EodPanelInputs panelInputs() const;
     // False, after saying so, when no office is chosen (an office missing
     // from the list would compute every amount over no office at all).
     bool officeChosen();
-    // The date and office the shown amounts were computed for: what a
-    // report names, whatever the controls show meanwhile.
-    struct Shown {
-        QDate tgl;
-        QString kantorText;
-    };
-    Shown current() const;
-    QHash<QString, Decimal> amounts() const;
-    void startRun();
-    void runComputed(const EodRunResult& result);
-    void runStopped();
-    void runFailed(const QString& message);
+    void runStarted();
+    void evaluating();
     void endRun(bool hideProgress);
-    void evaluate();
-    QString mustBeZeroFindings() const;
-    QString pairFindings() const;
     void saveScreenshot();
-    void sendReport(const QString& findings);
     void connectionDeclined();
     // Opens a screen of the main window's menu, when one is registered.
     void openMenuScreen(const QString& caption);
@@ -142,12 +126,7 @@ private:
     std::unique_ptr<EodWorker> m_runWorker;
     std::unique_ptr<EodWorker> m_laneWorker; // totals computed ahead in full mode
     std::unique_ptr<EodWorker> m_itemWorker;
-    bool m_running = false;
-    QString m_findings;
-    Shown m_shown;
-    // What the panel showed before the run, put back when it is cancelled.
-    QHash<QString, Decimal> m_beforeRun;
-    Shown m_shownBeforeRun;
+    std::unique_ptr<EodPanelRun> m_run;
     // The inputs are fixed while a run lasts; their state before it.
     bool m_dateWasEnabled = true;
     bool m_officeWasEnabled = true;

@@ -4,6 +4,8 @@
 #include "EodItems.h"
 #include "Tfr_ProsesTutupHari.h"
 
+#include "shell/ScreenKit.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,15 +24,6 @@ namespace tvx {
 namespace {
 
 const QString kRefreshHint = QStringLiteral("Klik disini untuk memperbaharui data");
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption, const QString& hint)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLabel* title(const QString& text)
 {
@@ -53,7 +46,7 @@ void Tfr_ProsesTutupHari::buildControls()
         return f;
     };
     auto refresh = [this](const QString& name) {
-        QPushButton* b = button(this, name, QString(), kRefreshHint);
+        QPushButton* b = MakeButton(name, QString(), kRefreshHint, this);
         b->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
         b->setFixedWidth(28);
         m_buttons.insert(name, b);
@@ -83,16 +76,16 @@ void Tfr_ProsesTutupHari::buildControls()
     chk_cara_cepat = new QCheckBox(QStringLiteral("Cara Cepat (Versi Beta)"), this);
     chk_cara_cepat->setObjectName(QStringLiteral("chk_cara_cepat"));
     chk_cara_cepat->setChecked(true);
-    bt_cek = button(this, QStringLiteral("bt_cek"), QStringLiteral("Cek All"), QStringLiteral("Cek All"));
+    bt_cek = MakeButton(QStringLiteral("bt_cek"), QStringLiteral("Cek All"), QStringLiteral("Cek All"), this);
     bt_batal =
-        button(this, QStringLiteral("bt_batal"), QStringLiteral("Batal"), QStringLiteral("Hentikan perhitungan"));
+        MakeButton(QStringLiteral("bt_batal"), QStringLiteral("Batal"), QStringLiteral("Hentikan perhitungan"), this);
     bt_batal->setEnabled(false);
-    bt_setting = button(this, QStringLiteral("bt_setting"), QStringLiteral("Setting Parameter"),
-                        QStringLiteral("Setting Parameter"));
+    bt_setting = MakeButton(QStringLiteral("bt_setting"), QStringLiteral("Setting Parameter"),
+                            QStringLiteral("Setting Parameter"), this);
     bt_monitorEOD =
-        button(this, QStringLiteral("bt_monitorEOD"), QStringLiteral("Monitor EOD"), QStringLiteral("Monitor"));
-    bt_email_it = button(this, QStringLiteral("bt_email_it"), QStringLiteral("Email to IT"),
-                         QStringLiteral("Email Form ini ke IT Support"));
+        MakeButton(QStringLiteral("bt_monitorEOD"), QStringLiteral("Monitor EOD"), QStringLiteral("Monitor"), this);
+    bt_email_it = MakeButton(QStringLiteral("bt_email_it"), QStringLiteral("Email to IT"),
+                             QStringLiteral("Email Form ini ke IT Support"), this);
     inputs->addWidget(new QLabel(QStringLiteral("Tanggal"), this));
     inputs->addWidget(tgl_tutup_hari);
     inputs->addSpacing(12);
@@ -148,8 +141,8 @@ void Tfr_ProsesTutupHari::buildControls()
     for (const char* name : {"npl_persen", "fid_persen", "cr_persen"})
         amount(QString::fromLatin1(name))->setAlignment(Qt::AlignCenter);
     line(rasio, 0, QStringLiteral("NPL"), field(QStringLiteral("npl_persen")), refresh(QStringLiteral("bt_npl")));
-    bt_grafik = button(this, QStringLiteral("bt_grafik"), QStringLiteral("Grafik"),
-                       QStringLiteral("Klik disini untuk melihat grafik"));
+    bt_grafik = MakeButton(QStringLiteral("bt_grafik"), QStringLiteral("Grafik"),
+                           QStringLiteral("Klik disini untuk melihat grafik"), this);
     rasio->addWidget(bt_grafik, 0, 3);
     line(rasio, 1, QStringLiteral("FID"), field(QStringLiteral("fid_persen")), refresh(QStringLiteral("bt_fid")));
     line(rasio, 2, QStringLiteral("Collection"), field(QStringLiteral("cr_persen")), refresh(QStringLiteral("bt_cr")));

@@ -23,7 +23,7 @@ GridScreenDefinition definition()
                  {.field = "last_eod", .title = "Last EOD", .format = "dd/MM/yyyy"},
                  {.field = "tipe", .title = "Tipe"},
                  {.field = "last_proses", .title = "Last Proses", .format = "dd/MM/yyyy HH:mm:ss"},
-                 {.field = "flg_eod", .title = "Flag EOD"},
+                 {.field = "flg_eod", .title = "Flag EOD", .checkBox = true},
                  {.field = "user_id", .title = "User"},
                  {.field = "status_eod", .title = "Status EOD"}};
     d.keyField = QStringLiteral("kode_kantor");
@@ -41,16 +41,6 @@ Tfr_StatusEOD::Tfr_StatusEOD(QWidget* parent)
     Grid->setObjectName(QStringLiteral("DBGridEhKredit"));
     Grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setGroupingEnabled(true); // the user groups the offices by any column
-}
-
-void Tfr_StatusEOD::QueryOpened()
-{
-    if (m_checkColumnSet)
-        return;
-    m_checkColumnSet = true;
-    const int flag = MyQStatusEOD.fieldIndex(QStringLiteral("flg_eod"));
-    if (flag >= 0)
-        Grid->setCheckColumn(flag, 1, 0);
 }
 
 void OpenStatusEod(QWidget* parent)

@@ -13,12 +13,6 @@ public:
     explicit Tfr_StatusEOD(QWidget* parent = nullptr);
 
     Query& MyQStatusEOD;
-
-protected:
-    void QueryOpened() override;
-
-private:
-    bool m_checkColumnSet = false;
 };
 
 // Opens the EOD status monitor as a window of its own over parent (the EOD

@@ -8,14 +8,6 @@
 
 namespace tvx {
 
-QPushButton* PlainButton(const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QGroupBox* AddEditBox(QWidget* content, QFormLayout* form, QPushButton* save, QPushButton* cancel)
 {
     auto* group = new QGroupBox(QStringLiteral("Tambah / Koreksi Data"), content);

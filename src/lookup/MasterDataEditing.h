@@ -8,9 +8,6 @@ class QWidget;
 
 namespace tvx {
 
-// A button that Enter in an input does not press.
-QPushButton* PlainButton(const QString& name, const QString& text);
-
 // The "Tambah / Koreksi Data" box under a master-data grid: the inputs'
 // form, then the save and cancel buttons at the right. Added below the
 // content's widgets and hidden until a row is added or corrected.

@@ -10,6 +10,7 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "shell/ScreenKit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ModalRunner.h"
 
@@ -144,11 +145,7 @@ Tfr_BrowseJurnalTransaksi::Tfr_BrowseJurnalTransaksi(QWidget* parent)
     MyQDataDetail.setSql(QStringLiteral(
         "select td.trans_id, pk.nama_perk, td.kode_perk, td.debet, td.kredit, td.keterangan \n"
         "from transaksi_detail td\n  left join perkiraan pk on pk.kode_perk=td.kode_perk\n&WHERE &ORDER &LIMIT"));
-    DBGridEh1 = new DataGrid(PanelContent);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setReadOnly(true);
-    DBGridEh1->setFilterRowVisible(false);
-    DBGridEh1->setQuery(&MyQDataDetail);
+    DBGridEh1 = MakeGridPanel(QStringLiteral("DBGridEh1"), MyQDataDetail, {.filterRow = false}, PanelContent);
 
     // Journals above, their lines below.
     auto* content = static_cast<QVBoxLayout*>(PanelContent->layout());

@@ -2,9 +2,6 @@
 
 #include "foundation/db/Connection.h"
 #include "foundation/util/Notices.h"
-#include "widgets/DataGrid.h"
-
-#include <QPushButton>
 
 namespace tvx {
 namespace {
@@ -24,10 +21,16 @@ GridScreenDefinition definition()
                  {.field = "tgl_realisasi", .title = "Tgl Realisasi", .format = date},
                  {.field = "tgl_jatuh_tempo", .title = "Tgl Jt. Tempo", .format = date},
                  {.field = "pokok_saldo_akhir", .title = "Saldo Akhir", .format = amount},
-                 {.field = "verifikasi", .title = "Verifikasi"}};
+                 // The one-character verification flag shows as a check box.
+                 {.field = "verifikasi",
+                  .title = "Verifikasi",
+                  .checkBox = true,
+                  .checkedValue = QStringLiteral("1"),
+                  .uncheckedValue = QStringLiteral("0")}};
     d.filterRow = false;
     d.searchPanel = true;
     d.cancelAndCloseButtons = true;
+    d.picker = true;
     return d;
 }
 
@@ -35,47 +38,15 @@ GridScreenDefinition definition()
 
 Tfr_DaftarKredit::Tfr_DaftarKredit(QWidget* parent)
     : GridScreen(definition(), parent),
-      MyQKredit(Dataset())
+      MyQKredit(Dataset()),
+      btlb_Pilih(PickButton)
 {
     setObjectName(QStringLiteral("fr_DaftarKredit"));
-    setTag(0); // closing never asks
-    btlb_Cancel->hide();
-    btlb_Close->setText(QStringLiteral("Keluar"));
-    btlb_Pilih = new QPushButton(QStringLiteral("Pilih"));
-    btlb_Pilih->setObjectName(QStringLiteral("btlb_Pilih"));
-    btlb_Pilih->setAutoDefault(false);
-    AddFooterButton(btlb_Pilih);
-    connect(btlb_Pilih, &QPushButton::clicked, this, &Tfr_DaftarKredit::bt_PilihClick);
-    disconnect(btlb_Close, nullptr, this, nullptr);
-    connect(btlb_Close, &QPushButton::clicked, this, &Tfr_DaftarKredit::bt_keluarClick);
-    connect(Grid, &DataGrid::sourceRowActivated, this, &Tfr_DaftarKredit::bt_PilihClick);
 
     if (DatasetConnection().isOpen())
         MyQKredit.setMacro(QStringLiteral("WHERE"), QStringLiteral("WHERE 0=0 "));
     else
         ShowNotice(NoticeInformation, QStringLiteral("Koneksi dengan Database Server Gagal, Hubungi Bagian IT !"));
-}
-
-void Tfr_DaftarKredit::QueryOpened()
-{
-    // The one-character verification flag shows as a check box.
-    const int c = MyQKredit.fieldIndex(QStringLiteral("verifikasi"));
-    if (c >= 0)
-        Grid->setCheckColumn(c, QStringLiteral("1"), QStringLiteral("0"));
-}
-
-void Tfr_DaftarKredit::bt_PilihClick()
-{
-    if (btlb_Pilih->isHidden() || MyQKredit.currentRow() < 0)
-        return;
-    setTag(2);
-    close();
-}
-
-void Tfr_DaftarKredit::bt_keluarClick()
-{
-    setTag(0);
-    close();
 }
 
 } // namespace tvx

@@ -15,14 +15,7 @@ public:
     explicit Tfr_DaftarKredit(QWidget* parent = nullptr);
 
     Query& MyQKredit;
-    QPushButton* btlb_Pilih;
-
-public slots:
-    void bt_PilihClick();
-    void bt_keluarClick();
-
-protected:
-    void QueryOpened() override;
+    QPushButton* const btlb_Pilih; // the kit's "Pilih"
 };
 
 } // namespace tvx

@@ -9,6 +9,7 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "shell/ScreenKit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
 
@@ -44,9 +45,9 @@ Tfr_MasterHariLibur::Tfr_MasterHariLibur(QWidget* parent)
     : GridScreen(definition(), parent),
       MyQHariLibur(Dataset())
 {
-    btlb_Insert = PlainButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
-    btlb_Edit = PlainButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
-    btlb_Delete = PlainButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
+    btlb_Insert = MakeButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
+    btlb_Edit = MakeButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
+    btlb_Delete = MakeButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
     for (QPushButton* b : {btlb_Insert, btlb_Edit, btlb_Delete})
         AddFooterButton(b, false);
     sGauge1 = new QProgressBar;
@@ -69,8 +70,8 @@ Tfr_MasterHariLibur::Tfr_MasterHariLibur(QWidget* parent)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Tanggal"), tgl_libur);
     form->addRow(QStringLiteral("Keterangan"), keterangan);
-    bt_save = PlainButton(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
-    bt_close = PlainButton(QStringLiteral("bt_close"), QStringLiteral("Batal"));
+    bt_save = MakeButton(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
+    bt_close = MakeButton(QStringLiteral("bt_close"), QStringLiteral("Batal"));
     cxGroupEdit = AddEditBox(PanelContent, form, bt_save, bt_close);
 
     // The description is kept in upper case whichever way it comes: typed,

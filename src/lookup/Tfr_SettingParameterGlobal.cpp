@@ -8,6 +8,7 @@
 #include "foundation/util/Notices.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "shell/ScreenKit.h"
 #include "widgets/DataGrid.h"
 
 #include <QFormLayout>
@@ -49,9 +50,9 @@ Tfr_SettingParameterGlobal::Tfr_SettingParameterGlobal(QWidget* parent)
       MyQParameter(Dataset()),
       DBGridEhKredit(Grid)
 {
-    btlb_Insert = PlainButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
-    btlb_Edit = PlainButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
-    btlb_Delete = PlainButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
+    btlb_Insert = MakeButton(QStringLiteral("btlb_Insert"), QStringLiteral("Tambah"));
+    btlb_Edit = MakeButton(QStringLiteral("btlb_Edit"), QStringLiteral("Koreksi"));
+    btlb_Delete = MakeButton(QStringLiteral("btlb_Delete"), QStringLiteral("Hapus"));
     for (QPushButton* b : {btlb_Insert, btlb_Edit, btlb_Delete})
         AddFooterButton(b, false);
 
@@ -62,8 +63,8 @@ Tfr_SettingParameterGlobal::Tfr_SettingParameterGlobal(QWidget* parent)
     form->addRow(QStringLiteral("Key ID"), keyid);
     form->addRow(QStringLiteral("Key Value"), keyvalue);
     form->addRow(QStringLiteral("Keterangan"), keterangan);
-    bt_save = PlainButton(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
-    bt_cancel = PlainButton(QStringLiteral("bt_cancel"), QStringLiteral("Batal"));
+    bt_save = MakeButton(QStringLiteral("bt_save"), QStringLiteral("Simpan"));
+    bt_cancel = MakeButton(QStringLiteral("bt_cancel"), QStringLiteral("Batal"));
     cxGroupEdit = AddEditBox(PanelContent, form, bt_save, bt_cancel);
 
     connect(btlb_Insert, &QPushButton::clicked, this, &Tfr_SettingParameterGlobal::bt_insertClick);

@@ -53,14 +53,6 @@ GridScreenDefinition definition()
     return d;
 }
 
-QPushButton* button(const QString& caption, const QString& name, const QString& hint = QString())
-{
-    auto* b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    return b;
-}
-
 } // namespace
 
 Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
@@ -84,29 +76,19 @@ Tfr_ProcessList::Tfr_ProcessList(QWidget* parent)
     static_cast<QVBoxLayout*>(PanelContent->layout())->addWidget(mem_info);
     connect(Grid, &DataGrid::currentSourceRowChanged, this, &Tfr_ProcessList::ShowFullStatement);
 
-    auto* label = new QLabel(QStringLiteral("Refresh (Detik)"));
-    cxSpinEdit1 = new QSpinBox;
-    cxSpinEdit1->setObjectName(QStringLiteral("cxSpinEdit1"));
-    cxSpinEdit1->setRange(0, 86400);
-    cxSpinEdit1->setValue(30);
-    AddFooterWidget(label, false);
-    AddFooterWidget(cxSpinEdit1, false);
+    cxSpinEdit1 = AddFooterSpinBox(QStringLiteral("Refresh (Detik)"), QStringLiteral("cxSpinEdit1"), 0, 86400, 30);
     connect(cxSpinEdit1, &QSpinBox::valueChanged, this, &Tfr_ProcessList::cxSpinEdit1PropertiesChange);
 
-    bt_kill1000 =
-        button(QStringLiteral("Kill 1000"), QStringLiteral("bt_kill1000"), QStringLiteral("Kill User IDLE 1000"));
-    bt_kill3000 =
-        button(QStringLiteral("Kill 3000"), QStringLiteral("bt_kill3000"), QStringLiteral("Kill User IDLE 3000"));
-    bt_flush_tables =
-        button(QStringLiteral("Flush Table"), QStringLiteral("bt_flush_tables"), QStringLiteral("Flush Table"));
-    bt_kill_query = button(QStringLiteral("Kill Query"), QStringLiteral("bt_kill_query"),
-                           QStringLiteral("Hentikan statement, sesi tetap"));
-    btlb_tools1 = button(QStringLiteral("Kill Process"), QStringLiteral("btlb_tools1"), QStringLiteral("Kill Proses"));
-    AddFooterButton(bt_kill1000, false);
-    AddFooterButton(bt_kill3000, false);
-    AddFooterButton(bt_flush_tables, false);
-    AddFooterButton(bt_kill_query, true);
-    AddFooterButton(btlb_tools1, true);
+    bt_kill1000 = AddFooterButton(QStringLiteral("bt_kill1000"), QStringLiteral("Kill 1000"),
+                                  QStringLiteral("Kill User IDLE 1000"), false);
+    bt_kill3000 = AddFooterButton(QStringLiteral("bt_kill3000"), QStringLiteral("Kill 3000"),
+                                  QStringLiteral("Kill User IDLE 3000"), false);
+    bt_flush_tables = AddFooterButton(QStringLiteral("bt_flush_tables"), QStringLiteral("Flush Table"),
+                                      QStringLiteral("Flush Table"), false);
+    bt_kill_query = AddFooterButton(QStringLiteral("bt_kill_query"), QStringLiteral("Kill Query"),
+                                    QStringLiteral("Hentikan statement, sesi tetap"));
+    btlb_tools1 =
+        AddFooterButton(QStringLiteral("btlb_tools1"), QStringLiteral("Kill Process"), QStringLiteral("Kill Proses"));
     connect(bt_kill1000, &QPushButton::clicked, this, &Tfr_ProcessList::bt_kill1000Click);
     connect(bt_kill3000, &QPushButton::clicked, this, &Tfr_ProcessList::bt_kill3000Click);
     connect(bt_flush_tables, &QPushButton::clicked, this, &Tfr_ProcessList::bt_flush_tablesClick);

@@ -1,5 +1,7 @@
 #include "GridScreen.h"
 
+#include "ScreenKit.h"
+
 #include "foundation/db/Tdm_bpr1.h"
 #include "foundation/util/Notices.h"
 #include "widgets/DataGrid.h"
@@ -37,13 +39,11 @@ GridScreen::GridScreen(GridScreenDefinition definition, QWidget* parent)
     filters->addStretch(1);
     PanelFilter->hide();
 
-    Grid = new DataGrid(PanelContent);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setReadOnly(true);
-    Grid->setFilterRowVisible(m_definition.filterRow);
-    Grid->setSearchPanelVisible(m_definition.searchPanel);
-    Grid->setFrozenFirstColumn(m_definition.frozenFirstColumn);
-    Grid->setQuery(&m_query);
+    Grid = MakeGridPanel(QStringLiteral("Grid"), m_query,
+                         {.filterRow = m_definition.filterRow,
+                          .searchPanel = m_definition.searchPanel,
+                          .frozenFirstColumn = m_definition.frozenFirstColumn},
+                         PanelContent);
     connect(&m_query, &Query::done, this, &GridScreen::backgroundDone);
 
     auto* content = new QVBoxLayout(PanelContent);
@@ -59,15 +59,16 @@ GridScreen::GridScreen(GridScreenDefinition definition, QWidget* parent)
     RefreshTimer->setObjectName(QStringLiteral("RefreshTimer"));
     connect(RefreshTimer, &QTimer::timeout, this, &GridScreen::RefreshTimerTimer);
     if (m_definition.refreshSpinBox) {
-        auto* label = new QLabel(QStringLiteral("Refresh (detik)"));
-        label->setPalette(PanelFooter->palette());
-        RefreshSeconds = new QSpinBox;
-        RefreshSeconds->setObjectName(QStringLiteral("RefreshSeconds"));
-        RefreshSeconds->setRange(0, 3600);
-        RefreshSeconds->setValue(m_definition.refreshSeconds);
-        AddFooterWidget(label, false);
-        AddFooterWidget(RefreshSeconds, false);
+        RefreshSeconds = AddFooterSpinBox(QStringLiteral("Refresh (detik)"), QStringLiteral("RefreshSeconds"), 0, 3600,
+                                          m_definition.refreshSeconds);
         connect(RefreshSeconds, &QSpinBox::valueChanged, this, &GridScreen::setRefreshSeconds);
+    }
+    if (m_definition.picker) {
+        setTag(0); // closing never asks
+        btlb_Cancel->hide();
+        PickButton = AddFooterButton(QStringLiteral("btlb_Pilih"), QStringLiteral("Pilih"));
+        connect(PickButton, &QPushButton::clicked, this, &GridScreen::PickClick);
+        connect(Grid, &DataGrid::sourceRowActivated, this, &GridScreen::PickClick);
     }
 }
 
@@ -110,6 +111,21 @@ void GridScreen::FormShow()
 }
 
 void GridScreen::btlb_RefreshClick() { StartRefresh(); }
+
+void GridScreen::PickClick()
+{
+    if (!PickButton || PickButton->isHidden() || m_query.currentRow() < 0)
+        return;
+    setTag(2);
+    close();
+}
+
+void GridScreen::btlb_CloseClick()
+{
+    if (m_definition.picker)
+        setTag(0);
+    Tfr_new_template::btlb_CloseClick();
+}
 
 // The pass never overlaps itself: a tick while the last read still runs is
 // skipped.
@@ -192,6 +208,8 @@ void ApplyGridColumns(DataGrid& grid, const Query& query, const QList<GridScreen
         const int c = query.fieldIndex(column.field);
         if (c >= 0 && column.width > 0)
             grid.setColumnWidth(c, column.width);
+        if (c >= 0 && column.checkBox) // after the fitting, which measures the values
+            grid.setCheckColumn(c, column.checkedValue, column.uncheckedValue);
     }
 }
 

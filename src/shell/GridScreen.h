@@ -8,8 +8,10 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QVariant>
 
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QTimer;
 
@@ -32,6 +34,10 @@ struct GridScreenColumn {
     QString footerText{};  // for FooterKind::Text
     bool progress = false; // a progress bar from 0 to progressMax
     double progressMax = 100;
+    // A check box ticked where the value is checkedValue.
+    bool checkBox = false;
+    QVariant checkedValue = 1;
+    QVariant uncheckedValue = 0;
 };
 
 // What a grid screen is: most monitors and look-ups are this definition
@@ -58,6 +64,11 @@ struct GridScreenDefinition {
     bool refreshSpinBox = false;
     // Monitors hide the base form's "Batal" and "Keluar".
     bool cancelAndCloseButtons = false;
+    // A list to pick a row from: "Pilih" in the footer and activating a row
+    // (double-click, Enter) close the screen with Tag 2, "Keluar" with Tag
+    // 0; closing never asks. The caller shows it modally and reads the
+    // dataset's current row.
+    bool picker = false;
 };
 
 // Shows only the listed columns of the query in the grid, in their order,
@@ -92,6 +103,7 @@ public:
     DataGrid* Grid;
     QTimer* RefreshTimer;
     QSpinBox* RefreshSeconds = nullptr; // with refreshSpinBox only
+    QPushButton* PickButton = nullptr;  // "Pilih", with picker only
 
     // Adds a labelled input to the filter row.
     void AddFilter(const QString& label, QWidget* input);
@@ -100,6 +112,10 @@ public slots:
     void FormShow() override;
     virtual void btlb_RefreshClick();
     virtual void RefreshTimerTimer();
+    // Picker mode: takes the current row (Tag 2) unless "Pilih" is hidden
+    // or no row is current.
+    void PickClick();
+    void btlb_CloseClick() override;
     // Opens the query, or refreshes it where it is open. False on failure
     // (after the warning).
     bool OpenOrRefresh();

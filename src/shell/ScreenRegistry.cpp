@@ -3,6 +3,7 @@
 #include "TemplateForm.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -12,6 +13,7 @@ namespace {
 struct Registry {
     QHash<QString, ScreenFactory> screens;
     QHash<QString, MenuAction> actions;
+    QSet<QString> ownRows; // leaves that screens brought with them
 };
 
 Registry& registry()
@@ -68,13 +70,21 @@ QList<MenuLeaf> buildMenu()
     return m;
 }
 
+QList<MenuLeaf>& menu()
+{
+    static QList<MenuLeaf> leaves = buildMenu();
+    return leaves;
+}
+
+bool sameRow(const MenuLeaf& a, const MenuLeaf& b)
+{
+    return a.group == b.group && a.caption == b.caption && a.tabName == b.tabName && a.tabCaption == b.tabCaption &&
+           a.formName == b.formName && a.formCaption == b.formCaption && a.newEachTime == b.newEachTime;
+}
+
 } // namespace
 
-const QList<MenuLeaf>& MenuLeaves()
-{
-    static const QList<MenuLeaf> menu = buildMenu();
-    return menu;
-}
+const QList<MenuLeaf>& MenuLeaves() { return menu(); }
 
 QStringList MenuGroups()
 {
@@ -103,10 +113,45 @@ void requireMenuLeaf(const QString& caption)
 void RegisterScreen(const QString& caption, ScreenFactory factory)
 {
     requireMenuLeaf(caption);
-    if (factory)
+    if (factory) {
         registry().screens.insert(caption, std::move(factory));
-    else
-        registry().screens.remove(caption);
+        return;
+    }
+    registry().screens.remove(caption);
+    if (registry().ownRows.remove(caption))
+        menu().removeIf([&](const MenuLeaf& leaf) { return leaf.caption == caption; });
+}
+
+void RegisterScreen(const MenuLeaf& leaf, ScreenFactory factory, const QString& after)
+{
+    if (const MenuLeaf* known = FindMenuLeaf(leaf.caption)) {
+        if (!sameRow(*known, leaf))
+            throw std::logic_error("the menu already has a leaf captioned \"" + leaf.caption.toStdString() + '"');
+    } else {
+        if (!MenuGroups().contains(leaf.group))
+            throw std::logic_error("no menu group is captioned \"" + leaf.group.toStdString() + '"');
+        QList<MenuLeaf>& leaves = menu();
+        qsizetype at = -1;
+        if (!after.isEmpty()) {
+            for (qsizetype i = 0; i < leaves.size() && at < 0; ++i) {
+                if (leaves.at(i).caption == after && leaves.at(i).group == leaf.group)
+                    at = i + 1;
+            }
+            if (at < 0)
+                throw std::logic_error("no leaf of \"" + leaf.group.toStdString() + "\" is captioned \"" +
+                                       after.toStdString() + '"');
+        } else {
+            for (qsizetype i = 0; i < leaves.size(); ++i) {
+                if (leaves.at(i).group == leaf.group)
+                    at = i + 1;
+            }
+            if (at < 0)
+                at = leaves.size();
+        }
+        leaves.insert(at, leaf);
+        registry().ownRows.insert(leaf.caption);
+    }
+    RegisterScreen(leaf.caption, std::move(factory));
 }
 
 void RegisterMenuAction(const QString& caption, MenuAction action)

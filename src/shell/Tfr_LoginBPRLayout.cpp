@@ -1,5 +1,7 @@
 #include "Tfr_LoginBPR.h"
 
+#include "ScreenKit.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -37,16 +39,6 @@ QLineEdit* edit(QWidget* parent, const QString& name)
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& text, const QString& hint)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(92);
-    return b;
 }
 
 } // namespace
@@ -124,12 +116,15 @@ void Tfr_LoginBPR::BuildLayout()
     form->addRow(QStringLiteral("User ID"), log_user);
     form->addRow(QStringLiteral("Password"), log_password);
 
-    bt_ok = button(PanelLogin, QStringLiteral("bt_ok"), QStringLiteral("Login"), QStringLiteral("Login"));
-    bt_cancel = button(PanelLogin, QStringLiteral("bt_cancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"));
-    bt_config = button(PanelLogin, QStringLiteral("bt_config"), QStringLiteral("Setting"), QStringLiteral("Setting"));
+    bt_ok = MakeButton(QStringLiteral("bt_ok"), QStringLiteral("Login"), QStringLiteral("Login"), PanelLogin);
+    bt_cancel = MakeButton(QStringLiteral("bt_cancel"), QStringLiteral("Cancel"), QStringLiteral("Cancel"), PanelLogin);
+    bt_config =
+        MakeButton(QStringLiteral("bt_config"), QStringLiteral("Setting"), QStringLiteral("Setting"), PanelLogin);
     bt_config->hide();
-    bt_cek_update = button(PanelLogin, QStringLiteral("bt_cek_update"), QStringLiteral("Check Update"),
-                           QStringLiteral("Check Update"));
+    bt_cek_update = MakeButton(QStringLiteral("bt_cek_update"), QStringLiteral("Check Update"),
+                               QStringLiteral("Check Update"), PanelLogin);
+    for (QPushButton* b : {bt_ok, bt_cancel, bt_config, bt_cek_update})
+        b->setMinimumWidth(92);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(bt_config);
     buttons->addWidget(bt_cek_update);

@@ -1,5 +1,7 @@
 #include "Tfr_new_template.h"
 
+#include "ScreenKit.h"
+
 #include "foundation/util/Notices.h"
 #include "widgets/NoticeWindowManager.h"
 
@@ -9,6 +11,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace tvx {
@@ -33,16 +36,6 @@ QPalette standardPalette()
     QPalette pal = QApplication::palette();
     pal.setResolveMask(~QPalette::ResolveMask(0));
     return pal;
-}
-
-QPushButton* footerButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(text);
-    b->setAutoDefault(false);
-    b->setMinimumWidth(90);
-    return b;
 }
 
 } // namespace
@@ -93,11 +86,16 @@ Tfr_new_template::Tfr_new_template(QWidget* parent)
     footerColours.setBrush(QPalette::Window, shade);
     PanelFooter->setPalette(footerColours);
     PanelFooter->setProperty(NoticeWindowManager::kKeepClear, true); // its buttons stay clickable
-    btlb_Refresh = footerButton(PanelFooter, QStringLiteral("btlb_Refresh"), QStringLiteral("Refresh"));
-    btlb_Cancel = footerButton(PanelFooter, QStringLiteral("btlb_Cancel"), QStringLiteral("Batal"));
-    btlb_Close = footerButton(PanelFooter, QStringLiteral("btlb_Close"), QStringLiteral("Keluar"));
-    for (QPushButton* b : {btlb_Refresh, btlb_Cancel, btlb_Close})
+    btlb_Refresh =
+        MakeButton(QStringLiteral("btlb_Refresh"), QStringLiteral("Refresh"), QStringLiteral("Refresh"), PanelFooter);
+    btlb_Cancel =
+        MakeButton(QStringLiteral("btlb_Cancel"), QStringLiteral("Batal"), QStringLiteral("Batal"), PanelFooter);
+    btlb_Close =
+        MakeButton(QStringLiteral("btlb_Close"), QStringLiteral("Keluar"), QStringLiteral("Keluar"), PanelFooter);
+    for (QPushButton* b : {btlb_Refresh, btlb_Cancel, btlb_Close}) {
+        b->setMinimumWidth(90);
         b->setPalette(standardPalette());
+    }
     auto* footer = new QHBoxLayout(PanelFooter);
     footer->setContentsMargins(8, 6, 8, 6);
     footer->addWidget(btlb_Refresh);
@@ -129,6 +127,28 @@ void Tfr_new_template::AddFooterButton(QPushButton* button, bool right)
     button->setMinimumWidth(90);
     button->setPalette(standardPalette());
     AddFooterWidget(button, right);
+}
+
+QPushButton* Tfr_new_template::AddFooterButton(const QString& name, const QString& caption, const QString& hint,
+                                               bool right)
+{
+    QPushButton* button = MakeButton(name, caption, hint);
+    AddFooterButton(button, right);
+    return button;
+}
+
+QSpinBox* Tfr_new_template::AddFooterSpinBox(const QString& label, const QString& name, int minimum, int maximum,
+                                             int value)
+{
+    auto* caption = new QLabel(label);
+    caption->setPalette(PanelFooter->palette());
+    auto* spin = new QSpinBox;
+    spin->setObjectName(name);
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    AddFooterWidget(caption, false);
+    AddFooterWidget(spin, false);
+    return spin;
 }
 
 void Tfr_new_template::AddFooterWidget(QWidget* widget, bool right)

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace tvx {
 
@@ -32,6 +33,12 @@ public:
     // of the spacer.
     void AddFooterButton(QPushButton* button, bool right = true);
     void AddFooterWidget(QWidget* widget, bool right = true);
+    // Makes a footer button (MakeButton) and adds it.
+    QPushButton* AddFooterButton(const QString& name, const QString& caption, const QString& hint = QString(),
+                                 bool right = true);
+    // A labelled number input on the left of the footer, e.g. the refresh
+    // seconds of a monitor.
+    QSpinBox* AddFooterSpinBox(const QString& label, const QString& name, int minimum, int maximum, int value);
 
 public slots:
     virtual void IconCloseClick();

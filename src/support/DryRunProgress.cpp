@@ -8,9 +8,9 @@
 
 namespace tvx {
 
-DryRunResult DryRunWithProgress(const Connection& target, const QString& script, int seconds)
+DryRunResult DryRunWithProgress(const Connection& target, const QString& script, int seconds, int previewCap)
 {
-    DryRunSession session(target, seconds);
+    DryRunSession session(target, seconds, previewCap);
     QProgressDialog progress(QStringLiteral("Uji coba script sedang berjalan (batas ") + QString::number(seconds) +
                                  QStringLiteral(" detik per statement)..."),
                              QStringLiteral("Batal"), 0, 0, QApplication::activeWindow());

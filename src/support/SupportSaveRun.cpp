@@ -5,6 +5,7 @@
 
 #include "authorisation/ApprovalGate.h"
 #include "authorisation/ChangeGuards.h"
+#include "authorisation/ChangePreviewStore.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/ApprovedScript.h"
 #include "foundation/db/BprLink.h"
@@ -50,6 +51,7 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
         save.warning = tables.rollBack() ? QString() : NonTransactionalWarning(tables, save.queryMode);
         if (save.queryMode) {
             save.expected = {};
+            save.preview = {};
             // With the approval gate the officer's account cannot write, so
             // there is no dry run: the counts stay unchecked, and say so.
             const bool gate =
@@ -57,7 +59,11 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
             if (gate)
                 ShowNotice(NoticeWarning, kNoDryRunWithGate);
             if (tables.rollBack() && !gate) {
-                const DryRunResult dry = DryRunWithProgress(target, save.script, DryRunSeconds());
+                // The rows it touches travel with the request where the
+                // request's database has the preview table (installed with
+                // the change history); elsewhere only the counts do.
+                const int previewCap = PreviewTableExists(target) ? PreviewRowLimit() : 0;
+                const DryRunResult dry = DryRunWithProgress(target, save.script, DryRunSeconds(), previewCap);
                 if (dry.cancelled) {
                     ShowNotice(NoticeInformation,
                                QStringLiteral("Uji coba script dibatalkan, permintaan otorisasi tidak dikirim...!"));
@@ -71,11 +77,13 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
                 }
                 save.expected.statements = dry.statements;
                 save.expected.rows = dry.rows;
+                save.preview = dry.preview;
             }
         }
         // The approved object: the statements with the rows now expected.
         save.change = ApprovedChangeOn(target, save.script, save.expected.rows);
         save.hash = ChangeHash(save.change);
+        save.previewHash = save.preview.isEmpty() ? QString() : PreviewHash(save.hash, save.preview);
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
         return false;

@@ -2,6 +2,8 @@
 
 #include "ChangeHistoryHook.h"
 
+#include "authorisation/ChangePreviewStore.h"
+
 #include "foundation/util/Dates.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
@@ -58,6 +60,13 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
         request.gate.rows = rows(save);
     e.rowCounts = SupportRowCounts(save);
     e.warning = save.warning;
+    if (!save.previewHash.isEmpty()) {
+        e.previewHash = save.previewHash;
+        request.beforeFiling = [change = save.hash, preview = save.preview](const AuthorisationTarget& target,
+                                                                            const QString& id, QString* error) {
+            return StoreChangePreview(target, id, change, preview, error);
+        };
+    }
     return request;
 }
 

@@ -3,6 +3,7 @@
 #include "ChangeComposition.h"
 
 #include "authorisation/AuthorisedExecution.h"
+#include "foundation/db/RowPreview.h"
 #include "foundation/db/SqlExec.h"
 
 #include <QDateTime>
@@ -37,7 +38,11 @@ struct SupportSave {
     // rows, on the target as the fingerprint names it) and its fingerprint.
     ApprovedChange change;
     QString hash;
-    QString warning;      // tables whose changes cannot be rolled back
+    QString warning; // tables whose changes cannot be rolled back
+    // The rows the dry run saw each statement touch (query mode), sent with
+    // the request, and its fingerprint bound to the change's.
+    ChangePreview preview;
+    QString previewHash;
     QString recordHeader; // leading comment of the stored script: reference, hash, warning
     // A change of a critical table: its second approval (request and
     // approver), recorded with the first on the change's history.

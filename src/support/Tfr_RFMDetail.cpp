@@ -12,6 +12,8 @@
 #include "foundation/util/PcFacts.h"
 #include "foundation/util/SqlQuote.h"
 #include "foundation/util/Text.h"
+#include "shell/GridScreen.h"
+#include "shell/ScreenKit.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridTableView.h"
 #include "widgets/ModalRunner.h"
@@ -48,22 +50,16 @@ const QString kTicketFrom =
                    "  LEFT JOIN ticket_support.`rfm_new_problem_type` pt ON pt.id=rfm.problem_type\n"
                    "  LEFT JOIN ticket_support.`project` pr ON pr.id=rfm.problem_type\n");
 
-struct ListColumn {
-    const char* field;
-    const char* title;
-    const char* format;
-};
-
-constexpr ListColumn kListColumns[] = {
-    {"id", "ID", nullptr},
-    {"no_rfm", "No RFM", nullptr},
-    {"subject", "Subject", nullptr},
-    {"nama", "Request By", nullptr},
-    {"jabatan", "Jabatan", nullptr},
-    {"request_date", "Request Date", "dd/MM/yyyy HH:mm"},
-    {"kode_kantor", "Kode Kantor", nullptr},
-    {"request_status", "Request Status", nullptr},
-    {"result_status", "Result Status", nullptr},
+const QList<GridScreenColumn> kListColumns = {
+    {.field = "id", .title = "ID"},
+    {.field = "no_rfm", .title = "No RFM"},
+    {.field = "subject", .title = "Subject"},
+    {.field = "nama", .title = "Request By"},
+    {.field = "jabatan", .title = "Jabatan"},
+    {.field = "request_date", .title = "Request Date", .format = "dd/MM/yyyy HH:mm"},
+    {.field = "kode_kantor", .title = "Kode Kantor"},
+    {.field = "request_status", .title = "Request Status"},
+    {.field = "result_status", .title = "Result Status"},
 };
 
 } // namespace
@@ -135,12 +131,7 @@ Tfr_RFMDetail::Tfr_RFMDetail(QWidget* parent)
     filters->addWidget(chk_autoheight);
     filters->addStretch(1);
 
-    DBGridEhKredit = new DataGrid;
-    DBGridEhKredit->setObjectName(QStringLiteral("DBGridEhKredit"));
-    DBGridEhKredit->setReadOnly(true);
-    DBGridEhKredit->setSearchPanelVisible(true);
-    DBGridEhKredit->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEhKredit->setQuery(&MyQRFM);
+    DBGridEhKredit = MakeGridPanel(QStringLiteral("DBGridEhKredit"), MyQRFM, {.searchPanel = true, .selectRows = true});
 
     auto* content = new QVBoxLayout(PanelContent);
     content->setContentsMargins(8, 8, 8, 8);
@@ -260,21 +251,7 @@ void Tfr_RFMDetail::applyListColumns()
     if (m_listColumnsApplied)
         return;
     m_listColumnsApplied = true;
-    for (int c = 0; c < MyQRFM.fieldCount(); ++c)
-        DBGridEhKredit->setColumnVisible(c, false);
-    QHeaderView* header = DBGridEhKredit->view()->horizontalHeader();
-    int visual = 0;
-    for (const ListColumn& column : kListColumns) {
-        const int c = MyQRFM.fieldIndex(QLatin1String(column.field));
-        if (c < 0)
-            continue;
-        DBGridEhKredit->setColumnVisible(c, true);
-        DBGridEhKredit->setColumnTitle(c, QString::fromLatin1(column.title));
-        if (column.format)
-            DBGridEhKredit->setColumnFormat(c, QString::fromLatin1(column.format));
-        header->moveSection(header->visualIndex(c), visual++);
-    }
-    DBGridEhKredit->fitColumns();
+    ApplyGridColumns(*DBGridEhKredit, MyQRFM, kListColumns);
 }
 
 void Tfr_RFMDetail::MyQSummaryAfterOpen()

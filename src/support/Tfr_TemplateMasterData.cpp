@@ -25,14 +25,6 @@ const QString kMasterDataSql =
     QStringLiteral("SELECT &NAMA_FIELD1 as `kode`, &NAMA_FIELD2 as `nama`, &NAMA_FIELD3 as `flg_aktif`\n"
                    "FROM &NAMA_TABLE\n&WHERE\n&WHERE2\n&ORDER\n&LIMIT");
 
-QPushButton* footerButton(const QString& name, const QString& text)
-{
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setToolTip(text);
-    return b;
-}
-
 } // namespace
 
 Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent)
@@ -58,13 +50,12 @@ Tfr_TemplateMasterData::Tfr_TemplateMasterData(QWidget* parent)
     content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(DBGridEhKredit);
 
-    btlb_Tambah = footerButton(QStringLiteral("btlb_Tambah"), QStringLiteral("Tambah"));
-    btlb_Koreksi = footerButton(QStringLiteral("btlb_Koreksi"), QStringLiteral("Koreksi"));
-    btlb_Hapus = footerButton(QStringLiteral("btlb_Hapus"), QStringLiteral("Hapus"));
-    btlb_Pilih = footerButton(QStringLiteral("btlb_Pilih"), QStringLiteral("Pilih"));
-    for (QPushButton* b : {btlb_Tambah, btlb_Koreksi, btlb_Hapus})
-        AddFooterButton(b, false);
-    AddFooterButton(btlb_Pilih);
+    btlb_Tambah =
+        AddFooterButton(QStringLiteral("btlb_Tambah"), QStringLiteral("Tambah"), QStringLiteral("Tambah"), false);
+    btlb_Koreksi =
+        AddFooterButton(QStringLiteral("btlb_Koreksi"), QStringLiteral("Koreksi"), QStringLiteral("Koreksi"), false);
+    btlb_Hapus = AddFooterButton(QStringLiteral("btlb_Hapus"), QStringLiteral("Hapus"), QStringLiteral("Hapus"), false);
+    btlb_Pilih = AddFooterButton(QStringLiteral("btlb_Pilih"), QStringLiteral("Pilih"), QStringLiteral("Pilih"));
     // Footer: "Refresh" on the left, "Keluar" and "Pilih" on the right.
     auto* footer = static_cast<QBoxLayout*>(PanelFooter->layout());
     footer->removeWidget(btlb_Pilih);

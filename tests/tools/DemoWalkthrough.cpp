@@ -17,6 +17,11 @@
 // copy of the program (a second process) decided, then lets the change run
 // (shot: gate-approved.png). scripts/gate-screenshot photographs the
 // approver's copy meanwhile.
+//
+//   demo_walkthrough INI OUT_DIR --preview
+// A typed change (query mode) on the classic demo, sent with "Kirim"; the
+// walk waits for kadivit as with --gate. scripts/preview-screenshot
+// photographs the approver's copy showing the rows the change touches.
 
 #include "authorisation/AuthorisationInbox.h"
 #include "authorisation/Tfr_KonfirmasiOtorisasi.h"
@@ -68,6 +73,11 @@ const QString kRfmSubject = QStringLiteral("Penambahan hari libur cuti bersama")
 QString g_out;
 bool g_failed = false;
 bool g_gate = false;
+bool g_preview = false;
+// The typed change of --preview: savings accounts of one office get a
+// quarter point more interest and wait for verification again.
+const QString kPreviewScript = QStringLiteral("UPDATE tabung SET suku_bunga = suku_bunga + 0.25, verifikasi = '0'\n"
+                                              "WHERE kode_kantor = '001' AND status = 1 ORDER BY no_rekening LIMIT 8;");
 
 void fail(const QString& why)
 {
@@ -178,7 +188,7 @@ void typeIntoCell(Tfr_SupportTable& form, int row, const QString& field, const Q
 
 // With the approval gate: "Kirim" to kadivit, whose own copy decides; the
 // request dialog polls until then.
-void sendToTheApprover(Tfr_TVXSupport&, Tfr_SupportTable& form)
+void sendToTheApprover(Tfr_SupportTable& form, QPushButton* send)
 {
     g_steps->then(answerYes); // "Yakin menyimpan perubahan pada data ini ?"
     g_steps->then([](QDialog& d) {
@@ -199,11 +209,12 @@ void sendToTheApprover(Tfr_TVXSupport&, Tfr_SupportTable& form)
         settle(500);
         request.btlb_Cancel->click(); // "Lanjut"
     });
-    form.bt_save->click();
+    send->click();
     settle(2500); // "Query Successful..." slides in
     if (form.Pending.nJmlCache != 0)
         fail("the change is still pending");
-    shot(QStringLiteral("gate-approved.png"));
+    if (g_gate)
+        shot(QStringLiteral("gate-approved.png"));
 }
 
 void walk(Tfr_TVXSupport& main)
@@ -216,6 +227,15 @@ void walk(Tfr_TVXSupport& main)
         return;
     }
     settle(600);
+    if (g_preview) {
+        form->cb_jenis_support->setCurrentIndex(1); // query mode
+        g_steps->then(choose(kRfmSubject));
+        form->no_rfm_button->click();
+        form->script_where->setPlainText(kPreviewScript);
+        settle(300);
+        sendToTheApprover(*form, form->bt_execute);
+        return;
+    }
     g_steps->then(choose(kTable));
     form->nama_table_button->click();
     g_steps->then(choose(kRfmSubject));
@@ -233,7 +253,7 @@ void walk(Tfr_TVXSupport& main)
     typeIntoCell(*form, 0, QStringLiteral("keterangan"), text.endsWith(mark) ? text.chopped(mark.size()) : text + mark);
     form->cxGridDBTableView1->setCurrentSourceRow(1); // leaving the row posts it
     if (g_gate) {
-        sendToTheApprover(main, *form);
+        sendToTheApprover(*form, form->bt_save);
         return;
     }
     shot(QStringLiteral("support-change.png"));
@@ -283,10 +303,11 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: demo_walkthrough INI OUT_DIR [--gate]\n");
+        std::fprintf(stderr, "usage: demo_walkthrough INI OUT_DIR [--gate|--preview]\n");
         return 2;
     }
     g_gate = argc > 3 && QByteArray(argv[3]) == "--gate";
+    g_preview = argc > 3 && QByteArray(argv[3]) == "--preview";
     g_out = QString::fromLocal8Bit(argv[2]);
     const QString ini = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     TemplateForm::SetProgramLocation(QFileInfo(ini).absolutePath() + u'/', ini);

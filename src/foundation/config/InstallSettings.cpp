@@ -66,6 +66,8 @@ constexpr Setting kSettings[] = {
     {"WhereRowLimit", "100000", false},
     // Seconds each statement of a query-mode dry run may run.
     {"DryRunTimeLimitSeconds", "30", false},
+    // Rows of each statement the approver is shown from the dry run.
+    {"PreviewRowLimit", "1000", false},
     // "1": every database link encrypted, the server's certificate checked
     // against TlsCaFile or the pinned TlsFingerprint (system authorities
     // when both are empty).

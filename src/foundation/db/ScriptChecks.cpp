@@ -1,5 +1,6 @@
 #include "ScriptChecks.h"
 
+#include "RowPreviewRecorder.h"
 #include "SessionKill.h"
 #include "SqlScript.h"
 
@@ -8,6 +9,8 @@
 #include "foundation/util/SqlQuote.h"
 
 #include <QSet>
+
+#include <optional>
 
 namespace tvx {
 namespace {
@@ -211,17 +214,24 @@ int DryRunSeconds()
 
 namespace {
 
-DryRunResult dryRunHere(Connection& connection, const QString& script, int seconds)
+DryRunResult dryRunHere(Connection& connection, const QString& script, int seconds, int previewCap)
 {
     DryRunResult result;
     if (connection.inTransaction())
         connection.rollback();
     connection.startTransaction();
+    std::optional<RowPreviewRecorder> recorder;
+    if (previewCap > 0)
+        recorder.emplace(connection, previewCap);
     const QList<SqlStatement> statements = SplitSqlScript(script);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString& text = statements.at(i).text;
-        const ExecResult r = connection.execute(text);
         const QString which = QStringLiteral("Statement ") + QString::number(i + 1);
+        if (recorder && !recorder->before(int(i + 1), text)) {
+            result.error = which + QStringLiteral(": pratinjau baris tidak dapat dibatalkan");
+            break;
+        }
+        const ExecResult r = connection.execute(text);
         if (!r.ok) {
             result.error = r.errorCode == kStatementTimeout
                                ? which + QStringLiteral(" dihentikan karena melebihi batas waktu uji coba ") +
@@ -235,7 +245,11 @@ DryRunResult dryRunHere(Connection& connection, const QString& script, int secon
         }
         result.statements << text;
         result.rows << r.rowsAffected;
+        if (recorder)
+            recorder->after(r.rowsAffected);
     }
+    if (recorder)
+        result.preview = recorder->preview();
     try {
         connection.rollback();
     } catch (const DbError& e) {
@@ -251,15 +265,16 @@ DryRunResult dryRunHere(Connection& connection, const QString& script, int secon
 
 // One job of the connection: no statement of another caller comes between
 // the dry run's statements.
-DryRunResult DryRunScript(Connection& connection, const QString& script, int seconds)
+DryRunResult DryRunScript(Connection& connection, const QString& script, int seconds, int previewCap)
 {
-    return connection.run([&] { return dryRunHere(connection, script, seconds); });
+    return connection.run([&] { return dryRunHere(connection, script, seconds, previewCap); });
 }
 
-DryRunSession::DryRunSession(const Connection& target, int seconds)
+DryRunSession::DryRunSession(const Connection& target, int seconds, int previewCap)
     : m_session(QStringLiteral("MyConDryRun")),
       m_settings(target.settings()),
-      m_seconds(seconds)
+      m_seconds(seconds),
+      m_previewCap(previewCap)
 {
     m_settings.database = target.currentDatabase();
     m_session.open(m_settings);
@@ -276,7 +291,7 @@ DryRunResult DryRunSession::run(const QString& script)
 {
     DryRunResult result;
     try {
-        result = DryRunScript(m_session, script, m_seconds);
+        result = DryRunScript(m_session, script, m_seconds, m_previewCap);
     } catch (const DbError& e) {
         result.ok = false;
         result.error = e.message();

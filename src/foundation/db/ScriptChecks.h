@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RowPreview.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +47,7 @@ struct DryRunResult {
     QStringList statements; // the texts that ran, in order
     QList<qint64> rows;     // rows each affected
     QString error;          // why it stopped, naming the statement
+    ChangePreview preview;  // the rows each statement touched, when asked for
 };
 
 // The time limit of each statement of a dry run, in seconds
@@ -57,8 +59,10 @@ int DryRunSeconds();
 // always rolled back. Only for scripts whose statements were checked (no
 // statement may end the transaction) and whose tables all roll back; a
 // statement that ended the transaction anyway stops it with an error. A
-// statement stopped by max_statement_time is named with seconds.
-DryRunResult DryRunScript(Connection& connection, const QString& script, int seconds = 0);
+// statement stopped by max_statement_time is named with seconds. With a
+// previewCap above 0 the rows each statement touches are recorded too, at
+// most that many a statement (RowPreviewRecorder).
+DryRunResult DryRunScript(Connection& connection, const QString& script, int seconds = 0, int previewCap = 0);
 
 // A dry run on a session of its own, so that it can be stopped without
 // touching the connection the screen uses: opened with the target's
@@ -68,7 +72,7 @@ DryRunResult DryRunScript(Connection& connection, const QString& script, int sec
 class DryRunSession {
 public:
     // Throws DbError when the session cannot be opened.
-    DryRunSession(const Connection& target, int seconds);
+    DryRunSession(const Connection& target, int seconds, int previewCap = 0);
     DryRunSession(const DryRunSession&) = delete;
     DryRunSession& operator=(const DryRunSession&) = delete;
 
@@ -80,6 +84,7 @@ private:
     ConnectionSettings m_settings;
     unsigned long m_threadId = 0;
     int m_seconds = 0;
+    int m_previewCap = 0;
     std::atomic<bool> m_cancelled{false};
 };
 

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -267,6 +268,62 @@ TEST_F(MainWindow, RegistrationIsByMenuCaptionAndTheMenuRowNamesTheScreen)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->objectName(), "fr_MonitorEventMySQL");
     EXPECT_EQ(form->windowTitle(), "Monitor Event");
+}
+
+TEST_F(MainWindow, AScreenBringsItsOwnMenuRowWithoutTouchingTheTree)
+{
+    auto leaf = [](const char* group, const char* caption) {
+        return MenuLeaf{group, caption, QString("ts_") + caption, caption, QString("fr_") + caption, {}, false};
+    };
+    auto factory = [](QWidget* p) -> TemplateForm* { return new Tfr_new_template(p); };
+    RegisterScreen(leaf("Monitoring", "Sesi"), factory, "Status Process List");
+    RegisterScreen(leaf("Support RFM", "Akhir"), factory);
+    // The same row again only replaces the factory.
+    RegisterScreen(leaf("Monitoring", "Sesi"), factory, "Status Process List");
+    auto leavesOf = [](const QString& group) {
+        QStringList captions;
+        for (const MenuLeaf& l : MenuLeaves()) {
+            if (l.group == group)
+                captions << l.caption;
+        }
+        return captions;
+    };
+    EXPECT_EQ(leavesOf("Support RFM"),
+              QStringList({"RFM Support Table", "RFM Detail", "Riwayat Perubahan", "Restore DB H-1", "Akhir"}));
+    const QStringList monitoring = leavesOf("Monitoring");
+    ASSERT_EQ(monitoring.size(), 12);
+    EXPECT_EQ(monitoring.at(monitoring.indexOf("Status Process List") + 1), "Sesi");
+
+    // A row that clashes, a group or neighbour that does not exist: refused
+    // at start-up, the menu unchanged.
+    const struct {
+        MenuLeaf leaf;
+        const char* after;
+    } refused[] = {
+        {leaf("Monitoring", "Status Event"), ""},      // another row under a caption of the tree
+        {leaf("Core Banking", "Sesi"), ""},            // the caption in another group
+        {leaf("Laporan", "Neraca"), ""},               // no such group
+        {leaf("Monitoring", "Neraca"), "Status Evnet"} // no such neighbour
+    };
+    for (const auto& r : refused)
+        EXPECT_THROW(RegisterScreen(r.leaf, factory, r.after), std::logic_error) << r.leaf.caption.toStdString();
+    EXPECT_EQ(leavesOf("Monitoring").size(), 12);
+
+    // The main window's tree shows the row; choosing it opens the screen in
+    // the row's tab under the row's name.
+    delete window.data();
+    window = new Tfr_TVXSupport;
+    window->show();
+    choose("Sesi");
+    const TemplateForm* form = window->screenInTab("ts_Sesi");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->objectName(), "fr_Sesi");
+
+    // Taking the registration back takes the row with it.
+    RegisterScreen("Sesi", nullptr);
+    RegisterScreen("Akhir", nullptr);
+    EXPECT_EQ(leavesOf("Monitoring"), monitoring.filter(QRegularExpression("^(?!Sesi$)")));
+    EXPECT_EQ(leavesOf("Support RFM").size(), 4);
 }
 
 TEST_F(MainWindow, AScreenThatCannotStartSaysWhyAndLeavesNoTab)
