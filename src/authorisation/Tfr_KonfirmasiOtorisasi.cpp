@@ -207,6 +207,7 @@ void Tfr_KonfirmasiOtorisasi::SetChangeReview(const ChangeReview& review)
         number->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
         auto* text = new QTableWidgetItem(StatementAsShown(st.text));
         text->setFont(fixed);
+        text->setTextAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto* rows = new QTableWidgetItem(st.rows < 0 ? QStringLiteral("tidak diperiksa") : QString::number(st.rows));
         rows->setTextAlignment(Qt::AlignRight | Qt::AlignTop);
         lst_statement->setItem(i, 0, number);
@@ -324,6 +325,10 @@ bool Tfr_KonfirmasiOtorisasi::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Enter && ((lst_data_konfirmasi && watched == lst_data_konfirmasi->viewport()) ||
                                            (lst_statement && watched == lst_statement->viewport())))
         FormMouseEnter();
+    // Wrapped statements take their height from the width the list has once
+    // shown, not from the narrow one it had when filled.
+    if (event->type() == QEvent::Resize && lst_statement && watched == lst_statement->viewport())
+        lst_statement->resizeRowsToContents();
     return Tfr_new_template::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #include "GridCells.h"
 
+#include "AsciiBytes.h"
 #include "DisplayFormat.h"
 #include "GridColumn.h"
 #include "foundation/db/WireValue.h"
@@ -11,18 +12,6 @@
 
 namespace tvx {
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool isAscii(const char* s, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 void appendDate(std::string& out, const char* s)
 {
@@ -122,14 +111,14 @@ bool FormatDecimalBytes(const char* s, size_t n, int decimals, bool grouped, std
     if (i < n && (s[i] == '-' || s[i] == '+'))
         negative = s[i++] == '-';
     const size_t intStart = i;
-    while (i < n && isDigit(s[i]))
+    while (i < n && IsAsciiDigit(s[i]))
         ++i;
     const size_t intEnd = i;
     size_t fracStart = i;
     size_t fracEnd = i;
     if (i < n && s[i] == '.') {
         fracStart = ++i;
-        while (i < n && isDigit(s[i]))
+        while (i < n && IsAsciiDigit(s[i]))
             ++i;
         fracEnd = i;
     }
@@ -260,7 +249,7 @@ bool ShownDigitsFromWire(const ColumnPlan& plan, const char* data, unsigned long
         // text only drops leading zeros and adds separators.
         unsigned long i = length > 0 && data[0] == '-' ? 1 : 0;
         const unsigned long intStart = i;
-        while (i < length && isDigit(data[i]))
+        while (i < length && IsAsciiDigit(data[i]))
             ++i;
         if (i == intStart)
             return false;
@@ -269,7 +258,7 @@ bool ShownDigitsFromWire(const ColumnPlan& plan, const char* data, unsigned long
         if (data[i] != '.' || length - i - 1 != static_cast<unsigned long>(plan.decimals) || plan.decimals == 0)
             return false;
         for (++i; i < length; ++i) {
-            if (!isDigit(data[i]))
+            if (!IsAsciiDigit(data[i]))
                 return false;
         }
         return true;
@@ -389,13 +378,13 @@ bool SortKeyOfWire(CellType type, const char* data, unsigned long length, SortKe
     case FieldKind::Text:
         if (ReadWireNumber(data, length, key.number))
             return true;
-        if (!isAscii(data, length))
+        if (!IsAsciiOnly(data, length))
             return false; // folding needs the text
         key.rank = 2;
         if (wantText) {
             key.text.resize(length);
             for (unsigned long i = 0; i < length; ++i)
-                key.text[i] = lowerAscii(data[i]);
+                key.text[i] = LowerAscii(data[i]);
         }
         return true;
     case FieldKind::Bytes:

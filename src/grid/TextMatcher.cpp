@@ -1,5 +1,7 @@
 #include "TextMatcher.h"
 
+#include "AsciiBytes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,21 +10,6 @@
 #endif
 
 namespace tvx {
-namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-bool isAscii(const char* s, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 // A filter beginning with "=" (a value picked from a column's list) wants
 // exactly that text; any other filter is a part of the shown text.
@@ -38,13 +25,13 @@ TextMatcher::TextMatcher(const QString& needle, bool whole)
       m_whole(whole)
 {
     const QByteArray utf8 = needle.toUtf8();
-    m_ascii = isAscii(utf8.constData(), size_t(utf8.size()));
-    m_digits = !whole && !utf8.isEmpty() && std::all_of(utf8.cbegin(), utf8.cend(), isDigit);
+    m_ascii = IsAsciiOnly(utf8.constData(), size_t(utf8.size()));
+    m_digits = !whole && !utf8.isEmpty() && std::all_of(utf8.cbegin(), utf8.cend(), IsAsciiDigit);
     if (m_ascii) {
         m_lower.reserve(size_t(utf8.size()));
         for (char c : utf8) {
-            m_letters = m_letters || (lowerAscii(c) != c || (c >= 'a' && c <= 'z'));
-            m_lower += lowerAscii(c);
+            m_letters = m_letters || (LowerAscii(c) != c || (c >= 'a' && c <= 'z'));
+            m_lower += LowerAscii(c);
         }
     }
 }
@@ -55,14 +42,14 @@ TextMatcher::Result TextMatcher::matchBytes(const char* data, size_t length) con
 {
     if (!m_ascii)
         return Undecided;
-    if (m_letters && !isAscii(data, length))
+    if (m_letters && !IsAsciiOnly(data, length))
         return Undecided;
     const size_t n = m_lower.size();
     if (m_whole) {
         if (length != n)
-            return m_letters || isAscii(data, length) ? No : Undecided;
+            return m_letters || IsAsciiOnly(data, length) ? No : Undecided;
         for (size_t i = 0; i < n; ++i) {
-            if (lowerAscii(data[i]) != m_lower[i])
+            if (LowerAscii(data[i]) != m_lower[i])
                 return No;
         }
         return Yes;
@@ -85,7 +72,7 @@ TextMatcher::Result TextMatcher::matchBytes(const char* data, size_t length) con
     }
     for (size_t i = 0; i + n <= length; ++i) {
         size_t k = 0;
-        while (k < n && lowerAscii(data[i + k]) == m_lower[k])
+        while (k < n && LowerAscii(data[i + k]) == m_lower[k])
             ++k;
         if (k == n)
             return Yes;

@@ -15,12 +15,12 @@
 // --gate): "Kirim" instead of the approval on the spot; the walk says
 // "demo_walkthrough: waiting for kadivit" and waits until the approver's own
 // copy of the program (a second process) decided, then lets the change run
-// (shot: gate-approved.png). scripts/gate-screenshot photographs the
+// (shot: gate-approved.png). scripts/approval-screenshot --gate photographs the
 // approver's copy meanwhile.
 //
 //   demo_walkthrough INI OUT_DIR --preview
 // A typed change (query mode) on the classic demo, sent with "Kirim"; the
-// walk waits for kadivit as with --gate. scripts/preview-screenshot
+// walk waits for kadivit as with --gate. scripts/approval-screenshot --preview
 // photographs the approver's copy showing the rows the change touches.
 
 #include "authorisation/AuthorisationInbox.h"

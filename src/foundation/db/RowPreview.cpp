@@ -2,6 +2,7 @@
 
 #include "foundation/config/InstallSettings.h"
 #include "foundation/config/Session.h"
+#include "foundation/util/ChangeHash.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -12,23 +13,16 @@
 namespace tvx {
 namespace {
 
-void field(QByteArray& out, const QByteArray& bytes)
-{
-    out += QByteArray::number(bytes.size());
-    out += ':';
-    out += bytes;
-}
-
 // A cell: "N" for NULL, "V" + its text otherwise, so NULL and the text
 // "NULL" differ.
 void cellField(QByteArray& out, const QVariant& cell)
 {
-    field(out, cell.isNull() ? QByteArrayLiteral("N") : 'V' + cell.toString().toUtf8());
+    AppendField(out, cell.isNull() ? QByteArrayLiteral("N") : 'V' + cell.toString().toUtf8());
 }
 
 void cellsField(QByteArray& out, const QVariantList& cells)
 {
-    field(out, QByteArray::number(cells.size()));
+    AppendField(out, QByteArray::number(cells.size()));
     for (const QVariant& c : cells)
         cellField(out, c);
 }
@@ -126,20 +120,20 @@ bool PreviewFromJson(const QByteArray& json, ChangePreview* preview)
 QString PreviewHash(const QString& changeHash, const ChangePreview& preview)
 {
     QByteArray out;
-    field(out, QByteArrayLiteral("tvx-preview-1"));
-    field(out, changeHash.toUtf8());
-    field(out, QByteArray::number(preview.statements.size()));
+    AppendField(out, QByteArrayLiteral("tvx-preview-1"));
+    AppendField(out, changeHash.toUtf8());
+    AppendField(out, QByteArray::number(preview.statements.size()));
     for (const StatementPreview& s : preview.statements) {
-        field(out, QByteArray::number(s.statement));
-        field(out, s.verb.toUtf8());
-        field(out, s.table.toUtf8());
-        field(out, QByteArray::number(s.columns.size()));
+        AppendField(out, QByteArray::number(s.statement));
+        AppendField(out, s.verb.toUtf8());
+        AppendField(out, s.table.toUtf8());
+        AppendField(out, QByteArray::number(s.columns.size()));
         for (const QString& c : s.columns)
-            field(out, c.toUtf8());
-        field(out, QByteArray::number(s.keyColumns));
-        field(out, QByteArray::number(s.count));
-        field(out, s.note.toUtf8());
-        field(out, QByteArray::number(s.rows.size()));
+            AppendField(out, c.toUtf8());
+        AppendField(out, QByteArray::number(s.keyColumns));
+        AppendField(out, QByteArray::number(s.count));
+        AppendField(out, s.note.toUtf8());
+        AppendField(out, QByteArray::number(s.rows.size()));
         for (const PreviewRow& r : s.rows) {
             cellsField(out, r.before);
             cellsField(out, r.after);

@@ -3,16 +3,12 @@
 #include <QCryptographicHash>
 
 namespace tvx {
-namespace {
-
-void field(QByteArray& out, const QByteArray& bytes)
+void AppendField(QByteArray& out, const QByteArray& bytes)
 {
     out += QByteArray::number(bytes.size());
     out += ':';
     out += bytes;
 }
-
-} // namespace
 
 QStringList ApprovedChange::texts() const
 {
@@ -33,13 +29,13 @@ QList<qint64> ApprovedChange::rows() const
 QByteArray ApprovedChangeEncoding(const ApprovedChange& change)
 {
     QByteArray out;
-    field(out, QByteArrayLiteral("tvx-change-1"));
-    field(out, change.server.toUtf8());
-    field(out, change.database.toUtf8());
-    field(out, QByteArray::number(change.statements.size()));
+    AppendField(out, QByteArrayLiteral("tvx-change-1"));
+    AppendField(out, change.server.toUtf8());
+    AppendField(out, change.database.toUtf8());
+    AppendField(out, QByteArray::number(change.statements.size()));
     for (const ApprovedStatement& s : change.statements) {
-        field(out, s.text.toUtf8());
-        field(out, QByteArray::number(s.rows));
+        AppendField(out, s.text.toUtf8());
+        AppendField(out, QByteArray::number(s.rows));
     }
     return out;
 }

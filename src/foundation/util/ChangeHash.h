@@ -41,6 +41,10 @@ struct ApprovedChange {
 QByteArray ApprovedChangeEncoding(const ApprovedChange& change);
 QString ChangeHash(const ApprovedChange& change);
 
+// Appends field(bytes) of the encoding above; other fingerprints of the
+// change road (the row preview's) are built from the same fields.
+void AppendField(QByteArray& out, const QByteArray& bytes);
+
 // The short form shown to people (the first 12 hex digits).
 QString ShortChangeHash(const QString& hash);
 
