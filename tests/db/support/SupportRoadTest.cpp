@@ -43,7 +43,8 @@ Change tableChange()
                 {field("id", FieldKind::Integer, 1, 1), field("nilai", FieldKind::Text, "satu", "SATU")});
     set.postRow(kTable, "id", RowState::Inserting,
                 {field("id", FieldKind::Integer, none, 4), field("nilai", FieldKind::Text, none, "empat")});
-    set.deleteRow(kTable, "id", {field("id", FieldKind::Integer, 3, 3), field("nilai", FieldKind::Text, "tiga", "tiga")});
+    set.deleteRow(kTable, "id",
+                  {field("id", FieldKind::Integer, 3, 3), field("nilai", FieldKind::Text, "tiga", "tiga")});
     Change c;
     c.table = kTable;
     c.actions = set.cAksi;
@@ -92,12 +93,11 @@ protected:
     QStringList newLogRows()
     {
         QStringList out;
-        for (const auto& r :
-             admin()
-                 .select("SELECT CONCAT_WS('|', aksi, tabel, no_rfm, otorisasi, userid), sql_excute "
-                         "FROM rwn_online.log_support WHERE id > " +
-                         m_lastLog + " ORDER BY id")
-                 .rows)
+        for (const auto& r : admin()
+                                 .select("SELECT CONCAT_WS('|', aksi, tabel, no_rfm, otorisasi, userid), sql_excute "
+                                         "FROM rwn_online.log_support WHERE id > " +
+                                         m_lastLog + " ORDER BY id")
+                                 .rows)
             out << r[0].toString() << r[1].toString();
         return out;
     }
@@ -169,8 +169,7 @@ TEST_P(SupportRoadCases, AnApprovedChangeRunsWithItsLogAndAudit)
                                 "rwn_online.flg_otorisasi WHERE id=" +
                                 change.requestId);
     EXPECT_TRUE(body.startsWith("0|2|SIMPAN_TRANSAKSI_SUPPORT|Transaksi=Support ")) << body.toStdString();
-    EXPECT_TRUE(body.contains("\r\nScript Audit Trail SQL =" + QString(change.auditTrail).replace("=", "::") +
-                              "\r\n"));
+    EXPECT_TRUE(body.contains("\r\nScript Audit Trail SQL =" + QString(change.auditTrail).replace("=", "::") + "\r\n"));
     EXPECT_TRUE(body.contains("\r\nHash Perubahan=" + change.hash + "\r\nNama User=OFFICER\r\nAlasan=Mohon"));
     EXPECT_EQ(rows(), "1|satu,2|dua,3|tiga"); // nothing runs before the decision
 
@@ -185,8 +184,8 @@ TEST_P(SupportRoadCases, AnApprovedChangeRunsWithItsLogAndAudit)
     EXPECT_EQ(rows(), c.rowsAfter);
     const QStringList log = newLogRows();
     ASSERT_EQ(log.size(), 2);
-    EXPECT_EQ(log[0], change.actions + "|" + (change.queryMode ? QString() : kTable) + "|" + kRfm + "|2|" +
-                          Var().UserId);
+    EXPECT_EQ(log[0],
+              change.actions + "|" + (change.queryMode ? QString() : kTable) + "|" + kRfm + "|2|" + Var().UserId);
     EXPECT_TRUE(log[1].startsWith("/* Ref=")) << log[1].toStdString();
     EXPECT_TRUE(log[1].contains(" Otorisasi=" + change.requestId + " Hash=" + change.hash + " */\r\n"));
     EXPECT_TRUE(log[1].endsWith(" */\r\n" + change.script));
