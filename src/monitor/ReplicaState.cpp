@@ -48,36 +48,56 @@ ConnectionSettings SlotSettings(const QString& host, unsigned port, const QStrin
     return s;
 }
 
-QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId, QStringList* unreachable)
+QVariant ReplicaSource::cell(const char* column) const
 {
-    QList<ReplicaNeed> result;
+    const int at = status.columnIndex(QString::fromLatin1(column));
+    return at < 0 ? QVariant() : row.at(at);
+}
+
+void VisitReplicaSources(const MaslaveMonitorIni& list, const std::function<void(const ReplicaSource&)>& source,
+                         const std::function<void(const QString& replica)>& unreachable)
+{
     for (int i = 1; i <= MaslaveMonitorIni::kSlots; ++i) {
         const ReplicationSlot slot = list.read(i);
         // A slot the replication monitor switched off after one failed
         // connection is still a replica of the list: it is asked too.
         if (!slot.used() || !slot.monitorSlave)
             continue;
+        ResultSet status;
         try {
             Connection c;
             c.open(SlotSettings(slot.host, SlotPort(slot.port), slot.user, slot.password));
-            const ResultSet rs = c.select(QStringLiteral("SHOW SLAVE STATUS"));
-            for (const QVariantList& row : rs.rows) { // one row per source (multi-source)
-                auto cell = [&](const char* name) {
-                    const int at = rs.columnIndex(QString::fromLatin1(name));
-                    return at < 0 ? QString() : row.at(at).toString();
-                };
-                if (cell("Master_Server_Id").toUInt() != masterServerId)
-                    continue;
-                QString file = cell("Relay_Master_Log_File");
-                if (file.isEmpty())
-                    file = cell("Master_Log_File");
-                result << ReplicaNeed{slot.name, file};
+            try {
+                status = c.select(QStringLiteral("SHOW ALL SLAVES STATUS"));
+            } catch (const DbError&) {
+                status = c.select(QStringLiteral("SHOW SLAVE STATUS")); // not MariaDB
             }
         } catch (const DbError&) {
-            if (unreachable)
-                *unreachable << slot.name;
+            unreachable(slot.name);
+            continue;
         }
+        for (const QVariantList& row : status.rows)
+            source(ReplicaSource{slot.name, status, row});
     }
+}
+
+QList<ReplicaNeed> ReplicasOf(const MaslaveMonitorIni& list, unsigned masterServerId, QStringList* unreachable)
+{
+    QList<ReplicaNeed> result;
+    VisitReplicaSources(
+        list,
+        [&](const ReplicaSource& source) {
+            if (source.cell("Master_Server_Id").toUInt() != masterServerId)
+                return;
+            QString file = source.cell("Relay_Master_Log_File").toString();
+            if (file.isEmpty())
+                file = source.cell("Master_Log_File").toString();
+            result << ReplicaNeed{source.replica, file};
+        },
+        [&](const QString& replica) {
+            if (unreachable)
+                *unreachable << replica;
+        });
     return result;
 }
 

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 namespace tvx {
 
 class MaslaveMonitorIni;
@@ -34,6 +36,22 @@ struct ReplicaNeed {
 // not the log in use (the last). Key: log name; value: the replicas
 // needing it. A replica whose file is no longer in the list needs all.
 QMap<QString, QStringList> LogsStillNeeded(const QStringList& logsInOrder, const QList<ReplicaNeed>& replicas);
+
+// One replication source of a replica of the list: a row of its slave
+// status (all named connections on MariaDB, the one source elsewhere).
+struct ReplicaSource {
+    QString replica; // name of its slot in the replication list
+    const ResultSet& status;
+    const QVariantList& row;
+    QVariant cell(const char* column) const;
+};
+
+// Asks every replica of the replication list (used and monitored as slave,
+// switched off or not) for its sources, in the list's order: source is
+// called for each, unreachable with the name of a replica that cannot be
+// asked.
+void VisitReplicaSources(const MaslaveMonitorIni& list, const std::function<void(const ReplicaSource&)>& source,
+                         const std::function<void(const QString& replica)>& unreachable);
 
 // The replicas of the replication list (used and monitored as slave,
 // switched off or not) that replicate from the server with masterServerId,

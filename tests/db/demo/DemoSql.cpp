@@ -71,4 +71,12 @@ QList<CheckRow> EodCheck(Connection& db, const QString& database, const QString&
     return rows;
 }
 
+QSet<QString> Column(const ResultSet& rs, int col)
+{
+    QSet<QString> s;
+    for (const QVariantList& r : rs.rows)
+        s.insert(r[col].toString());
+    return s;
+}
+
 } // namespace tvx::test::demo

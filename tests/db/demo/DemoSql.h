@@ -2,6 +2,7 @@
 
 #include "foundation/db/Connection.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,9 @@ private:
     QString m_lastDay;
     std::unique_ptr<Connection> m_db;
 };
+
+// The values of one column of a result, as texts.
+QSet<QString> Column(const ResultSet& rs, int col = 0);
 
 // One item of the checker's result.
 struct CheckRow {
