@@ -368,4 +368,50 @@ TEST_F(ApprovalGateTest, ATableChangeKeepsItsBeforeImagesThroughTheGate)
     EXPECT_EQ(scalar("SELECT " + kGateDb + ".tvx_change_verify(" + QuotedStr(undone) + ")"), "COCOK");
 }
 
+// The road's own steps on the gate route, without the dialogs: the
+// preparation decides the gate once, the request is filed through the gate
+// (the officer's account cannot write flg_otorisasi), the approval stands on
+// the body the gate keeps, and the change runs through the gate's procedure.
+TEST_F(ApprovalGateTest, TheRoadsStepsFileAndRunThroughTheGate)
+{
+    run("INSERT INTO " + kGateDb + ".parameter (id, value) VALUES ('GATER_A', 'a')");
+    Change change;
+    change.queryMode = true;
+    change.rfmNumber = QStringLiteral("RFM-GATE-R");
+    change.rfmSubject = QStringLiteral("Jalur gate");
+    change.actions = QStringLiteral("Update");
+    change.script = QStringLiteral("UPDATE parameter SET value='r' WHERE id='GATER_A';");
+    change.auditTrail = change.script;
+    ASSERT_TRUE(PrepareSupportChange(change, CoreConnection()));
+    EXPECT_EQ(change.route, ChangeRoute::Gate);
+    const AuthorisedRequest request = SupportApprovalRequest(change);
+    QString error;
+    change.requestId = FileApprovalRequest(request, change, QStringLiteral("2"), QStringLiteral("Mohon"), &error);
+    ASSERT_FALSE(change.requestId.isEmpty()) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', state, change_hash) FROM " + kGateDb +
+                     ".tvx_gate_request WHERE request_id=" + change.requestId),
+              "filed|" + change.hash);
+    EXPECT_EQ(scalar("SELECT value FROM " + kGateDb + ".parameter WHERE id='GATER_A'"), "a");
+
+    asApprover();
+    ASSERT_EQ(RequestStore(AuthorisationTarget::Core()).approve(change.requestId, change.hash), DecisionWrite::Written);
+    asOfficer();
+    change.decision =
+        RequestStore(AuthorisationTarget::Core()).poll(change.requestId, QStringLiteral("2"), kSupportModul);
+    ASSERT_TRUE(change.approved());
+    ASSERT_TRUE(ApprovalStands(AuthorisationTarget::Core(), change, change.requestId, QStringLiteral("kadivit")));
+    change.approverId = QStringLiteral("2");
+    const ScriptResult ran = RunApprovedSupportChange(change, request.execution, nullptr);
+    ASSERT_TRUE(ran.ok) << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
+    EXPECT_TRUE(change.executed);
+    EXPECT_EQ(change.rowsAffected, 1);
+    EXPECT_TRUE(change.scriptLines.isEmpty()); // the gate runs its own copy of the statements
+    EXPECT_EQ(scalar("SELECT value FROM " + kGateDb + ".parameter WHERE id='GATER_A'"), "r");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', COUNT(*), aksi, no_rfm, otorisasi, userid) FROM " + kGateDb +
+                     ".log_support WHERE no_rfm='RFM-GATE-R'"),
+              "1|Update|RFM-GATE-R|2|3");
+    EXPECT_EQ(scalar("SELECT state FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + change.requestId),
+              "executed");
+}
+
 } // namespace
