@@ -29,13 +29,13 @@ void InstallAuthorisationInbox()
     Tfr_TVXSupport::SetInboxStep([](Tfr_TVXSupport&) { RunAuthorisationInbox(); });
 }
 
-int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
+Decision HandleAuthorisationRequest(const RequestStore& store, const QString& id)
 {
     const bool bpr = store.target().isBpr();
     const QString stored = store.body(id);
     // Four eyes: a request is never shown to the user who made it.
     if (RequesterOfBody(stored).compare(Var().UserLogin.trimmed(), Qt::CaseInsensitive) == 0)
-        return 0;
+        return Decision::Cancelled;
     if (!bpr)
         ShowNotice(NoticeWarning, QStringLiteral("Request Authorization Incoming..., please standby..."));
     const QString body = ConvertForeignBody(stored);
@@ -52,17 +52,17 @@ int HandleAuthorisationRequest(const RequestStore& store, const QString& id)
         dialog->SetGuardState(CheckChangeGuards(store.target()));
     dialog->Timer1->start();
     ExecModal(*dialog);
-    const int tag = dialog->Tag();
+    const Decision decision = dialog->decision();
     DecisionWrite written = DecisionWrite::Written;
-    if (tag == 2)
+    if (decision == Decision::Approved)
         written = store.approve(id, dialog->Review().hash);
-    else if (tag == 3)
+    else if (decision == Decision::Rejected)
         written = store.reject(id, dialog->alasan->toPlainText());
     if (written == DecisionWrite::AlreadyDecided) {
         ShowNotice(NoticeWarning, kAlreadyDecided);
-        return 0;
+        return Decision::Cancelled;
     }
-    return tag;
+    return decision;
 }
 
 void RunAuthorisationInbox()

@@ -19,9 +19,10 @@ void InstallAuthorisationInbox();
 inline const QString kAlreadyDecided = QStringLiteral("Maaf, permintaan otorisasi ini sudah diputuskan sebelumnya...!");
 
 // Shows one request in the confirmation dialog and writes the decision.
-// Returns the dialog's Tag (2 approved, 3 rejected, else undecided); 0
-// without showing anything for the user's own request, and 0 with a
-// warning when the request was decided meanwhile.
-int HandleAuthorisationRequest(const RequestStore& store, const QString& id);
+// Returns the dialog's decision (Approved, Rejected, Pending when left
+// undecided); Cancelled without showing anything for the user's own
+// request, and Cancelled with a warning when the request was decided
+// meanwhile.
+Decision HandleAuthorisationRequest(const RequestStore& store, const QString& id);
 
 } // namespace tvx

@@ -1,6 +1,7 @@
 #include "AuthorisedExecution.h"
 
 #include "ChangeGuards.h"
+#include "RequestFiling.h"
 #include "RequestStore.h"
 #include "SecondApproval.h"
 #include "Tfr_OtorisasiCetak.h"
@@ -39,9 +40,9 @@ void refresh(Query* dataset)
 
 // The stored request (what the approver decided on) names the
 // fingerprint in full; a failing read counts as not named.
-bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, const QString& hash)
+bool storedRequestCarries(const AuthorisationTarget& target, const QString& id, const QString& hash)
 {
-    const RequestStore store(request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core());
+    const RequestStore store(target);
     try {
         return ApprovedChangeOfBody(store.body(QString::number(id.toLongLong()))).hash == hash;
     } catch (const DbError&) {
@@ -50,10 +51,11 @@ bool storedRequestCarries(const AuthorisedRequest& request, const QString& id, c
 }
 
 struct Decided {
-    bool approved = false;
+    Decision decision = Decision::Cancelled;
     QString approverId;
     QString approverName;
     QString requestId;
+    bool approved() const { return decision == Decision::Approved; }
 };
 
 // One request through the request dialog and its checks: never decided by
@@ -61,10 +63,10 @@ struct Decided {
 // For a second approval: excludedApprover (the first approver) is left out
 // of the authorisers offered, secondOf names the first request and
 // extraLine is added to the body.
-Decided askApproval(const AuthorisedRequest& request, const SupportExecution& e, std::optional<GateChange> gate,
-                    const QString& excludedApprover, const QString& secondOf, const QString& extraLine)
+Decided askApproval(const AuthorisedRequest& request, const Change& change, const QString& excludedApprover,
+                    const QString& secondOf, const QString& extraLine)
 {
-    const VaskosoftVAR& v = Var();
+    const SupportExecution& e = request.execution;
     Decided d;
     std::unique_ptr<Tfr_OtorisasiCetak> dialog(request.link ? new Tfr_OtorisasiCetakBPR(*request.link)
                                                             : new Tfr_OtorisasiCetak);
@@ -76,66 +78,158 @@ Decided askApproval(const AuthorisedRequest& request, const SupportExecution& e,
     dialog->OtorisasiAmountType = QStringLiteral("O");
     dialog->OtorisasiModul = kSupportModul;
     dialog->OtorisasiTitle = request.title.isEmpty() ? e.transaction : request.title;
-    dialog->OtorisasiBody = SupportRecordBody(e, v.UserLogin, v.SystemDate);
+    dialog->OtorisasiBody = ApprovalRequestBody(request, change, Var().UserLogin, Var().SystemDate);
     if (!extraLine.isEmpty())
         dialog->OtorisasiBody += QStringLiteral("\r\n") + extraLine;
     dialog->ExcludedApproverId = excludedApprover;
-    if (gate) {
+    if (change.throughGate()) {
         // The gate links the second request to the first one's.
-        gate->secondOf = secondOf;
-        dialog->SetGateChange(*gate);
+        GateChange gate = GateChangeOf(request, change);
+        gate.secondOf = secondOf;
+        dialog->SetGateChange(gate);
     } else if (request.beforeFiling) {
         // Each request (a second approval's too) files its own row preview.
-        const AuthorisationTarget target =
-            request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
-        dialog->BeforeFiling = [&request, target](const QString& id, QString* error) {
+        dialog->BeforeFiling = [&request, target = RequestTarget(request)](const QString& id, QString* error) {
             return request.beforeFiling(target, id, error);
         };
     }
     ExecModal(*dialog);
-    d.approved = dialog->Tag() == 2;
-    if (d.approved) {
+    d.decision = dialog->decision();
+    if (d.approved()) {
         d.approverId = dialog->ChosenApproverId();
         d.approverName = dialog->ChosenApproverName();
         d.requestId = dialog->cIDCetak;
-    }
-    // Four eyes: a decision by the requester never runs a change.
-    if (d.approved && d.approverName.trimmed().compare(v.UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
-        ShowNotice(NoticeWarning, kSelfApprovalRefused);
-        d.approved = false;
-    }
-    if (d.approved && !e.changeHash.isEmpty() && !storedRequestCarries(request, d.requestId, e.changeHash)) {
-        ShowNotice(NoticeWarning, kApprovalWithoutHash);
-        d.approved = false;
+        if (!ApprovalStands(RequestTarget(request), change, d.requestId, d.approverName))
+            d.decision = Decision::Rejected;
     }
     return d;
 }
 
+void refreshAfterRun(const AuthorisedRequest& request, const Change& change)
+{
+    if (change.executed)
+        refresh(request.dataset);
+}
+
 } // namespace
 
-bool FingerprintExecution(SupportExecution& e, Connection& target)
+AuthorisationTarget RequestTarget(const AuthorisedRequest& request)
 {
-    if (const QString refused = ApprovedScriptRefusal(e.executeSql); !refused.isEmpty()) {
-        ShowNotice(NoticeWarning, refused);
-        return false;
+    return request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
+}
+
+ChangeRoute RouteOn(const ApprovedChange& approved, bool gateOn)
+{
+    return !approved.isEmpty() && gateOn ? ChangeRoute::Gate : ChangeRoute::Client;
+}
+
+bool PrepareExecution(Change& change, const QString& executeSql, const AuthorisationTarget& target)
+{
+    if (change.hash.isEmpty()) {
+        if (const QString refused = ApprovedScriptRefusal(executeSql); !refused.isEmpty()) {
+            ShowNotice(NoticeWarning, refused);
+            return false;
+        }
+        try {
+            change.approvedChange = ApprovedChangeOn(target.connection(), executeSql);
+        } catch (const DbError& error) {
+            ShowNotice(NoticeWarning, error.message());
+            return false;
+        }
+        change.hash = ChangeHash(change.approvedChange);
     }
-    try {
-        e.change = ApprovedChangeOn(target, e.executeSql);
-    } catch (const DbError& error) {
-        ShowNotice(NoticeWarning, error.message());
-        return false;
-    }
-    e.changeHash = ChangeHash(e.change);
+    if (change.route == ChangeRoute::Undecided)
+        change.route = RouteOn(change.approvedChange, !change.approvedChange.isEmpty() && GateModeOn(target));
     return true;
 }
 
-ScriptExpectation ApprovedExpectation(const SupportExecution& e)
+QString ApprovalRequestBody(const AuthorisedRequest& request, const Change& change, const QString& userLogin,
+                            const QDateTime& systemDate)
 {
+    // The body carries the approved object as the change holds it.
+    SupportExecution e = request.execution;
+    e.change = change.approvedChange;
+    e.changeHash = change.hash;
+    e.warning = change.warning;
+    e.previewHash = change.previewHash;
+    return SupportRecordBody(e, userLogin, systemDate);
+}
+
+GateChange GateChangeOf(const AuthorisedRequest& request, const Change& change)
+{
+    GateChange gate;
+    gate.change = change.approvedChange;
+    gate.hash = change.hash;
+    gate.actions = change.actions.isEmpty() ? request.execution.actionWord : change.actions;
+    gate.table = change.table;
+    gate.rfm = change.rfmNumber;
+    gate.rfmSubject = change.rfmSubject;
+    gate.auditTrail = change.auditTrail.isEmpty() ? request.execution.auditSql : change.auditTrail;
+    gate.undoOf = change.undoOf;
+    gate.rows = request.gateRows;
+    return gate;
+}
+
+QString FileApprovalRequest(const AuthorisedRequest& request, const Change& change, const QString& approverId,
+                            const QString& reason, QString* error)
+{
+    const AuthorisationTarget target = RequestTarget(request);
+    RequestFiling filing;
+    filing.approverId = approverId;
+    filing.pesan = ApprovalRequestBody(request, change, Var().UserLogin, Var().SystemDate) +
+                   QStringLiteral("\r\nAlasan=") + BodyValue(reason);
+    filing.subject = request.title.isEmpty() ? request.execution.transaction : request.title;
+    filing.modul = kSupportModul;
+    if (change.throughGate())
+        filing.gate = GateChangeOf(request, change);
+    else if (request.beforeFiling)
+        filing.beforeFiling = [&request, target](const QString& id, QString* why) {
+            return request.beforeFiling(target, id, why);
+        };
+    return FilePendingRequest(RequestStore(target), filing, error);
+}
+
+bool ApprovalStands(const AuthorisationTarget& target, const Change& change, const QString& requestId,
+                    const QString& approverName)
+{
+    // Four eyes: a decision by the requester never runs a change.
+    if (approverName.trimmed().compare(Var().UserLogin.trimmed(), Qt::CaseInsensitive) == 0) {
+        ShowNotice(NoticeWarning, kSelfApprovalRefused);
+        return false;
+    }
+    if (!change.hash.isEmpty() && !storedRequestCarries(target, requestId, change.hash)) {
+        ShowNotice(NoticeWarning, kApprovalWithoutHash);
+        return false;
+    }
+    return true;
+}
+
+void ExecuteApproved(const AuthorisedRequest& request, Change& change)
+{
+    VaskosoftVAR& v = Var();
+    const SupportExecution& e = request.execution;
+    const AuthorisationTarget target = RequestTarget(request);
+    change.executed = false;
+    change.rowsAffected = 0;
+    if (!ChangeGuardsAllow(target, true))
+        return;
+    WriteUserLog(e.menuCode,
+                 request.activityText.isEmpty() ? SupportActivityText(e, v.SystemDate) : request.activityText);
+    if (change.throughGate()) {
+        const ScriptResult run = RunGateScript(target, change.requestId, e.processName);
+        change.executed = run.ok;
+        change.rowsAffected = run.rowsAffected;
+        return;
+    }
+    change.scriptLines = SupportScriptList(e, v.UserLogin);
     ScriptExpectation expected;
-    expected.approvedHash = e.changeHash;
-    expected.approvedServer = e.change.server;
-    expected.approvedDatabase = e.change.database;
-    return expected;
+    expected.approvedHash = change.hash;
+    expected.approvedServer = change.approvedChange.server;
+    expected.approvedDatabase = change.approvedChange.database;
+    const ScriptResult run = request.link ? ExecScriptBPR(*request.link, change.scriptLines, e.processName, expected)
+                                          : ExecScriptCore(change.scriptLines, e.processName, expected);
+    change.executed = run.ok;
+    change.rowsAffected = run.rowsAffected;
 }
 
 AuthorisedRequest MaintenanceRequest(const QString& actionWord, const QString& name, const QString& sql,
@@ -156,87 +250,46 @@ AuthorisedRequest MaintenanceRequest(const QString& actionWord, const QString& n
     return r;
 }
 
-AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request)
+Change RunAuthorisedExecution(const AuthorisedRequest& request)
 {
-    VaskosoftVAR& v = Var();
-    AuthorisedOutcome outcome;
-    SupportExecution e = request.execution;
-    if (!request.approvalOnly && !IsBlank(e.executeSql) && e.changeHash.isEmpty() &&
-        !FingerprintExecution(e, request.link ? request.link->MyConBPR : CoreConnection()))
-        return outcome;
-    const AuthorisationTarget target =
-        request.link ? AuthorisationTarget::Bpr(*request.link) : AuthorisationTarget::Core();
+    const VaskosoftVAR& v = Var();
+    const SupportExecution& e = request.execution;
+    Change change = request.change;
+    change.decision = Decision::Cancelled;
+    const AuthorisationTarget target = RequestTarget(request);
+    if (!request.approvalOnly && !PrepareExecution(change, e.executeSql, target))
+        return change;
     // A change is not even sent while a guard refuses (EOD run, replica,
     // hours); it is checked again just before it runs.
-    const bool changes = !IsBlank(e.executeSql) || !e.change.isEmpty();
+    const bool changes = !IsBlank(e.executeSql) || !change.approvedChange.isEmpty();
     if (changes && !ChangeGuardsAllow(target, false))
-        return outcome;
-    // With the approval gate the approved object itself goes to the gate,
-    // with the texts of its log and history rows.
-    std::optional<GateChange> gate;
-    if (!e.change.isEmpty() && GateModeOn(target)) {
-        gate = request.gate;
-        gate->change = e.change;
-        gate->hash = e.changeHash;
-        if (gate->actions.isEmpty())
-            gate->actions = e.actionWord;
-        if (gate->auditTrail.isEmpty())
-            gate->auditTrail = e.auditSql;
-    }
-    const Decided first = askApproval(request, e, gate, QString(), QString(), QString());
-    outcome.approved = first.approved;
-    outcome.approverId = first.approverId;
-    outcome.requestId = first.requestId;
-    if (outcome.approved && gate)
-        outcome.gateRequestId = first.requestId;
+        return change;
+    const Decided first = askApproval(request, change, QString(), QString(), QString());
+    change.decision = first.decision;
+    change.approverId = first.approverId;
+    change.requestId = first.requestId;
     // A change of a critical table runs only after a second approval, by
     // another approver, of the same change (its own request, whose body and
     // hash are the first one's).
-    if (outcome.approved && !e.change.isEmpty()) {
-        if (const QStringList critical = CriticalTablesNamed(target, e.change); !critical.isEmpty()) {
+    if (change.approved() && !change.approvedChange.isEmpty()) {
+        if (const QStringList critical = CriticalTablesNamed(target, change.approvedChange); !critical.isEmpty()) {
             ShowNotice(NoticeInformation, SecondApprovalNotice(critical));
-            const Decided second = askApproval(request, e, gate, first.approverId, first.requestId,
+            const Decided second = askApproval(request, change, first.approverId, first.requestId,
                                                SecondApprovalLine(first.requestId, first.approverName));
-            outcome.approved = second.approved;
-            if (second.approved && (second.approverId == first.approverId || second.approverId == v.UserId)) {
+            change.decision = second.decision;
+            if (second.approved() && (second.approverId == first.approverId || second.approverId == v.UserId)) {
                 ShowNotice(NoticeWarning, kSecondApproverNotDistinct);
-                outcome.approved = false;
+                change.decision = Decision::Rejected;
             }
-            outcome.secondApproverId = second.approverId;
-            outcome.secondRequestId = second.requestId;
-            if (outcome.approved && gate)
-                outcome.gateSecondRequestId = second.requestId;
+            change.secondApproverId = second.approverId;
+            change.secondRequestId = second.requestId;
         }
     }
-    if (!outcome.approved || request.approvalOnly)
-        return outcome;
-    if (IsBlank(e.executeSql)) {
-        refresh(request.dataset);
-        return outcome;
-    }
-    if (!ChangeGuardsAllow(target, true))
-        return outcome;
-    WriteUserLog(e.menuCode,
-                 request.activityText.isEmpty() ? SupportActivityText(e, v.SystemDate) : request.activityText);
-    if (gate) {
-        const ScriptResult run = RunGateScript(target, outcome.gateRequestId, e.processName);
-        outcome.executed = run.ok;
-        outcome.rowsAffected = run.rowsAffected;
-        if (outcome.executed)
-            refresh(request.dataset);
-        return outcome;
-    }
-    v.ScriptList = SupportScriptList(e, v.UserLogin);
-    const ScriptExpectation expected = ApprovedExpectation(e);
-    const ScriptResult run = request.link ? ExecScriptBPR(*request.link, v.ScriptList, e.processName, expected)
-                                          : ExecScriptCore(v.ScriptList, e.processName, expected);
-    outcome.executed = run.ok;
-    outcome.rowsAffected = run.rowsAffected;
-    if (outcome.executed) {
-        v.ScriptList.clear();
-        refresh(request.dataset);
-    }
-    return outcome;
+    if (!change.approved() || request.approvalOnly)
+        return change;
+    ExecuteApproved(request, change);
+    refreshAfterRun(request, change);
+    return change;
 }
 
 } // namespace tvx

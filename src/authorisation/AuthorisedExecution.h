@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApprovalGate.h"
+#include "Change.h"
 #include "SupportRecord.h"
 
 #include "foundation/db/SqlExec.h"
@@ -12,35 +13,24 @@ namespace tvx {
 class BprLink;
 class Query;
 
-struct AuthorisedOutcome {
-    bool approved = false;
-    bool executed = false;   // the script ran and was committed
-    qint64 rowsAffected = 0; // rows the script reported when executed
-    QString approverId;      // the chosen authoriser's user_id when approved
-    // With the approval gate: the approved request, to be run through
-    // RunGateApproved (empty otherwise).
-    QString gateRequestId;
-    QString requestId; // the flg_otorisasi row of the request
-    // A change of a critical table: the second approval (another approver,
-    // its own request of the same change); empty otherwise.
-    QString secondApproverId;
-    QString secondRequestId;
-    QString gateSecondRequestId;
-};
-
 struct AuthorisedRequest {
+    // The texts of the request (body, caption, memo, activity) and, unless
+    // the request is approval only, the statements to run (executeSql).
     SupportExecution execution;
+    // The change on its road. A screen that prepared it (the support table,
+    // an undo) hands it in prepared, with its route; otherwise
+    // RunAuthorisedExecution prepares executeSql on the target.
+    Change change;
     QString title;            // OtorisasiTitle; the transaction name when empty
     QString activityText;     // user_log text; the standard one when empty
     BprLink* link = nullptr;  // another installation: the request and the script go there
     Query* dataset = nullptr; // refreshed after a successful run
-    // Only the approval: the screen runs its own statement afterwards
-    // (nothing is logged or run here).
+    // Only the approval: the screen runs its own statement or script
+    // afterwards (nothing is logged or run here).
     bool approvalOnly = false;
-    // The texts the approval gate keeps with the request (log and history
-    // rows), when the installation has the gate; the approved object itself
-    // is the execution's.
-    GateChange gate;
+    // With the approval gate: the before-images the gate writes into its
+    // history record when it runs the change.
+    QList<GateRow> gateRows;
     // Runs with the request's id before its flg_otorisasi row is written
     // (the row preview goes first); false with the reason stops the request.
     std::function<bool(const AuthorisationTarget&, const QString& id, QString* error)> beforeFiling;
@@ -62,17 +52,54 @@ AuthorisedRequest MaintenanceRequest(const QString& actionWord, const QString& n
 // The script is fingerprinted on its target before the request is sent (the
 // body carries the short form); an approval counts only when the stored
 // request carries that fingerprint, and the script runs only while it still
-// hashes to it on the same server and database.
-AuthorisedOutcome RunAuthorisedExecution(const AuthorisedRequest& request);
+// hashes to it on the same server and database. Returns the change with its
+// decision, approval ids and, when it ran, its result.
+Change RunAuthorisedExecution(const AuthorisedRequest& request);
 
-// Fills the approved object of execution.executeSql on the target
-// connection and its fingerprint. False (with the reason shown) when the
-// script has no approved form or the target cannot be asked.
-bool FingerprintExecution(SupportExecution& execution, Connection& target);
+// The steps of the road without the dialogs, for callers and tests that
+// have the decision by other means.
 
-// The rows the approval expects of the script: its fingerprint, for the
-// executor to check.
-ScriptExpectation ApprovedExpectation(const SupportExecution& execution);
+// Where the request goes and its change runs: the link's installation or
+// the core.
+AuthorisationTarget RequestTarget(const AuthorisedRequest& request);
+
+// Prepares the change of a request that is not approval only: fingerprints
+// executeSql on the target unless the change already carries a hash, and
+// decides the route (the gate when the target has it and there is an
+// approved object). False (with the reason shown) when the script has no
+// approved form or the target cannot be asked.
+bool PrepareExecution(Change& change, const QString& executeSql, const AuthorisationTarget& target);
+
+// The route of a prepared change: the gate when the approved object is not
+// empty and the target's database has the gate switched on.
+ChangeRoute RouteOn(const ApprovedChange& approved, bool gateOn);
+
+// The record body the approver reads: the request's texts with the
+// change's approved object, warning and preview fingerprint, requested by
+// userLogin on the system date.
+QString ApprovalRequestBody(const AuthorisedRequest& request, const Change& change, const QString& userLogin,
+                            const QDateTime& systemDate);
+
+// The change handed to the gate with a request: the approved object and the
+// texts of its log and history rows.
+GateChange GateChangeOf(const AuthorisedRequest& request, const Change& change);
+
+// Files the request of a prepared change as the request dialog's "Kirim"
+// does, addressed to approverId with the reason: through the gate on the
+// gate route. The request's id; empty with the reason in error.
+QString FileApprovalRequest(const AuthorisedRequest& request, const Change& change, const QString& approverId,
+                            const QString& reason, QString* error);
+
+// An approval of requestId (decided by approverName) stands only when the
+// approver is not the requester and the stored request names the change's
+// hash in full; otherwise the reason is shown and false returned.
+bool ApprovalStands(const AuthorisationTarget& target, const Change& change, const QString& requestId,
+                    const QString& approverName);
+
+// Runs an approved change of a request that is not approval only, on the
+// change's route: the activity row, then the script (client path) or the
+// gate's procedure. Fills executed, rowsAffected and scriptLines.
+void ExecuteApproved(const AuthorisedRequest& request, Change& change);
 
 // Shown when the stored request does not carry the change's fingerprint.
 inline const QString kApprovalWithoutHash =

@@ -10,7 +10,29 @@
 // of the program and the authoriser's: insert, poll, withdraw, decide.
 namespace tvx {
 
-enum class Decision { Pending = 0, Approved = 1, Rejected = 2 };
+// Where a request stands: written on its row (pending, approved,
+// rejected) and returned by the request and confirmation dialogs, for which
+// Cancelled means it ended without a decision (closed before sending,
+// withdrawn, or nothing shown).
+enum class Decision { Pending = 0, Approved = 1, Rejected = 2, Cancelled = 3 };
+
+// The number the dialogs' Tag() has always shown for a decision (0 idle,
+// 1 waiting, 2 approved, 3 rejected); kept for the screens and tests that
+// read Tag().
+constexpr int DialogTagOf(Decision d)
+{
+    switch (d) {
+    case Decision::Cancelled:
+        return 0;
+    case Decision::Pending:
+        return 1;
+    case Decision::Approved:
+        return 2;
+    case Decision::Rejected:
+        return 3;
+    }
+    return 0;
+}
 
 // Writing a decision: it is written once; a request another approver or
 // another copy already decided (or withdrawn) is left as it is.

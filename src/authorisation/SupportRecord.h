@@ -26,7 +26,8 @@ struct SupportExecution {
     QString menuCode;            // the screen's component name, for user_log
     // What binds the approval to what runs: the approved object (the
     // statements as they run with their expected rows, on their server and
-    // database) and its ChangeHash; the body carries both.
+    // database) and its ChangeHash; the body carries both. On the road they
+    // and the two lines below come from the Change (ApprovalRequestBody).
     ApprovedChange change;
     QString changeHash;
     QString rowCounts;   // "Jumlah Baris=": the rows each statement must change, in words

@@ -146,9 +146,15 @@ QString& Tfr_KonfirmasiOtorisasi::approverId() const { return m_link ? Otorisasi
 
 int& Tfr_KonfirmasiOtorisasi::countdown() const { return m_link ? OtorisasiBprCountdown : OtorisasiCountdown; }
 
+void Tfr_KonfirmasiOtorisasi::setDecision(Decision decision)
+{
+    m_decision = decision;
+    setTag(DialogTagOf(decision));
+}
+
 void Tfr_KonfirmasiOtorisasi::FormCreate()
 {
-    setTag(1);
+    setDecision(Decision::Pending);
     approverId().clear();
     QString start;
     try {
@@ -274,8 +280,8 @@ void Tfr_KonfirmasiOtorisasi::btlb_SaveClick()
         return;
     }
     if (PasswordIsRight())
-        setTag(2);
-    if (Tag() == 2 || m_wrongPasswords >= kMaxWrongPasswords)
+        setDecision(Decision::Approved);
+    if (m_decision == Decision::Approved || m_wrongPasswords >= kMaxWrongPasswords)
         close();
 }
 
@@ -292,7 +298,7 @@ void Tfr_KonfirmasiOtorisasi::btlb_CancelClick()
         return;
     }
     if (PasswordIsRight())
-        setTag(3);
+        setDecision(Decision::Rejected);
     close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ChangeGuards.h"
 #include "ChangeReview.h"
+#include "RequestStore.h"
 
 #include "shell/Tfr_new_template.h"
 
@@ -31,8 +32,8 @@ extern int OtorisasiBprCountdown;
 
 // "Form Konfirmasi Otorisasi": the approver reads the request as a
 // name/value list and approves ("Confirm") or rejects ("Ditolak") with
-// their own password. Writes nothing itself: Tag tells the caller
-// 1 undecided, 2 approved, 3 rejected. Opened by the inbox it counts down
+// their own password. Writes nothing itself: decision() tells the caller
+// (Pending while undecided, Approved, Rejected). Opened by the inbox it counts down
 // from AUTO_CLOSE_OTORISASI and closes undecided unless the mouse comes by.
 class Tfr_KonfirmasiOtorisasi : public Tfr_new_template {
     Q_OBJECT
@@ -69,6 +70,7 @@ public:
     // The request's row preview (ReviewChangePreview), below the statements.
     void SetChangePreview(const PreviewReview& preview);
     bool IsBpr() const { return m_link != nullptr; }
+    Decision decision() const { return m_decision; }
     // Wrong passwords after which the prompt closes undecided.
     static constexpr int kMaxWrongPasswords = 3;
 
@@ -82,7 +84,7 @@ public slots:
 protected:
     Tfr_KonfirmasiOtorisasi(BprLink* link, QWidget* parent);
     bool FormCloseQuery() override;
-    // The caller frees the dialog after reading Tag.
+    // The caller frees the dialog after reading the decision.
     void FormClose() override {}
     bool FormKeyPress(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,9 +95,11 @@ private:
     bool PasswordIsRight();
     QString& approverId() const;
     int& countdown() const;
+    void setDecision(Decision decision);
 
     BprLink* m_link; // another installation; nullptr on the core
     int m_wrongPasswords = 0;
+    Decision m_decision = Decision::Pending;
     ChangeReview m_review;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ApprovedChangeBody.h"
 #include "ChangeReview.h"
+#include "RequestFiling.h"
 #include "Tfr_KonfirmasiOtorisasi.h"
 
 #include "foundation/config/Session.h"
@@ -152,7 +153,7 @@ void Tfr_OtorisasiCetak::FormShow()
     }
     fillApprovers();
     cIDCetak = QStringLiteral("0");
-    setTag(0);
+    setDecision(Decision::Cancelled);
     if (!OtorisasiAmountFlag)
         ShowNotice(NoticeWarning, kWarningOnShow);
 }
@@ -217,16 +218,7 @@ QString Tfr_OtorisasiCetak::ChosenApproverName() const { return cIdOtorisatorCet
 
 RequestRow Tfr_OtorisasiCetak::newRow(const QString& approverId, const QString& pesan) const
 {
-    const RequestStore s = store();
-    RequestRow row;
-    row.id = s.nextId();
-    row.jam = s.serverTime();
-    row.userId = approverId;
-    row.modul = OtorisasiModul;
-    row.pesan = pesan;
-    row.subject = OtorisasiTitle;
-    row.tgl = Var().SystemDate;
-    return row;
+    return NewRequestRow(store(), approverId, pesan, OtorisasiModul, OtorisasiTitle);
 }
 
 void Tfr_OtorisasiCetak::setWaiting(bool waiting)
@@ -243,9 +235,15 @@ void Tfr_OtorisasiCetak::SetGateChange(const GateChange& change)
     btlb_Print->setEnabled(false);
 }
 
-void Tfr_OtorisasiCetak::decided(int tag, const QString& statusText)
+void Tfr_OtorisasiCetak::setDecision(Decision decision)
 {
-    setTag(tag);
+    m_decision = decision;
+    setTag(DialogTagOf(decision));
+}
+
+void Tfr_OtorisasiCetak::decided(Decision decision, const QString& statusText)
+{
+    setDecision(decision);
     status->setText(statusText);
     btlb_Cancel->setText(QStringLiteral("Lanjut"));
     btlb_Cancel->setEnabled(true);
@@ -256,36 +254,20 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
     if (!InputsAreFilled())
         return;
     const QString approver = cb_otorisator->currentData().toString();
-    const QString pesan = OtorisasiBody + QStringLiteral("\r\nAlasan=") + BodyValue(alasan->toPlainText());
-    if (const QString tooLong = store().bodyTooLong(pesan); !tooLong.isEmpty()) {
-        ShowNotice(NoticeWarning, tooLong);
+    RequestFiling filing;
+    filing.approverId = approver;
+    filing.pesan = OtorisasiBody + QStringLiteral("\r\nAlasan=") + BodyValue(alasan->toPlainText());
+    filing.subject = OtorisasiTitle;
+    filing.modul = OtorisasiModul;
+    filing.gate = m_gate;
+    filing.beforeFiling = BeforeFiling;
+    QString error;
+    const QString id = FilePendingRequest(store(), filing, &error);
+    if (id.isEmpty()) {
+        ShowNotice(NoticeWarning, error);
         return;
     }
-    RequestRow row;
-    QString error;
-    if (m_gate) {
-        // The gate files the request itself (the officer's account cannot
-        // write flg_otorisasi): id, time and the pending row.
-        row.id = FileGateRequest(store().target(), *m_gate, approver, pesan, OtorisasiTitle, Var().SystemDate, &error);
-        if (row.id.isEmpty()) {
-            ShowNotice(NoticeWarning, error);
-            return;
-        }
-    } else {
-        try {
-            row = newRow(approver, pesan);
-        } catch (const DbError& e) {
-            // Without an id or the server's time no request can be written.
-            ShowNotice(NoticeWarning, e.message());
-            return;
-        }
-        if ((BeforeFiling && !BeforeFiling(row.id, &error)) || !store().insertPending(row, &error)) {
-            // Without its row no decision can come; the request ends here.
-            ShowNotice(NoticeWarning, error);
-            return;
-        }
-    }
-    cIDCetak = row.id;
+    cIDCetak = id;
     cIdOtorisatorCetak = approver;
     cIdOtorisatorCetakName = cb_otorisator->currentText();
     if (Var().OtorisasiAndroid == u"YA") {
@@ -298,7 +280,7 @@ void Tfr_OtorisasiCetak::btlb_SaveClick()
             // push, the approver's inbox still finds the request.
         }
     }
-    setTag(1);
+    setDecision(Decision::Pending);
     status->setText(QStringLiteral("Menunggu Otorisasi..."));
     setWaiting(true);
     Timer1->start();
@@ -316,7 +298,7 @@ void Tfr_OtorisasiCetak::Timer1Timer()
         decisions.emplace(RequireDataModule().DecisionConnection());
     switch (s.poll(cIDCetak, cIdOtorisatorCetak, OtorisasiModul)) {
     case Decision::Approved:
-        decided(2, QStringLiteral("Otorisasi DISETUJUI..."));
+        decided(Decision::Approved, QStringLiteral("Otorisasi DISETUJUI..."));
         return;
     case Decision::Rejected:
         try {
@@ -327,9 +309,10 @@ void Tfr_OtorisasiCetak::Timer1Timer()
         alasan->appendPlainText(QString());
         alasan->appendPlainText(QStringLiteral("----- Ditolak dengan alasan -----"));
         alasan->appendPlainText(cAlasanTolakCetak);
-        decided(3, QStringLiteral("Otorisasi DITOLAK..."));
+        decided(Decision::Rejected, QStringLiteral("Otorisasi DITOLAK..."));
         return;
     case Decision::Pending:
+    case Decision::Cancelled:
         Timer1->start();
         return;
     }
@@ -345,7 +328,7 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
         ShowNotice(NoticeWarning, tooLong);
         return;
     }
-    setTag(1);
+    setDecision(Decision::Pending);
     status->setText(QStringLiteral("Menunggu Otorisasi..."));
     setWaiting(true);
     Timer1->stop();
@@ -361,7 +344,7 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
     (m_link ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
     ExecModal(*confirm);
 
-    bool approved = confirm->Tag() == 2;
+    bool approved = confirm->decision() == Decision::Approved;
     if (approved) {
         try {
             RequestRow row = newRow(approver, pesan);
@@ -377,9 +360,9 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
         }
     }
     if (approved) {
-        decided(2, QStringLiteral("Otorisasi DISETUJUI..."));
+        decided(Decision::Approved, QStringLiteral("Otorisasi DISETUJUI..."));
     } else {
-        setTag(0);
+        setDecision(Decision::Cancelled);
         status->clear();
         setWaiting(false);
     }
@@ -388,7 +371,7 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
 
 void Tfr_OtorisasiCetak::btlb_CancelClick()
 {
-    if (Tag() == 1) {
+    if (m_decision == Decision::Pending) {
         store().withdrawQuoted(cIDCetak);
         status->clear();
         setWaiting(false);
@@ -399,7 +382,7 @@ void Tfr_OtorisasiCetak::btlb_CancelClick()
 
 bool Tfr_OtorisasiCetak::FormCloseQuery()
 {
-    if (Tag() != 1)
+    if (m_decision != Decision::Pending)
         return true;
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin membatalkan Permintaan Otorisasi ?")))
         return false;

@@ -23,10 +23,11 @@ class BprLink;
 // The request dialog: the officer picks an authoriser and either sends the
 // request ("Kirim": a pending flg_otorisasi row, optional phone push, a poll
 // every 5 seconds) or has it approved on the spot ("Otorisasi": the
-// authoriser types their password here). Tag: 0 idle, 1 waiting,
-// 2 approved, 3 rejected. Callers fill the request descriptor, the reason
-// label, the caption and the memo, show it modally and read Tag and the
-// chosen authoriser (MyQDaftarOtorisasi's current user_id).
+// authoriser types their password here). decision(): Cancelled while idle
+// (or withdrawn), Pending while waiting, Approved, Rejected. Callers fill the
+// request descriptor, the reason label, the caption and the memo, show it
+// modally and read the decision and the chosen authoriser
+// (MyQDaftarOtorisasi's current user_id).
 class Tfr_OtorisasiCetak : public Tfr_new_template {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ public:
     Query MyQDaftarOtorisasi;
 
     bool IsBpr() const { return m_link != nullptr; }
+    Decision decision() const { return m_decision; }
     BprLink* Link() const { return m_link; }
     // The user name of the authoriser the request went to.
     QString ChosenApproverName() const;
@@ -89,7 +91,7 @@ public slots:
 protected:
     Tfr_OtorisasiCetak(BprLink* link, QWidget* parent);
     bool FormCloseQuery() override;
-    // The caller frees the dialog after reading Tag.
+    // The caller frees the dialog after reading the decision.
     void FormClose() override {}
 
 private:
@@ -97,12 +99,14 @@ private:
     bool InputsAreFilled();
     void fillApprovers();
     void setWaiting(bool waiting);
-    void decided(int tag, const QString& statusText);
+    void setDecision(Decision decision);
+    void decided(Decision decision, const QString& statusText);
     RequestRow newRow(const QString& approverId, const QString& pesan) const;
     RequestStore store() const;
 
     BprLink* m_link; // another installation; nullptr on the core
     std::optional<GateChange> m_gate;
+    Decision m_decision = Decision::Cancelled;
 };
 
 // The request dialog against the database of another installation, through

@@ -283,7 +283,7 @@ void Tfr_ProsesSystemHarian::bt_deleteClick()
     e.memo = e.transaction;
     e.menuCode = objectName();
     request.approvalOnly = true;
-    if (!RunAuthorisedExecution(request).approved)
+    if (!RunAuthorisedExecution(request).approved())
         return;
     if (ExecSQLCore(QStringLiteral("DELETE FROM ") + db + QStringLiteral(".`vasko_monitor_proses` WHERE `id` = ") +
                     QuotedStr(id) + u';'))

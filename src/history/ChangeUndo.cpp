@@ -215,7 +215,7 @@ UndoPlan ComposeUndo(Connection& connection, const StoredChange& change)
                                audit.join(QStringLiteral(", ")) + u';';
         }
     }
-    SupportSave& save = plan.save;
+    Change& save = plan.undo;
     save.table = change.table;
     save.rfmNumber = change.rfm;
     save.rfmSubject = change.rfmSubject;

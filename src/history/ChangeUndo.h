@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // The undo of a recorded change, composed from its before-images as a
-// support save of its own: UPDATE back to the old values only where each
+// support change of its own: UPDATE back to the old values only where each
 // row still holds the values the change wrote, DELETE of inserted rows only
 // where they are unchanged, INSERT of deleted rows, in reverse order, each
 // statement expected to change exactly one row. Rows that changed since
@@ -17,7 +17,7 @@ namespace tvx {
 class Connection;
 
 struct UndoPlan {
-    SupportSave save;
+    Change undo;       // the undo, composed and ready to prepare
     QString refusal;   // why there is no undo (empty: composed)
     QStringList drift; // rows changed since the change
     bool ok() const { return refusal.isEmpty() && drift.isEmpty(); }

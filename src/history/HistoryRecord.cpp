@@ -187,7 +187,7 @@ bool ChangeHistoryInstalled(Connection& connection, const QString& database)
     return installed.contains(session);
 }
 
-QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistoryFacts& facts)
+QStringList ChangeHistoryStatements(const Change& save, const ChangeHistoryFacts& facts)
 {
     QStringList out;
     // Generated keys, last insert first: each is the greatest key not above
@@ -239,10 +239,10 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
                (save.undoOf.isEmpty() ? QStringLiteral("NULL") : QuotedStr(save.undoOf)) + u';';
 
     // Both approvals of a change that needed two, each bound to the hash.
-    if (!save.secondApprovalId.isEmpty()) {
+    if (!save.secondRequestId.isEmpty()) {
         const QString approvals = table(facts.database, "tvx_change_approval");
         const QStringList steps{QString::number(facts.approvalId.toLongLong()) + u',' + QuotedStr(facts.deciderId),
-                                QString::number(save.secondApprovalId.toLongLong()) + u',' +
+                                QString::number(save.secondRequestId.toLongLong()) + u',' +
                                     QuotedStr(save.secondApproverId)};
         for (qsizetype i = 0; i < steps.size(); ++i)
             out << QStringLiteral("INSERT INTO ") + approvals +
@@ -252,8 +252,8 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
     }
 
     const QString statementTable = table(facts.database, "tvx_change_statement");
-    for (qsizetype i = 0; i < save.change.statements.size(); ++i) {
-        const ApprovedStatement& st = save.change.statements.at(i);
+    for (qsizetype i = 0; i < save.approvedChange.statements.size(); ++i) {
+        const ApprovedStatement& st = save.approvedChange.statements.at(i);
         out << QStringLiteral("INSERT INTO ") + statementTable + QStringLiteral(" SET reference = ") +
                    QuotedStr(facts.reference) + QStringLiteral(", seq = ") + QString::number(i + 1) +
                    QStringLiteral(", stmt = ") + QuotedStr(st.text) + QStringLiteral(", expected_rows = ") +
@@ -292,7 +292,7 @@ QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistory
     return out;
 }
 
-QList<GateRow> ChangeHistoryGateRows(const SupportSave& save)
+QList<GateRow> ChangeHistoryGateRows(const Change& save)
 {
     QList<GateRow> rows;
     for (const RowImage& image : save.images) {
@@ -325,13 +325,13 @@ QList<GateRow> ChangeHistoryGateRows(const SupportSave& save)
 
 void InstallChangeHistoryHook()
 {
-    SetSupportChangeHistoryHook([](const SupportSave& save, Connection& target, const QString& database,
+    SetSupportChangeHistoryHook([](const Change& save, Connection& target, const QString& database,
                                    const QString& approverId, const QString& approvalId) {
         if (!ChangeHistoryInstalled(target, database))
             return QStringList();
         const VaskosoftVAR& v = Var();
-        const ChangeHistoryFacts facts{NewChangeReference(), save.change.server, database, v.UserLogin, v.UserId,
-                                       approverId,           approvalId};
+        const ChangeHistoryFacts facts{
+            NewChangeReference(), save.approvedChange.server, database, v.UserLogin, v.UserId, approverId, approvalId};
         return ChangeHistoryStatements(save, facts);
     });
     SetSupportGateRowsHook(ChangeHistoryGateRows);

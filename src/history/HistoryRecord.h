@@ -47,12 +47,12 @@ bool ChangeHistoryInstalled(Connection& connection, const QString& database);
 // approved hash and the approval's id, its statements with their counts,
 // and its before-images. Without the approval gate there is no seal: no key
 // exists that the officer could not read.
-QStringList ChangeHistoryStatements(const SupportSave& save, const ChangeHistoryFacts& facts);
+QStringList ChangeHistoryStatements(const Change& save, const ChangeHistoryFacts& facts);
 
 // The save's before-images as the approval gate keeps them until it runs
 // the change (an inserted row whose key the server fills names that
 // column; the gate writes the key it got).
-QList<GateRow> ChangeHistoryGateRows(const SupportSave& save);
+QList<GateRow> ChangeHistoryGateRows(const Change& save);
 
 // Records every approved support change where the history is installed
 // (the support table's history hook), and hands the before-images to the

@@ -307,8 +307,8 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
         return;
     // The undo is fingerprinted like any change: its hash goes into the
     // request and is checked again before it runs.
-    SupportSave save = plan.save;
-    if (!PrepareSupportSave(save, CoreConnection()))
+    Change save = plan.undo;
+    if (!PrepareSupportChange(save, CoreConnection()))
         return;
     AuthorisedRequest request = SupportApprovalRequest(save);
     SupportExecution& e = request.execution;
@@ -319,13 +319,10 @@ void Tfr_RiwayatPerubahan::bt_batalkanClick()
     e.caption = QStringLiteral("Permintaan Otorisasi ") + name + QStringLiteral(" (") + save.actions + u')';
     e.memo = name + QStringLiteral(" (") + save.actions + u')';
     e.menuCode = objectName();
-    const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
-    if (!outcome.approved)
+    Change approved = RunAuthorisedExecution(request);
+    if (!approved.approved())
         return;
-    save.secondApprovalId = outcome.secondRequestId;
-    save.secondApproverId = outcome.secondApproverId;
-    const ScriptResult run =
-        RunApprovedSupportSave(save, e, outcome.approverId, nullptr, outcome.requestId, outcome.gateRequestId);
+    const ScriptResult run = RunApprovedSupportChange(approved, e, nullptr);
     if (!run)
         return;
     ShowNotice(NoticeInformation, QStringLiteral("Perubahan ") + change.reference +

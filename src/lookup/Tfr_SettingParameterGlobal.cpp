@@ -139,8 +139,8 @@ bool Tfr_SettingParameterGlobal::authorise(const QString& sql, const QString& pr
     e.menuCode = objectName();
     r.title = transaction;
     r.dataset = &MyQParameter;
-    const AuthorisedOutcome out = RunAuthorisedExecution(r);
-    return out.approved && out.executed;
+    const Change out = RunAuthorisedExecution(r);
+    return out.approved() && out.executed;
 }
 
 void Tfr_SettingParameterGlobal::bt_saveClick()

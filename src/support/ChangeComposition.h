@@ -23,18 +23,6 @@ enum class RowState { Inserting, Editing };
 // Said when "Simpan" finds nothing changed in table mode.
 inline const QString kNothingToSave = QStringLiteral("Tidak ada perubahan data yang disimpan...!");
 
-// One statement of a composed change as values, not text: what the change
-// history keeps as its before-image (the fields' old values are those the
-// statement's guards require) and what an undo is composed from.
-struct RowImage {
-    enum Action { Insert, Update, Delete };
-    Action action = Update;
-    QString table;             // "db.table"
-    QString keyList;           // lower-case key columns joined by ","
-    int statement = 0;         // index in SupportChangeSet::statements
-    QList<ChangeField> fields; // every field of the row, old and new values
-};
-
 // Adds an action word to a comma-separated list unless it is already there.
 void AddAction(QString& actions, const QString& word);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/db/Field.h"
+#include "foundation/db/RowImage.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,33 +11,6 @@
 // a value, and whether a new value changes what the column keeps. No widget
 // is involved.
 namespace tvx {
-
-enum class FieldClass { Date, DateTime, Other };
-
-// How a text column keeps a value, where it keeps less than what was written.
-enum class ColumnStore {
-    Exact,
-    PaddedChar, // CHAR: trailing blanks are not kept
-    Enum,       // one of the column's members, found without case unless binary
-    Set,        // members in the column's order, each once
-};
-
-struct ChangeField {
-    QString name;
-    FieldClass type = FieldClass::Other;
-    QVariant oldValue; // as read from the server; null for a new row
-    QVariant newValue; // as the grid holds it now
-    // How values are written in the script: numbers bare, bytes in hex,
-    // BIT as b'...', everything else quoted.
-    FieldKind kind = FieldKind::Text;
-    bool bit = false;
-    bool singleFloat = false; // FLOAT (not DOUBLE): compared at its own precision
-    // Decimals the column keeps: the scale of a DECIMAL or fixed FLOAT,
-    // the fractional digits of a time; -1 when unknown.
-    int scale = -1;
-    ColumnStore store = ColumnStore::Exact;
-    bool binaryCollation = false;
-};
 
 // The composition's class of a data-layer field: dates and date-times are
 // written in SQL form, everything else as its text.

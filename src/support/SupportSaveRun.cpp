@@ -23,24 +23,68 @@ namespace tvx {
 
 namespace {
 
-ScriptResult runThroughGate(const SupportSave& save, const SupportExecution& e, BprLink* link,
-                            const QString& gateRequestId)
+ScriptResult runThroughGate(const Change& change, const SupportExecution& e, BprLink* link)
 {
     VaskosoftVAR& v = Var();
-    const QString activity = SupportActivityLine(save, v.SystemDate);
-    if (save.bpr) {
+    const QString activity = SupportActivityLine(change, v.SystemDate);
+    if (change.bpr) {
         if (!link)
             return {};
-        ExecSQLBPR(*link, SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP, GetFileVersion()));
-        return RunGateScript(AuthorisationTarget::Bpr(*link), gateRequestId, e.processName);
+        ExecSQLBPR(*link, SupportBprUserLogRow(change.bprDatabase, v.UserLogin, activity, v.LocalIP, GetFileVersion()));
+        return RunGateScript(AuthorisationTarget::Bpr(*link), change.requestId, e.processName);
     }
     WriteUserLog(e.menuCode, activity);
-    return RunGateScript(AuthorisationTarget::Core(), gateRequestId, e.processName);
+    return RunGateScript(AuthorisationTarget::Core(), change.requestId, e.processName);
+}
+
+ScriptResult runOnClient(Change& change, const SupportExecution& approved, BprLink* link)
+{
+    VaskosoftVAR& v = Var();
+    const QString reference = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    change.recordHeader = SupportRecordHeader(reference, change.requestId, change);
+    SupportExecution e = approved;
+    e.executeSql = change.script;
+    const QString database = change.bpr ? change.bprDatabase : v.CoreDatabase;
+    e.extraStatements = {SupportLogRow(change, database, change.approverId, v.UserId)};
+    const QString activity = SupportActivityLine(change, v.SystemDate);
+    if (change.bpr)
+        e.extraStatements << SupportBprUserLogRow(change.bprDatabase, v.UserLogin, activity, v.LocalIP,
+                                                  GetFileVersion());
+    // The change's own history rows come first, while LAST_INSERT_ID() still
+    // names the change's last generated key.
+    if (const ChangeHistoryHook& history = SupportChangeHistoryHook()) {
+        Connection* target = change.bpr ? (link ? &link->MyConBPR : nullptr) : &CoreConnection();
+        if (target)
+            e.extraStatements =
+                history(change, *target, database, change.approverId, change.requestId) + e.extraStatements;
+    }
+    change.scriptLines = SupportScriptList(e, v.UserLogin);
+    ScriptExpectation expected = change.expected;
+    expected.approvedHash = change.hash;
+    expected.approvedServer = change.approvedChange.server;
+    expected.approvedDatabase = change.approvedChange.database;
+    expected.commitProbe = SupportCommitProbe(database, reference);
+    ScriptResult done;
+    if (change.bpr) {
+        if (link)
+            done = ExecScriptBPR(*link, change.scriptLines, e.processName, expected);
+    } else {
+        WriteUserLog(e.menuCode, activity);
+        done = ExecScriptCore(change.scriptLines, e.processName, expected);
+    }
+    if (done) {
+        // The rows of the change itself, not of its log rows.
+        const qsizetype changeStatements = done.statementRows.size() - e.extraStatements.size();
+        done.rowsAffected = 0;
+        for (qsizetype i = 0; i < changeStatements; ++i)
+            done.rowsAffected += done.statementRows.at(i);
+    }
+    return done;
 }
 
 } // namespace
 
-bool PrepareSupportSave(SupportSave& save, Connection& target)
+bool PrepareSupportChange(Change& save, Connection& target)
 {
     if (const QString refused = ApprovedScriptRefusal(save.script); !refused.isEmpty()) {
         ShowNotice(NoticeWarning, refused);
@@ -49,13 +93,15 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
     try {
         const ScriptTables tables = WrittenTablesOnServer(target, save.script);
         save.warning = tables.rollBack() ? QString() : NonTransactionalWarning(tables, save.queryMode);
+        // The route, decided here once: with the approval gate the gate
+        // files and runs the change.
+        const bool gate =
+            ApprovalGateOn(target.currentDatabase(), [&target](const QString& sql) { return target.scalar(sql); });
         if (save.queryMode) {
             save.expected = {};
             save.preview = {};
             // With the approval gate the officer's account cannot write, so
             // there is no dry run: the counts stay unchecked, and say so.
-            const bool gate =
-                ApprovalGateOn(target.currentDatabase(), [&target](const QString& sql) { return target.scalar(sql); });
             if (gate)
                 ShowNotice(NoticeWarning, kNoDryRunWithGate);
             if (tables.rollBack() && !gate) {
@@ -81,9 +127,10 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
             }
         }
         // The approved object: the statements with the rows now expected.
-        save.change = ApprovedChangeOn(target, save.script, save.expected.rows);
-        save.hash = ChangeHash(save.change);
+        save.approvedChange = ApprovedChangeOn(target, save.script, save.expected.rows);
+        save.hash = ChangeHash(save.approvedChange);
         save.previewHash = save.preview.isEmpty() ? QString() : PreviewHash(save.hash, save.preview);
+        save.route = RouteOn(save.approvedChange, gate);
     } catch (const DbError& e) {
         ShowNotice(NoticeWarning, e.message());
         return false;
@@ -93,58 +140,20 @@ bool PrepareSupportSave(SupportSave& save, Connection& target)
     return true;
 }
 
-ScriptResult RunApprovedSupportSave(const SupportSave& approvedSave, const SupportExecution& approved,
-                                    const QString& approverId, BprLink* link, const QString& requestId,
-                                    const QString& gateRequestId)
+ScriptResult RunApprovedSupportChange(Change& change, const SupportExecution& texts, BprLink* link)
 {
+    change.executed = false;
+    change.rowsAffected = 0;
     // The guards again, now that the change would run (with the gate, the
     // gate itself checks the EOD run and the hours once more: the replicas
     // only the program can ask).
-    if (approvedSave.bpr ? !link || !ChangeGuardsAllow(AuthorisationTarget::Bpr(*link), true)
-                         : !ChangeGuardsAllow(AuthorisationTarget::Core(), true))
+    if (change.bpr ? !link || !ChangeGuardsAllow(AuthorisationTarget::Bpr(*link), true)
+                   : !ChangeGuardsAllow(AuthorisationTarget::Core(), true))
         return {};
-    if (!gateRequestId.isEmpty())
-        return runThroughGate(approvedSave, approved, link, gateRequestId);
-    VaskosoftVAR& v = Var();
-    SupportSave save = approvedSave;
-    const QString reference = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    save.recordHeader = SupportRecordHeader(reference, requestId, save);
-    SupportExecution e = approved;
-    e.executeSql = save.script;
-    const QString database = save.bpr ? save.bprDatabase : v.CoreDatabase;
-    e.extraStatements = {SupportLogRow(save, database, approverId, v.UserId)};
-    const QString activity = SupportActivityLine(save, v.SystemDate);
-    if (save.bpr)
-        e.extraStatements << SupportBprUserLogRow(save.bprDatabase, v.UserLogin, activity, v.LocalIP, GetFileVersion());
-    // The change's own history rows come first, while LAST_INSERT_ID() still
-    // names the change's last generated key.
-    if (const ChangeHistoryHook& history = SupportChangeHistoryHook()) {
-        Connection* target = save.bpr ? (link ? &link->MyConBPR : nullptr) : &CoreConnection();
-        if (target)
-            e.extraStatements = history(save, *target, database, approverId, requestId) + e.extraStatements;
-    }
-    v.ScriptList = SupportScriptList(e, v.UserLogin);
-    ScriptExpectation expected = save.expected;
-    expected.approvedHash = save.hash;
-    expected.approvedServer = save.change.server;
-    expected.approvedDatabase = save.change.database;
-    expected.commitProbe = SupportCommitProbe(database, reference);
-    ScriptResult done;
-    if (save.bpr) {
-        if (link)
-            done = ExecScriptBPR(*link, v.ScriptList, e.processName, expected);
-    } else {
-        WriteUserLog(e.menuCode, activity);
-        done = ExecScriptCore(v.ScriptList, e.processName, expected);
-    }
-    if (done) {
-        v.ScriptList.clear();
-        // The rows of the change itself, not of its log rows.
-        const qsizetype changeStatements = done.statementRows.size() - e.extraStatements.size();
-        done.rowsAffected = 0;
-        for (qsizetype i = 0; i < changeStatements; ++i)
-            done.rowsAffected += done.statementRows.at(i);
-    }
+    const ScriptResult done =
+        change.throughGate() ? runThroughGate(change, texts, link) : runOnClient(change, texts, link);
+    change.executed = done.ok;
+    change.rowsAffected = done.rowsAffected;
     return done;
 }
 

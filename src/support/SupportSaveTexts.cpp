@@ -15,14 +15,14 @@ const QString kMenuCode = QStringLiteral("fr_SupportTable");
 
 } // namespace
 
-QString SupportChangeName(const SupportSave& save)
+QString SupportChangeName(const Change& save)
 {
     if (save.queryMode || IsBlank(save.table))
         return QStringLiteral("Query");
     return QStringLiteral("Table ") + save.table;
 }
 
-AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
+AuthorisedRequest SupportApprovalRequest(const Change& save, BprLink* link)
 {
     const QString n = SupportChangeName(save);
     const QString rfm = save.rfmNumber + u' ' + save.rfmSubject;
@@ -44,24 +44,16 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     e.memo = QStringLiteral("Support ") + changeWithActions;
     e.processName = QStringLiteral("Proses Simpan");
     e.menuCode = kMenuCode;
-    // The approved object travels in the body (and, with the approval gate,
-    // to the gate) with its expected rows: one per composed statement in
-    // table mode, the dry run's counts in query mode (none when it could
-    // not run: unchecked).
-    e.change = save.change;
-    e.changeHash = save.hash;
-    request.gate.actions = save.actions;
-    request.gate.table = save.table;
-    request.gate.rfm = save.rfmNumber;
-    request.gate.rfmSubject = save.rfmSubject;
-    request.gate.auditTrail = save.auditTrail;
-    request.gate.undoOf = save.undoOf;
+    // The change travels with the request: its approved object goes into
+    // the body (and, with the approval gate, to the gate) with its expected
+    // rows: one per composed statement in table mode, the dry run's counts
+    // in query mode (none when it could not run: unchecked).
+    request.change = save;
+    request.approvalOnly = true;
     if (const GateRowsHook& rows = SupportGateRowsHook())
-        request.gate.rows = rows(save);
+        request.gateRows = rows(save);
     e.rowCounts = SupportRowCounts(save);
-    e.warning = save.warning;
     if (!save.previewHash.isEmpty()) {
-        e.previewHash = save.previewHash;
         request.beforeFiling = [change = save.hash, preview = save.preview](const AuthorisationTarget& target,
                                                                             const QString& id, QString* error) {
             return StoreChangePreview(target, id, change, preview, error);
@@ -70,15 +62,14 @@ AuthorisedRequest SupportApprovalRequest(const SupportSave& save, BprLink* link)
     return request;
 }
 
-QString SupportActivityLine(const SupportSave& save, const QDateTime& systemDate)
+QString SupportActivityLine(const Change& save, const QDateTime& systemDate)
 {
     return QStringLiteral("Support Table ") + save.table + QStringLiteral(", Tanggal=") + LongDateId(systemDate) +
            QStringLiteral(", keterangan=") + save.auditTrail + QStringLiteral(", no_rfm = ") +
            QuotedStr(save.rfmNumber);
 }
 
-QString SupportLogRow(const SupportSave& save, const QString& database, const QString& approverId,
-                      const QString& userId)
+QString SupportLogRow(const Change& save, const QString& database, const QString& approverId, const QString& userId)
 {
     return QStringLiteral("INSERT INTO ") + database + QStringLiteral(".log_support SET aksi = ") +
            QuotedStr(save.actions) + QStringLiteral("  ,tabel = ") + QuotedStr(save.table) +
@@ -87,7 +78,7 @@ QString SupportLogRow(const SupportSave& save, const QString& database, const QS
            QuotedStr(approverId) + QStringLiteral("  ,userid = ") + QuotedStr(userId) + u';';
 }
 
-QString SupportRowCounts(const SupportSave& save)
+QString SupportRowCounts(const Change& save)
 {
     if (save.expected.rows.isEmpty())
         return QStringLiteral("tidak diketahui");
@@ -101,7 +92,7 @@ QString SupportRowCounts(const SupportSave& save)
     return counts.join(QStringLiteral("; "));
 }
 
-QString SupportRecordHeader(const QString& reference, const QString& requestId, const SupportSave& save)
+QString SupportRecordHeader(const QString& reference, const QString& requestId, const Change& save)
 {
     QString header = QStringLiteral("/* Ref=") + reference + QStringLiteral(" Otorisasi=") + requestId +
                      QStringLiteral(" Hash=") + save.hash;

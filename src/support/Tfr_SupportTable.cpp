@@ -487,7 +487,7 @@ void Tfr_SupportTable::bt_saveClick()
     if (!ShowNotice(NoticeQuestion, QStringLiteral("Yakin menyimpan perubahan pada data ini ?")))
         return;
 
-    SupportSave save;
+    Change save;
     save.queryMode = IsQueryMode();
     save.bpr = IsBprConnection();
     save.table = nama_table->text();
@@ -503,21 +503,18 @@ void Tfr_SupportTable::bt_saveClick()
         save.images = Pending.images;
     }
     save.requestedAt = ServerNow();
-    if (!IsBlank(save.script) && !PrepareSupportSave(save, *MyQSupportTable.connection()))
+    if (!IsBlank(save.script) && !PrepareSupportChange(save, *MyQSupportTable.connection()))
         return; // nothing was sent; the change stays pending
     const AuthorisedRequest request = SupportApprovalRequest(save, &MyBprLink);
-    const AuthorisedOutcome outcome = RunAuthorisedExecution(request);
-    if (!outcome.approved)
+    Change approved = RunAuthorisedExecution(request);
+    if (!approved.approved())
         return; // the change stays pending: save again or roll back
 
     // The approved change is applied by the script, not by the grid; the
     // grid's cached edits are dropped only once the script has committed, so
     // after a failure the officer can correct them and save again.
-    save.secondApprovalId = outcome.secondRequestId;
-    save.secondApproverId = outcome.secondApproverId;
     if (!IsBlank(Pending.cScriptSQL)) {
-        const ScriptResult run = RunApprovedSupportSave(save, request.execution, outcome.approverId, &MyBprLink,
-                                                        outcome.requestId, outcome.gateRequestId);
+        const ScriptResult run = RunApprovedSupportChange(approved, request.execution, &MyBprLink);
         if (!run)
             return; // nothing was committed; the edits and texts stay pending
         MyQSupportTable.cancelUpdates();

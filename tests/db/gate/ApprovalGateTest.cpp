@@ -208,7 +208,7 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     for (const QString& db : {kGateDb, kTwinDb})
         run("INSERT INTO " + db + ".parameter (id, value) VALUES ('GATEP_A', 'a'), ('GATEP_B', 'b')");
 
-    SupportSave save;
+    Change save;
     save.queryMode = true;
     save.rfmNumber = QStringLiteral("RFM-GATE-P");
     save.rfmSubject = QStringLiteral("Ubah parameter");
@@ -216,30 +216,32 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     save.script = QStringLiteral("UPDATE parameter SET value='Ä1' WHERE id='GATEP_A';"
                                  "UPDATE parameter SET value=CONCAT(value, '-2') WHERE id LIKE 'GATEP_%';");
     save.auditTrail = save.script;
-    ASSERT_TRUE(PrepareSupportSave(save, CoreConnection()));
+    ASSERT_TRUE(PrepareSupportChange(save, CoreConnection()));
     // The officer's account cannot write: no dry run, the counts unchecked.
-    EXPECT_EQ(save.change.rows(), (QList<qint64>{-1, -1}));
+    EXPECT_EQ(save.approvedChange.rows(), (QList<qint64>{-1, -1}));
     EXPECT_TRUE(m_notifier->texts(NoticeWarning).contains(kNoDryRunWithGate));
     const AuthorisedRequest request = SupportApprovalRequest(save);
 
     ASSERT_TRUE(GateModeOn(AuthorisationTarget::Core()));
-    GateChange change = request.gate;
-    change.change = save.change;
-    change.hash = save.hash;
-    const QString id = sendRequest(change);
+    EXPECT_TRUE(save.throughGate());
+    const QString id = sendRequest(GateChangeOf(request, save));
     asApprover();
     ASSERT_EQ(RequestStore(AuthorisationTarget::Core()).approve(id, save.hash), DecisionWrite::Written);
     asOfficer();
-    const ScriptResult gated = RunApprovedSupportSave(save, request.execution, "2", nullptr, id, id);
+    save.approverId = "2";
+    save.requestId = id;
+    const ScriptResult gated = RunApprovedSupportChange(save, request.execution, nullptr);
     ASSERT_TRUE(gated.ok);
 
     // The ordinary path on the twin installation, which has no gate.
     openCore(test::ServerSettings(kTwinDb), kTwinDb);
     ASSERT_FALSE(GateModeOn(AuthorisationTarget::Core()));
-    SupportSave twin = save;
-    ASSERT_TRUE(PrepareSupportSave(twin, CoreConnection()));
-    EXPECT_EQ(twin.change.rows(), (QList<qint64>{1, 2})); // the dry run's counts
-    const ScriptResult direct = RunApprovedSupportSave(twin, request.execution, "2", nullptr);
+    Change twin = save;
+    ASSERT_TRUE(PrepareSupportChange(twin, CoreConnection()));
+    EXPECT_EQ(twin.approvedChange.rows(), (QList<qint64>{1, 2})); // the dry run's counts
+    EXPECT_FALSE(twin.throughGate());
+    twin.requestId.clear();
+    const ScriptResult direct = RunApprovedSupportChange(twin, request.execution, nullptr);
     ASSERT_TRUE(direct.ok);
 
     EXPECT_EQ(gated.rowsAffected, 3);
@@ -251,7 +253,7 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     const QString log = "SELECT CONCAT_WS('|', COUNT(*), aksi, tabel, sql_excute, no_rfm, otorisasi, "
                         "userid) FROM %1.log_support WHERE no_rfm='RFM-GATE-P'";
     // The gate logs the statements it ran, one per line.
-    EXPECT_EQ(scalar(log.arg(kGateDb)), "1|Update||" + save.change.texts().join(";\r\n") + ";|RFM-GATE-P|2|3");
+    EXPECT_EQ(scalar(log.arg(kGateDb)), "1|Update||" + save.approvedChange.texts().join(";\r\n") + ";|RFM-GATE-P|2|3");
     const QString directLog = scalar(log.arg(kTwinDb));
     EXPECT_TRUE(directLog.startsWith("1|Update||/* Ref=")) << directLog.toStdString();
     EXPECT_TRUE(directLog.endsWith(save.script + "|RFM-GATE-P|2|3")) << directLog.toStdString();
@@ -271,7 +273,7 @@ TEST_F(ApprovalGateTest, AnApprovedChangeThroughTheGateMatchesTheClientPath)
     const StoredChange stored = LoadChange(CoreConnection(), kGateDb, reference);
     EXPECT_EQ(stored.approvalId, id);
     EXPECT_EQ(stored.hash, save.hash);
-    EXPECT_EQ(stored.statements, save.change.statements);
+    EXPECT_EQ(stored.statements, save.approvedChange.statements);
     const Verification verdict = VerifyChange(CoreConnection(), kGateDb, stored);
     EXPECT_TRUE(verdict.ok());
     EXPECT_TRUE(verdict.tamperEvident);
@@ -321,21 +323,20 @@ TEST_F(ApprovalGateTest, ATableChangeKeepsItsBeforeImagesThroughTheGate)
                    field("keterangan", FieldKind::Text, "B", "B")});
 
     // Sent, approved by the approver's own account, run by the officer.
-    auto throughTheGate = [this](SupportSave save) {
-        EXPECT_TRUE(PrepareSupportSave(save, CoreConnection()));
+    auto throughTheGate = [this](Change save) {
+        EXPECT_TRUE(PrepareSupportChange(save, CoreConnection()));
         const AuthorisedRequest request = SupportApprovalRequest(save);
-        EXPECT_EQ(request.gate.rows.size(), save.images.size());
-        GateChange change = request.gate;
-        change.change = save.change;
-        change.hash = save.hash;
-        const QString id = sendRequest(change);
+        EXPECT_EQ(request.gateRows.size(), save.images.size());
+        const QString id = sendRequest(GateChangeOf(request, save));
         asApprover();
         EXPECT_EQ(RequestStore(AuthorisationTarget::Core()).approve(id, save.hash), DecisionWrite::Written);
         asOfficer();
-        EXPECT_TRUE(RunApprovedSupportSave(save, request.execution, "2", nullptr, id, id).ok);
+        save.approverId = "2";
+        save.requestId = id;
+        EXPECT_TRUE(RunApprovedSupportChange(save, request.execution, nullptr).ok);
         return scalar("SELECT history_reference FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + id);
     };
-    SupportSave save;
+    Change save;
     save.table = table;
     save.rfmNumber = QStringLiteral("RFM-GATE-T");
     save.rfmSubject = QStringLiteral("Hari libur");
@@ -361,10 +362,56 @@ TEST_F(ApprovalGateTest, ATableChangeKeepsItsBeforeImagesThroughTheGate)
     // The undo: from the verified record, through the gate, linked to it.
     const UndoPlan undo = ComposeUndo(CoreConnection(), stored);
     ASSERT_TRUE(undo.ok()) << undo.refusal.toStdString() << undo.drift.join("; ").toStdString();
-    const QString undone = throughTheGate(undo.save);
+    const QString undone = throughTheGate(undo.undo);
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id, '|', tgl, '|', keterangan ORDER BY id) FROM " + table), before);
     EXPECT_EQ(scalar("SELECT undo_of FROM " + kGateDb + ".tvx_change WHERE reference=" + QuotedStr(undone)), reference);
     EXPECT_EQ(scalar("SELECT " + kGateDb + ".tvx_change_verify(" + QuotedStr(undone) + ")"), "COCOK");
+}
+
+// The road's own steps on the gate route, without the dialogs: the
+// preparation decides the gate once, the request is filed through the gate
+// (the officer's account cannot write flg_otorisasi), the approval stands on
+// the body the gate keeps, and the change runs through the gate's procedure.
+TEST_F(ApprovalGateTest, TheRoadsStepsFileAndRunThroughTheGate)
+{
+    run("INSERT INTO " + kGateDb + ".parameter (id, value) VALUES ('GATER_A', 'a')");
+    Change change;
+    change.queryMode = true;
+    change.rfmNumber = QStringLiteral("RFM-GATE-R");
+    change.rfmSubject = QStringLiteral("Jalur gate");
+    change.actions = QStringLiteral("Update");
+    change.script = QStringLiteral("UPDATE parameter SET value='r' WHERE id='GATER_A';");
+    change.auditTrail = change.script;
+    ASSERT_TRUE(PrepareSupportChange(change, CoreConnection()));
+    EXPECT_EQ(change.route, ChangeRoute::Gate);
+    const AuthorisedRequest request = SupportApprovalRequest(change);
+    QString error;
+    change.requestId = FileApprovalRequest(request, change, QStringLiteral("2"), QStringLiteral("Mohon"), &error);
+    ASSERT_FALSE(change.requestId.isEmpty()) << error.toStdString();
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', state, change_hash) FROM " + kGateDb +
+                     ".tvx_gate_request WHERE request_id=" + change.requestId),
+              "filed|" + change.hash);
+    EXPECT_EQ(scalar("SELECT value FROM " + kGateDb + ".parameter WHERE id='GATER_A'"), "a");
+
+    asApprover();
+    ASSERT_EQ(RequestStore(AuthorisationTarget::Core()).approve(change.requestId, change.hash), DecisionWrite::Written);
+    asOfficer();
+    change.decision =
+        RequestStore(AuthorisationTarget::Core()).poll(change.requestId, QStringLiteral("2"), kSupportModul);
+    ASSERT_TRUE(change.approved());
+    ASSERT_TRUE(ApprovalStands(AuthorisationTarget::Core(), change, change.requestId, QStringLiteral("kadivit")));
+    change.approverId = QStringLiteral("2");
+    const ScriptResult ran = RunApprovedSupportChange(change, request.execution, nullptr);
+    ASSERT_TRUE(ran.ok) << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
+    EXPECT_TRUE(change.executed);
+    EXPECT_EQ(change.rowsAffected, 1);
+    EXPECT_TRUE(change.scriptLines.isEmpty()); // the gate runs its own copy of the statements
+    EXPECT_EQ(scalar("SELECT value FROM " + kGateDb + ".parameter WHERE id='GATER_A'"), "r");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', COUNT(*), aksi, no_rfm, otorisasi, userid) FROM " + kGateDb +
+                     ".log_support WHERE no_rfm='RFM-GATE-R'"),
+              "1|Update|RFM-GATE-R|2|3");
+    EXPECT_EQ(scalar("SELECT state FROM " + kGateDb + ".tvx_gate_request WHERE request_id=" + change.requestId),
+              "executed");
 }
 
 } // namespace

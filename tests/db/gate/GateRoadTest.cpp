@@ -111,12 +111,13 @@ TEST_F(GateRoad, AnApprovedChangeRunsThroughTheGate)
     const QString sql = QStringLiteral("UPDATE parameter SET value='b' WHERE id='ROAD_A';");
     bool onTheSpot = true;
     approverDecides(&onTheSpot);
-    const AuthorisedOutcome out = RunAuthorisedExecution(request(sql));
+    const Change out = RunAuthorisedExecution(request(sql));
     EXPECT_FALSE(onTheSpot); // the decision must come from the approver's account
-    EXPECT_TRUE(out.approved);
+    EXPECT_TRUE(out.approved());
     EXPECT_TRUE(out.executed);
     EXPECT_EQ(out.rowsAffected, 1);
-    EXPECT_FALSE(out.gateRequestId.isEmpty());
+    EXPECT_TRUE(out.throughGate());
+    EXPECT_FALSE(out.requestId.isEmpty());
     EXPECT_EQ(scalar("SELECT value FROM " + kRoadDb + ".parameter WHERE id='ROAD_A'"), "b");
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', aksi, sql_excute, otorisasi, userid) FROM " + kRoadDb +
                      ".log_support WHERE id=(SELECT MAX(id) FROM " + kRoadDb + ".log_support)"),
@@ -125,7 +126,7 @@ TEST_F(GateRoad, AnApprovedChangeRunsThroughTheGate)
                      ".user_log WHERE id=(SELECT MAX(id) FROM " + kRoadDb + ".user_log)"),
               "1");
     EXPECT_EQ(scalar("SELECT " + kRoadDb + ".tvx_change_verify(history_reference) FROM " + kRoadDb +
-                     ".tvx_gate_request WHERE request_id=" + out.gateRequestId),
+                     ".tvx_gate_request WHERE request_id=" + out.requestId),
               "COCOK");
 }
 
@@ -138,19 +139,19 @@ TEST_F(GateRoad, ACriticalChangeRunsAfterTwoApprovals)
     bool onTheSpot = true;
     approverDecides(&onTheSpot);
     approverDecides(&onTheSpot, "direktur", "road_dir");
-    const AuthorisedOutcome out = RunAuthorisedExecution(request(sql));
+    const Change out = RunAuthorisedExecution(request(sql));
     run("DELETE FROM " + kRoadDb + ".tvx_critical_table");
     EXPECT_TRUE(out.executed) << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
     EXPECT_EQ(scalar("SELECT value FROM " + kRoadDb + ".parameter WHERE id='ROAD_A'"), "k");
-    EXPECT_FALSE(out.gateSecondRequestId.isEmpty());
+    EXPECT_TRUE(out.throughGate());
+    EXPECT_FALSE(out.secondRequestId.isEmpty());
     EXPECT_EQ(scalar("SELECT CONCAT_WS('|', state, second_of) FROM " + kRoadDb +
-                     ".tvx_gate_request WHERE request_id=" + out.gateSecondRequestId),
-              "executed|" + out.gateRequestId);
-    EXPECT_EQ(
-        scalar("SELECT GROUP_CONCAT(a.decider_id ORDER BY a.step) FROM " + kRoadDb + ".tvx_change_approval a JOIN " +
-               kRoadDb +
-               ".tvx_gate_request r ON r.history_reference = a.reference WHERE r.request_id=" + out.gateRequestId),
-        "2,2090");
+                     ".tvx_gate_request WHERE request_id=" + out.secondRequestId),
+              "executed|" + out.requestId);
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(a.decider_id ORDER BY a.step) FROM " + kRoadDb +
+                     ".tvx_change_approval a JOIN " + kRoadDb +
+                     ".tvx_gate_request r ON r.history_reference = a.reference WHERE r.request_id=" + out.requestId),
+              "2,2090");
 }
 
 TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)
@@ -159,12 +160,12 @@ TEST_F(GateRoad, TheGatesRefusalIsShownAndNothingChanges)
     // refuses, and the officer is shown why instead of a retry question.
     run("INSERT INTO " + kRoadDb + ".parameter (id, value) VALUES ('ROAD_B', 'a')");
     AuthorisedRequest r = request(QStringLiteral("UPDATE parameter SET value='c' WHERE id LIKE 'ROAD%';"));
-    r.execution.change = ApprovedChangeOn(CoreConnection(), r.execution.executeSql, {1});
-    r.execution.changeHash = ChangeHash(r.execution.change);
+    r.change.approvedChange = ApprovedChangeOn(CoreConnection(), r.execution.executeSql, {1});
+    r.change.hash = ChangeHash(r.change.approvedChange);
     bool onTheSpot = true;
     approverDecides(&onTheSpot);
-    const AuthorisedOutcome out = RunAuthorisedExecution(r);
-    EXPECT_TRUE(out.approved);
+    const Change out = RunAuthorisedExecution(r);
+    EXPECT_TRUE(out.approved());
     EXPECT_FALSE(out.executed);
     ASSERT_FALSE(m_notifier->notices.isEmpty());
     EXPECT_TRUE(m_notifier->notices.last().text.startsWith(
@@ -188,10 +189,10 @@ TEST_F(GateRoad, TheGateRefusesAStatementItDoesNotTake)
         d.btlb_Cancel->click();
     });
     const QString before = scalar("SELECT COUNT(*) FROM " + kRoadDb + ".flg_otorisasi");
-    const AuthorisedOutcome out =
+    const Change out =
         RunAuthorisedExecution(request(QStringLiteral("INSERT INTO sys_jobtodo SET job_todo='CALL x()';")));
     EXPECT_TRUE(offered);
-    EXPECT_FALSE(out.approved);
+    EXPECT_FALSE(out.approved());
     EXPECT_TRUE(m_notifier->texts(NoticeWarning).join("\n").contains("dilindungi gate: sys_jobtodo"))
         << m_notifier->texts(NoticeWarning).join("\n").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + kRoadDb + ".flg_otorisasi"), before);
@@ -210,13 +211,13 @@ TEST_F(GateRoad, TheApproversOwnCopyApprovesWhatItShows)
     approver.setEnvironment(env);
     m_modal->onNext(approver.decides({"kadivit", "kadivit123", "approve"}));
     const QString sql = QStringLiteral("UPDATE parameter SET value='dua copy' WHERE id='ROAD_A';");
-    const AuthorisedOutcome out = RunAuthorisedExecution(request(sql));
+    const Change out = RunAuthorisedExecution(request(sql));
     ASSERT_TRUE(approver.finishedCleanly()) << approver.errors().toStdString();
     const QString shown = approver.errors();
     EXPECT_TRUE(shown.contains("agent statement 1 [-1]: UPDATE parameter SET value='dua copy' WHERE id='ROAD_A'\n"))
         << shown.toStdString();
     EXPECT_TRUE(shown.contains("agent review: gate ")) << shown.toStdString();
-    EXPECT_TRUE(out.approved);
+    EXPECT_TRUE(out.approved());
     EXPECT_TRUE(out.executed);
     EXPECT_EQ(scalar("SELECT value FROM " + kRoadDb + ".parameter WHERE id='ROAD_A'"), "dua copy");
 }

@@ -259,8 +259,8 @@ protected:
 TEST_F(AuthorisedRun, ApprovedChangeIsLoggedAndRunsInOneScript)
 {
     approverDecides(1);
-    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
-    EXPECT_TRUE(out.approved);
+    const Change out = RunAuthorisedExecution(probeRequest());
+    EXPECT_TRUE(out.approved());
     EXPECT_TRUE(out.executed);
     EXPECT_EQ(out.approverId, "2");
     EXPECT_EQ(scalar("SELECT nilai FROM rwn_online.tvx_probe WHERE id=1"), "a=b");
@@ -276,8 +276,8 @@ TEST_F(AuthorisedRun, ApprovedChangeIsLoggedAndRunsInOneScript)
 TEST_F(AuthorisedRun, RejectedChangeWritesAndRunsNothing)
 {
     approverDecides(2);
-    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
-    EXPECT_FALSE(out.approved);
+    const Change out = RunAuthorisedExecution(probeRequest());
+    EXPECT_FALSE(out.approved());
     EXPECT_FALSE(out.executed);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
     EXPECT_TRUE(newLogs().isEmpty());
@@ -290,12 +290,14 @@ TEST_F(AuthorisedRun, FailingScriptRollsBackEverything)
                              "INSERT INTO rwn_online.tvx_probe SET id=1, nilai='dup';";
     approverDecides(1);
     m_notifier->answerNext(false); // "Proses Eksekusi Gagal...!, Coba lagi (Retry 0) ?"
-    const AuthorisedOutcome out = RunAuthorisedExecution(r);
-    EXPECT_TRUE(out.approved);
+    const Change out = RunAuthorisedExecution(r);
+    EXPECT_TRUE(out.approved());
     EXPECT_FALSE(out.executed);
     EXPECT_EQ(m_notifier->questions, QStringList{"Proses Eksekusi Gagal...!, Coba lagi (Retry 0) ?"});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
-    EXPECT_FALSE(Var().ScriptList.isEmpty());
+    // The failed script stays with the change (no session-wide list).
+    EXPECT_EQ(out.scriptLines, (QStringList{"#officer\r\n ", r.execution.executeSql}));
+    EXPECT_TRUE(Var().ScriptList.isEmpty());
 }
 
 // The approver is a second copy of the program in its own process; the two
@@ -313,8 +315,8 @@ protected:
 TEST_F(RoundTrip, ApproverCopyApprovesAndTheChangeRuns)
 {
     m_modal->onNext(m_approver.decides({"kadivit", "kadivit123", "approve"}));
-    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
-    EXPECT_TRUE(out.approved);
+    const Change out = RunAuthorisedExecution(probeRequest());
+    EXPECT_TRUE(out.approved());
     EXPECT_TRUE(out.executed);
     EXPECT_EQ(scalar("SELECT nilai FROM rwn_online.tvx_probe WHERE id=1"), "a=b");
     EXPECT_EQ(newRequests(), QStringList{"SIMPAN_TRANSAKSI_SUPPORT|2|1"});
@@ -325,8 +327,8 @@ TEST_F(RoundTrip, ApproverCopyRejectsAndNothingRuns)
 {
     QString memo;
     m_modal->onNext(m_approver.decides({"kadivit", "kadivit123", "reject", "RFM belum disetujui"}, &memo));
-    const AuthorisedOutcome out = RunAuthorisedExecution(probeRequest());
-    EXPECT_FALSE(out.approved);
+    const Change out = RunAuthorisedExecution(probeRequest());
+    EXPECT_FALSE(out.approved());
     EXPECT_TRUE(memo.endsWith("\n\n----- Ditolak dengan alasan -----\nRFM belum disetujui")) << memo.toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.tvx_probe"), "0");
     EXPECT_EQ(newRequests(), QStringList{"SIMPAN_TRANSAKSI_SUPPORT|2|2"});

@@ -110,16 +110,18 @@ TEST_F(ApprovedChange, AChangedFingerprintIsRefused)
         << m_notifier->texts(NoticeWarning).join(" || ").toStdString();
     EXPECT_EQ(saldo().value(0), "1|1000.00");
 
-    SupportSave save;
+    Change save;
     save.queryMode = true;
     save.rfmNumber = "-";
     save.script = script;
-    ASSERT_TRUE(PrepareSupportSave(save, core));
+    ASSERT_TRUE(PrepareSupportChange(save, core));
     save.script = "UPDATE " + kSaldo + " SET saldo = 0 WHERE id = 1;"; // after the approval
     SupportExecution approved;
     approved.processName = "Proses Simpan";
     approved.menuCode = "fr_SupportTable";
-    EXPECT_FALSE(RunApprovedSupportSave(save, approved, "2", nullptr, "1"));
+    save.approverId = "2";
+    save.requestId = "1";
+    EXPECT_FALSE(RunApprovedSupportChange(save, approved, nullptr));
     EXPECT_EQ(m_notifier->texts(NoticeWarning).last(),
               "Maaf, perubahan tidak dijalankan: script berbeda dengan yang disetujui (hash disetujui " +
                   hashOn("rwn_online", script, {1}).left(12) + ", hash sekarang " +

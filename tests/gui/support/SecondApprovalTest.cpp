@@ -54,6 +54,10 @@ protected:
     void SetUp() override
     {
         SupportTableFixture::SetUp();
+        // The history records these changes write go again with the test,
+        // so the history's own tests find only theirs.
+        for (const char* table : {"tvx_change", "tvx_change_statement", "tvx_change_row", "tvx_change_approval"})
+            keepTable("rwn_online", table);
         InstallChangeHistoryHook();
         run("CREATE TABLE " + kSaldo + " (id INT PRIMARY KEY, saldo DECIMAL(15,2) NOT NULL) ENGINE=InnoDB");
         run("INSERT INTO " + kSaldo + " VALUES (1, 1000)");

@@ -265,7 +265,9 @@ TEST_F(SupportSave, AFailingScriptRollsBackEverythingIncludingTheLogRow)
     EXPECT_EQ(newRows("rwn_online", "user_log", "kd_menu"), QStringList{"fr_SupportTable"});
     EXPECT_TRUE(m_notifier->texts(NoticeInformation).isEmpty());
     EXPECT_FALSE(m_form->Pending.cScriptSQL.isEmpty());
-    EXPECT_FALSE(Var().ScriptList.isEmpty());
+    // The failed script stays with the pending change, not in a
+    // session-wide list.
+    EXPECT_TRUE(Var().ScriptList.isEmpty());
     // The officer's edits are still pending, to be corrected and saved again.
     EXPECT_TRUE(m_form->MyQSupportTable.updatesPending());
     EXPECT_EQ(m_form->bt_save->text(), "Simpan (2 Pending)");

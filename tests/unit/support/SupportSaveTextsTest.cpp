@@ -10,9 +10,9 @@ namespace {
 
 const QDateTime kDay(QDate(2024, 1, 5), QTime(0, 0));
 
-SupportSave tableSave()
+Change tableSave()
 {
-    SupportSave s;
+    Change s;
     s.table = "rwn_online.hari_libur";
     s.rfmNumber = "RFM-2401-001";
     s.rfmSubject = "Koreksi hari libur";
@@ -22,11 +22,11 @@ SupportSave tableSave()
     s.script = "UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5';"
                "DELETE FROM rwn_online.hari_libur WHERE id = '6';";
     s.expected.rows = {1, 1};
-    s.change = ApprovedChange{"db1:3306",
-                              "rwn_online",
-                              {{"UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5'", 1},
-                               {"DELETE FROM rwn_online.hari_libur WHERE id = '6'", 1}}};
-    s.hash = ChangeHash(s.change);
+    s.approvedChange = ApprovedChange{"db1:3306",
+                                      "rwn_online",
+                                      {{"UPDATE rwn_online.hari_libur SET keterangan = 'B' WHERE id = '5'", 1},
+                                       {"DELETE FROM rwn_online.hari_libur WHERE id = '6'", 1}}};
+    s.hash = ChangeHash(s.approvedChange);
     return s;
 }
 
@@ -40,7 +40,8 @@ TEST(SupportSaveTexts, RequestNamesTheTableTheActionsAndTheRfm)
     EXPECT_EQ(r.title, "Support Table rwn_online.hari_libur, No. RFM=RFM-2401-001 Koreksi hari libur");
     EXPECT_EQ(e.processName, "Proses Simpan");
     EXPECT_TRUE(e.executeSql.isEmpty()); // the shared execution only asks for the approval
-    EXPECT_EQ(SupportRecordBody(e, "officer", kDay),
+    EXPECT_TRUE(r.approvalOnly);
+    EXPECT_EQ(ApprovalRequestBody(r, r.change, "officer", kDay),
               "Transaksi=Support Table rwn_online.hari_libur\r\n"
               "Tanggal Transaksi=05 Januari 2024\r\n"
               "Action SQL=Update,Delete\r\n"
@@ -56,7 +57,7 @@ TEST(SupportSaveTexts, RequestNamesTheTableTheActionsAndTheRfm)
               "Baris Statement 2=1\r\n"
               "Jumlah Baris=1 baris per statement (2 statement)\r\n"
               "Hash Perubahan=" +
-                  ChangeHash(tableSave().change) +
+                  ChangeHash(tableSave().approvedChange) +
                   "\r\n"
                   "Nama User=OFFICER");
 }
@@ -79,7 +80,7 @@ TEST(SupportSaveTexts, QueryModeAndBprConnectionChangeTheNames)
         {true, true, "", "Delete", "Permintaan Otorisasi Support [RWN_CABANG2] Query (Delete)"},
     };
     for (const Case& c : cases) {
-        SupportSave s;
+        Change s;
         s.queryMode = c.queryMode;
         s.bpr = c.bpr;
         s.bprDatabase = "rwn_cabang2";
@@ -94,7 +95,7 @@ TEST(SupportSaveTexts, QueryModeAndBprConnectionChangeTheNames)
 
 TEST(SupportSaveTexts, TitleIsCutAt200Characters)
 {
-    SupportSave s = tableSave();
+    Change s = tableSave();
     s.rfmSubject = QString(300, u'x');
     const QString title = SupportApprovalRequest(s).title;
     EXPECT_EQ(title.size(), 200);
@@ -103,7 +104,7 @@ TEST(SupportSaveTexts, TitleIsCutAt200Characters)
 
 TEST(SupportSaveTexts, LogRowsQuoteEveryValue)
 {
-    SupportSave s = tableSave();
+    Change s = tableSave();
     s.script = "UPDATE t SET a = 'O''Brien \\\\ é' WHERE id = '1';";
     EXPECT_EQ(SupportLogRow(s, "rwn_online", "2", "3"),
               "INSERT INTO rwn_online.log_support SET aksi = 'Update,Delete'  ,tabel = "
