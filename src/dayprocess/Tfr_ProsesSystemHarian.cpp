@@ -3,6 +3,7 @@
 #include "DailyReprocess.h"
 
 #include "authorisation/AuthorisedExecution.h"
+#include "authorisation/ChangeGuards.h"
 #include "foundation/config/Session.h"
 #include "foundation/db/SqlExec.h"
 #include "foundation/db/SqlLookups.h"
@@ -284,6 +285,9 @@ void Tfr_ProsesSystemHarian::bt_deleteClick()
     e.menuCode = objectName();
     request.approvalOnly = true;
     if (!RunAuthorisedExecution(request).approved())
+        return;
+    // The guards again, now that the approved delete would run.
+    if (!ChangeGuardsAllow(AuthorisationTarget::Core(), true))
         return;
     if (ExecSQLCore(QStringLiteral("DELETE FROM ") + db + QStringLiteral(".`vasko_monitor_proses` WHERE `id` = ") +
                     QuotedStr(id) + u';'))

@@ -5,6 +5,9 @@
 #include "authorisation/Tfr_OtorisasiCetak.h"
 #include "dayprocess/DailyReprocess.h"
 #include "dayprocess/Tfr_ProsesSystemHarian.h"
+#include "foundation/config/InstallSettings.h"
+#include "foundation/config/Session.h"
+#include "foundation/util/Notices.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FilterHeader.h"
 #include "widgets/GridTableView.h"
@@ -292,6 +295,29 @@ TEST_F(ProsesSystemHarian, DeleteRemovesTheMonitorRowOnlyAfterApproval)
     // Only the approval is recorded: the screen runs its delete itself and
     // writes no activity row.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.user_log WHERE kd_menu='fr_ProsesSystemHarian'"), "0");
+}
+
+// The allowed hours end while the approval waits: the approved delete is
+// not run, and the officer reads which guard refused.
+TEST_F(ProsesSystemHarian, DeleteWaitsForTheGuardsAfterTheApproval)
+{
+    cleanUpNewRows("rwn_online", "flg_otorisasi");
+    auto screen = openDaily(booksEnd(), "001");
+    ASSERT_TRUE(selectRow(screen->Grid, "proses", "TAB_NOMINATIF"));
+    const QString id = screen->MyQProsesSystem.fieldText("id");
+    const QString laterHours = scalar("SELECT CONCAT(DATE_FORMAT(NOW() + INTERVAL 1 HOUR, '%H:%i'), '-', "
+                                      "DATE_FORMAT(NOW() + INTERVAL 2 HOUR, '%H:%i'))");
+    m_notifier->answerNext(true);
+    m_modal->onNext(ApproverDecides(true, "Tidak perlu", [&](Tfr_OtorisasiCetak&) {
+        SetInstallValue(Var().IniFileName, "GuardHours", laterHours);
+    }));
+    screen->bt_deleteClick();
+    SetInstallValue(Var().IniFileName, "GuardHours", "");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM rwn_online.vasko_monitor_proses WHERE id=" + id), "1");
+    const QString warnings = m_notifier->texts(NoticeWarning).join(" || ");
+    EXPECT_TRUE(warnings.contains("Maaf, perubahan tidak dijalankan...!\r\nPengaman jam: sekarang "))
+        << warnings.toStdString();
+    EXPECT_TRUE(m_notifier->texts(NoticeInformation).isEmpty());
 }
 
 TEST_F(ProsesSystemHarian, SelfRefreshKeepsTheChosenProcessFiltersAndTheFilterField)
