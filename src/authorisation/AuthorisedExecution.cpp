@@ -82,6 +82,8 @@ Decided askApproval(const AuthorisedRequest& request, const Change& change, cons
     if (!extraLine.isEmpty())
         dialog->OtorisasiBody += QStringLiteral("\r\n") + extraLine;
     dialog->ExcludedApproverId = excludedApprover;
+    if (!change.preview.isEmpty())
+        dialog->SetChangePreview(change.preview);
     if (change.throughGate()) {
         // The gate links the second request to the first one's.
         GateChange gate = GateChangeOf(request, change);

@@ -1,6 +1,7 @@
 #include "Tfr_OtorisasiCetak.h"
 
 #include "ApprovedChangeBody.h"
+#include "ChangePreviewPanel.h"
 #include "ChangeReview.h"
 #include "RequestFiling.h"
 #include "Tfr_KonfirmasiOtorisasi.h"
@@ -73,9 +74,13 @@ Tfr_OtorisasiCetak::Tfr_OtorisasiCetak(BprLink* link, QWidget* parent)
     form->addRow(lbl_otorisator, cb_otorisator);
     form->addRow(Label2, alasan);
     form->addRow(lbl_status, status);
+    // The rows the change touches, from the officer's dry run: the officer
+    // sees them before sending, an approver deciding here sees them too.
+    pnl_preview = new ChangePreviewPanel(PanelContent);
     auto* content = new QVBoxLayout(PanelContent);
     content->setContentsMargins(8, 8, 8, 8);
     content->addWidget(group);
+    content->addWidget(pnl_preview, 1);
 
     btlb_Print = new QPushButton(QStringLiteral("Otorisasi"));
     btlb_Print->setObjectName(QStringLiteral("btlb_Print"));
@@ -111,6 +116,17 @@ void Tfr_OtorisasiCetak::FormCreate()
     OtorisasiAmountFlag = false;
     OtorisasiAmount = 0;
     OtorisasiModul.clear();
+}
+
+void Tfr_OtorisasiCetak::SetChangePreview(const ChangePreview& preview)
+{
+    PreviewReview review;
+    review.present = true;
+    review.preview = preview;
+    pnl_preview->SetPreview(review);
+    // The rows get the room; the reason keeps a few lines.
+    alasan->setMaximumHeight(alasan->fontMetrics().lineSpacing() * 4 + 12);
+    resize(qMax(width(), 900), qMax(height(), 640));
 }
 
 RequestStore Tfr_OtorisasiCetak::store() const

@@ -19,6 +19,8 @@ class QTimer;
 namespace tvx {
 
 class BprLink;
+class ChangePreviewPanel;
+struct ChangePreview;
 
 // The request dialog: the officer picks an authoriser and either sends the
 // request ("Kirim": a pending flg_otorisasi row, optional phone push, a poll
@@ -64,6 +66,7 @@ public:
     QPushButton* btlb_Print;
     QPushButton* btlb_Save;
     QTimer* Timer1;
+    ChangePreviewPanel* pnl_preview;
     Query MyQDaftarOtorisasi;
 
     bool IsBpr() const { return m_link != nullptr; }
@@ -78,6 +81,9 @@ public:
     // spot is off, since the decision must come from the approver's own
     // account.
     void SetGateChange(const GateChange& change);
+    // Shows the rows the change touches (the officer's dry run) below the
+    // request; hidden without a preview.
+    void SetChangePreview(const ChangePreview& preview);
 
 public slots:
     void FormShow() override;

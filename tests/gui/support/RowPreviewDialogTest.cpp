@@ -35,6 +35,26 @@ struct Shown {
     bool confirmEnabled = false;
 };
 
+// What a preview panel shows.
+Shown shownBy(const ChangePreviewPanel& panel)
+{
+    Shown shown;
+    const DataGrid* grid = panel.grid_preview;
+    const QAbstractItemModel* m = grid->sourceModel();
+    for (int c = 0; c < m->columnCount(); ++c)
+        shown.columns << m->headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c)
+            cells << m->index(r, c).data().toString();
+        shown.rows << cells;
+    }
+    shown.lines = panel.lbl_preview_lines->text();
+    shown.gridShown = !grid->isHidden() && !panel.isHidden();
+    shown.exportable = grid->exportActions() != nullptr;
+    return shown;
+}
+
 // The officer sends a typed change; the approver's copy opens it as its
 // inbox does and reads the row preview; the approver then decides.
 class RowPreviewDialog : public SupportTableFixture {
@@ -75,19 +95,7 @@ protected:
         v.UserLogin = "kadivit";
         m_modal->onNext([&shown](QDialog& dialog) {
             auto& k = static_cast<Tfr_KonfirmasiOtorisasi&>(dialog);
-            const DataGrid* grid = k.pnl_preview->grid_preview;
-            const QAbstractItemModel* m = grid->sourceModel();
-            for (int c = 0; c < m->columnCount(); ++c)
-                shown.columns << m->headerData(c, Qt::Horizontal).toString();
-            for (int r = 0; r < m->rowCount(); ++r) {
-                QStringList cells;
-                for (int c = 0; c < m->columnCount(); ++c)
-                    cells << m->index(r, c).data().toString();
-                shown.rows << cells;
-            }
-            shown.lines = k.pnl_preview->lbl_preview_lines->text();
-            shown.gridShown = !grid->isHidden() && !k.pnl_preview->isHidden();
-            shown.exportable = grid->exportActions() != nullptr;
+            shown = shownBy(*k.pnl_preview);
             shown.confirmEnabled = k.btlb_Save->isEnabled();
             k.btlb_Close->click();
         });
@@ -132,6 +140,25 @@ TEST_F(RowPreviewDialog, ApproverSeesTheRowsTheChangeThenWrites)
     }
     EXPECT_EQ(rowsOf(kSaldo), written);
     EXPECT_EQ(m_notifier->texts(NoticeInformation), QStringList{"Query Successful...\r\n\r\n3 row(s) affected"});
+}
+
+// The request dialog shows the same rows while the request waits: the
+// officer checks them before sending, and an approver deciding on the spot
+// sees them too.
+TEST_F(RowPreviewDialog, TheRequestDialogShowsTheRowsToo)
+{
+    Shown inRequest;
+    Shown inInbox;
+    sendQuery("UPDATE " + kSaldo + " SET saldo = saldo + 1 WHERE id = 1;", false, [&](Tfr_OtorisasiCetak& d) {
+        inRequest = shownBy(*d.pnl_preview);
+        inInbox = approverOpens(d.cIDCetak);
+    });
+    EXPECT_EQ(inRequest.rows, (QList<QStringList>{{"1", kSaldo, "UPDATE", "1", "1000.00 >> 1001.00"}}));
+    EXPECT_TRUE(inRequest.gridShown);
+    EXPECT_EQ(inRequest.columns, inInbox.columns);
+    EXPECT_EQ(inRequest.rows, inInbox.rows);
+    EXPECT_EQ(inRequest.lines, inInbox.lines);
+    EXPECT_EQ(rowsOf(kSaldo).value(0), "1|1000.00|NULL") << "rejected: nothing ran";
 }
 
 // A preview changed after the request was sent no longer matches the hash
