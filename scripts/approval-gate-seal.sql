@@ -5,7 +5,8 @@
 --
 -- The record's encoding, sealed: every field length-prefixed
 -- (CONCAT(LENGTH(x), ':', x)), in a fixed order, then each statement and
--- each row in their order; NULL as empty.
+-- each row in their order, then the two approvals of a critical change;
+-- NULL as empty.
 
 SET NAMES utf8mb4;
 SET SESSION sql_mode = 'STRICT_ALL_TABLES,NO_ZERO_IN_DATE,NO_ZERO_DATE,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION';
@@ -89,6 +90,10 @@ BEGIN
                   tvx_gate_field(key_values), tvx_gate_field(old_values), tvx_gate_field(new_values),
                   tvx_gate_field(field_kinds))
       FROM tvx_change_row WHERE reference = p_reference ORDER BY statement_no;
+  DECLARE a CURSOR FOR
+    SELECT CONCAT(tvx_gate_field(step), tvx_gate_field(approval_id), tvx_gate_field(decider_id),
+                  tvx_gate_field(change_hash))
+      FROM tvx_change_approval WHERE reference = p_reference ORDER BY step;
   DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = 1;
   SELECT CONCAT(tvx_gate_field('tvx-record-1'), tvx_gate_field(reference),
                 tvx_gate_field(IFNULL(approval_id, '')), tvx_gate_field(no_rfm), tvx_gate_field(rfm_subject),
@@ -119,6 +124,20 @@ BEGIN
     SET v_enc = CONCAT(v_enc, v_part);
   END LOOP;
   CLOSE r;
+  -- The approvals of a change that needed two, when it has them (a record
+  -- of one approval encodes as it always did).
+  IF EXISTS (SELECT 1 FROM tvx_change_approval WHERE reference = p_reference) THEN
+    SET v_enc = CONCAT(v_enc, tvx_gate_field('approvals'),
+                       tvx_gate_field((SELECT COUNT(*) FROM tvx_change_approval WHERE reference = p_reference)));
+    SET v_done = 0;
+    OPEN a;
+    a_loop: LOOP
+      FETCH a INTO v_part;
+      IF v_done = 1 THEN LEAVE a_loop; END IF;
+      SET v_enc = CONCAT(v_enc, v_part);
+    END LOOP;
+    CLOSE a;
+  END IF;
   RETURN v_enc;
 END//
 
@@ -161,7 +180,8 @@ END//
 
 -- The history record of a run, in the run's transaction: the change, its
 -- statements and its before-images (generated keys filled in by the run),
--- then the seal over all of it.
+-- then the seal over all of it (and over the approvals of a critical
+-- change, written before).
 CREATE DEFINER = tvx_gate_owner@localhost PROCEDURE tvx_gate_write_history(
   IN p_id BIGINT, IN p_reference VARCHAR(40), IN p_decider VARCHAR(20), IN p_script LONGTEXT CHARACTER SET utf8mb4)
   SQL SECURITY DEFINER MODIFIES SQL DATA

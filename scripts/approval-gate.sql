@@ -916,14 +916,15 @@ BEGIN
   SET v_reference = CONCAT('CHG-', DATE_FORMAT(tvx_gate_now(), '%Y%m%d-%H%i%s'),
                            LPAD(FLOOR(MICROSECOND(SYSDATE(6)) / 1000), 3, '0'), '-',
                            LOWER(LPAD(HEX(FLOOR(RAND() * 65536)), 4, '0')));
-  CALL tvx_gate_write_history(p_id, v_reference, v_decider, v_script);
-  UPDATE tvx_gate_request SET state = 'executed', executed_at = tvx_gate_now(), rows_affected = v_total,
-         history_reference = v_reference
-   WHERE request_id = p_id OR request_id = v_second;
+  -- Both approvals of a critical change go first: the record's seal covers them.
   IF v_second IS NOT NULL THEN
     INSERT INTO tvx_change_approval (reference, step, approval_id, decider_id, change_hash)
     VALUES (v_reference, 1, p_id, v_decider, v_hash), (v_reference, 2, v_second, v_decider2, v_hash);
   END IF;
+  CALL tvx_gate_write_history(p_id, v_reference, v_decider, v_script);
+  UPDATE tvx_gate_request SET state = 'executed', executed_at = tvx_gate_now(), rows_affected = v_total,
+         history_reference = v_reference
+   WHERE request_id = p_id OR request_id = v_second;
   COMMIT;
   SELECT v_total AS rows_affected, v_reference AS history_reference;
 END//

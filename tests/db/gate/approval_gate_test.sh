@@ -523,6 +523,14 @@ expect_eq "both approvals on the history record, bound to the same hash" \
                 ORDER BY a.step SEPARATOR ' ') FROM tvx_change_approval a JOIN tvx_change c ON c.reference = a.reference
                 WHERE c.approval_id = $id")"
 expect_refused "running the second request on its own" "sudah dijalankan" officer -e "CALL tvx_run_approved($id2)"
+# The seal covers both approvals: another second approver written past the
+# gate (an administrator's slip) no longer verifies.
+critical_ref=$(admin -e "SELECT reference FROM tvx_change WHERE approval_id = $id")
+expect_eq "the gate verifies the record of two approvals" "COCOK" \
+  "$(officer -e "SELECT tvx_change_verify('$critical_ref')")"
+admin -e "UPDATE tvx_change_approval SET decider_id = '3' WHERE reference = '$critical_ref' AND step = 2"
+expect_eq "a record whose second approver was rewritten" "segel rekaman tidak cocok" \
+  "$(officer -e "SELECT LEFT(tvx_change_verify('$critical_ref'), 25)")"
 admin -e "DELETE FROM tvx_critical_table;"
 
 # --- switching off and removing ----------------------------------------------
