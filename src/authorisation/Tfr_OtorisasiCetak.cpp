@@ -120,6 +120,7 @@ void Tfr_OtorisasiCetak::FormCreate()
 
 void Tfr_OtorisasiCetak::SetChangePreview(const ChangePreview& preview)
 {
+    m_preview = preview;
     PreviewReview review;
     review.present = true;
     review.preview = preview;
@@ -357,6 +358,13 @@ void Tfr_OtorisasiCetak::btlb_PrintClick()
     confirm->SetChangeReview(ReviewBodyChange(store().target(), OtorisasiBody));
     if (confirm->Review().present)
         confirm->SetGuardState(CheckChangeGuards(store().target()));
+    // The rows the change touches, as this dialog shows them.
+    if (!m_preview.isEmpty()) {
+        PreviewReview review;
+        review.present = true;
+        review.preview = m_preview;
+        confirm->SetChangePreview(review);
+    }
     (m_link ? OtorisasiBprApproverId : OtorisasiApproverId) = approver;
     ExecModal(*confirm);
 

@@ -5,6 +5,7 @@
 #include "shell/Tfr_new_template.h"
 
 #include "foundation/db/Query.h"
+#include "foundation/db/RowPreview.h"
 
 #include <functional>
 #include <optional>
@@ -20,7 +21,6 @@ namespace tvx {
 
 class BprLink;
 class ChangePreviewPanel;
-struct ChangePreview;
 
 // The request dialog: the officer picks an authoriser and either sends the
 // request ("Kirim": a pending flg_otorisasi row, optional phone push, a poll
@@ -109,6 +109,8 @@ private:
     void decided(Decision decision, const QString& statusText);
     RequestRow newRow(const QString& approverId, const QString& pesan) const;
     RequestStore store() const;
+
+    ChangePreview m_preview; // the rows of the change, shown on the spot too
 
     BprLink* m_link; // another installation; nullptr on the core
     std::optional<GateChange> m_gate;

@@ -161,6 +161,32 @@ TEST_F(RowPreviewDialog, TheRequestDialogShowsTheRowsToo)
     EXPECT_EQ(rowsOf(kSaldo).value(0), "1|1000.00|NULL") << "rejected: nothing ran";
 }
 
+// On the spot (the approver types the password into the officer's request
+// dialog) the confirmation form shows the rows as well.
+TEST_F(RowPreviewDialog, OnTheSpotTheConfirmationShowsTheRowsToo)
+{
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    pickRfm("Penambahan hari libur cuti bersama");
+    m_form->script_where->setPlainText("UPDATE " + kSaldo + " SET saldo = saldo + 1 WHERE id = 1;");
+    m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+    Shown onTheSpot;
+    m_modal->onNext([&](QDialog& d) {
+        auto& request = static_cast<Tfr_OtorisasiCetak&>(d);
+        request.cb_otorisator->setCurrentIndex(request.cb_otorisator->findText("kadivit"));
+        m_modal->onNext([&](QDialog& c) {
+            auto& confirm = static_cast<Tfr_KonfirmasiOtorisasi&>(c);
+            onTheSpot = shownBy(*confirm.pnl_preview);
+            confirm.btlb_Close->click(); // "Keluar": undecided
+        });
+        request.btlb_Print->click(); // "Otorisasi": the approver is here
+        request.btlb_Cancel->click();
+    });
+    m_form->bt_execute->click();
+    EXPECT_EQ(onTheSpot.rows, (QList<QStringList>{{"1", kSaldo, "UPDATE", "1", "1000.00 >> 1001.00"}}));
+    EXPECT_TRUE(onTheSpot.gridShown);
+    EXPECT_EQ(rowsOf(kSaldo).value(0), "1|1000.00|NULL") << "undecided: nothing ran";
+}
+
 // A preview changed after the request was sent no longer matches the hash
 // the request states: the approver is shown why instead of the rows and
 // cannot approve.
