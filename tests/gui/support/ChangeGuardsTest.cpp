@@ -114,13 +114,7 @@ protected:
         run("DROP TABLE IF EXISTS " + kSaldo);
         SupportTableFixture::TearDown();
     }
-    void typeQuery()
-    {
-        m_form->cb_jenis_support->setCurrentIndex(1);
-        pickRfm("Penambahan hari libur cuti bersama");
-        m_form->script_where->setPlainText(kScript);
-        m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
-    }
+    void typeQuery() { typeQueryChange(kScript); }
     QString saldo() { return scalar("SELECT saldo FROM " + kSaldo + " WHERE id = 1"); }
     QString logRows()
     {

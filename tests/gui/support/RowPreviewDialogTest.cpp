@@ -77,10 +77,7 @@ protected:
 
     void sendQuery(const QString& script, bool approve, const std::function<void(Tfr_OtorisasiCetak&)>& meanwhile)
     {
-        m_form->cb_jenis_support->setCurrentIndex(1);
-        pickRfm("Penambahan hari libur cuti bersama");
-        m_form->script_where->setPlainText(script);
-        m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+        typeQueryChange(script);
         m_modal->onNext(ApproverDecides(approve, "Pratinjau tidak sesuai", meanwhile));
         m_form->bt_execute->click();
     }
@@ -165,10 +162,7 @@ TEST_F(RowPreviewDialog, TheRequestDialogShowsTheRowsToo)
 // dialog) the confirmation form shows the rows as well.
 TEST_F(RowPreviewDialog, OnTheSpotTheConfirmationShowsTheRowsToo)
 {
-    m_form->cb_jenis_support->setCurrentIndex(1);
-    pickRfm("Penambahan hari libur cuti bersama");
-    m_form->script_where->setPlainText("UPDATE " + kSaldo + " SET saldo = saldo + 1 WHERE id = 1;");
-    m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+    typeQueryChange("UPDATE " + kSaldo + " SET saldo = saldo + 1 WHERE id = 1;");
     Shown onTheSpot;
     m_modal->onNext([&](QDialog& d) {
         auto& request = static_cast<Tfr_OtorisasiCetak&>(d);

@@ -89,6 +89,14 @@ void SupportTableFixture::pickRfm(const QString& subject)
     m_form->no_rfm_button->click();
 }
 
+void SupportTableFixture::typeQueryChange(const QString& script)
+{
+    m_form->cb_jenis_support->setCurrentIndex(1);
+    pickRfm("Penambahan hari libur cuti bersama");
+    m_form->script_where->setPlainText(script);
+    m_notifier->answerNext(true); // "Yakin menyimpan perubahan pada data ini ?"
+}
+
 QString SupportTableFixture::ownRfm()
 {
     return scalar("SELECT no_rfm FROM ticket_support.rfm_new_detail WHERE assign_to='3' AND request_type=2 "

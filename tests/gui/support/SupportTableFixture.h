@@ -33,6 +33,10 @@ protected:
     // The number of an RFM the officer's picker offers.
     QString ownRfm();
 
+    // Query mode with the demo's RFM and the script typed; the next
+    // "Yakin menyimpan perubahan pada data ini ?" is answered yes.
+    void typeQueryChange(const QString& script);
+
     // Table mode up to "Execute" on the given table and condition.
     void executeTable(const QString& tableName, const QString& condition,
                       const QString& rfmSubject = "Penambahan hari libur cuti bersama");
